@@ -1,0 +1,106 @@
+#include "apps/demo.h"
+
+#include <cstdio>
+#include <string>
+
+#include "apps/options.h"
+#include "apps/rate.h"
+#include "pcx/pcx.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/screenshot.h"
+#include "platform/ticks.h"
+#include "render/shades.h"
+#include "render/wrap_delta.h"
+#include "screen/screen.h"
+
+namespace demo {
+
+void StartUp(const Deliverable& deliverable) {
+  screen::AllocBuffers();
+  screen::SetVideoMode(platform::VideoMode::Graphics);
+  pcx::LoadPcx("texmap.pcx", screen::TextureSeg);
+  render::BuildShades(pcx::Palette);
+  pcx::ApplyPalette();
+  platform::SetTickZero();
+  screen::ClearBuffer(screen::FrameSeg, 0);
+  if (deliverable.clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
+}
+
+Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
+  Flight flight;
+  for (;;) {
+    flight.time = AdvanceTime(flight.time);
+    render::TraceGrid(flight.time, *deliverable.tracer, screen::TextureSeg, screen::GridSeg,
+                      screen::FrameSeg);
+    if (deliverable.waitsForRetrace) screen::WaitRetrace();
+    screen::CopyBuffer(screen::FrameSeg, screen::DisplaySeg);
+    ++flight.frames;
+    const bool done = frameLimit ? flight.frames >= frameLimit || platform::BreakPending()
+                                 : platform::KeyWaiting();
+    if (done) return flight;
+  }
+}
+
+int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv) {
+  Options options;
+  std::string message;
+  switch (ParseOptions(argc, argv, &options, &message)) {
+    case Command::Help:
+      std::fputs(HelpText(deliverable.name).c_str(), stdout);
+      return 0;
+    case Command::Version:
+      std::printf("%s 1.0.0\n", deliverable.name);
+      return 0;
+    case Command::Invalid:
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", deliverable.name, message.c_str(),
+                   deliverable.name);
+      return kExitUsage;
+    case Command::Fly:
+      break;
+  }
+  if (!options.screenshot.empty() && !platform::CanWriteScreenshot(options.screenshot, &message)) {
+    std::fprintf(stderr, "%s: %s\n", deliverable.name, message.c_str());
+    return kExitUsage;
+  }
+  auto backend = platform::OpenBackend(
+      options.display, platform::BackendOptions{deliverable.name, deliverable.waitsForRetrace},
+      &message);
+  if (!backend) {
+    std::fprintf(stderr, "%s: %s\n", deliverable.name, message.c_str());
+    return kExitNoDisplay;
+  }
+  platform::Start(std::move(backend));
+
+  StartUp(deliverable);
+  const Flight flight = Fly(deliverable, options.frameLimit);
+  // A flight shorter than one tick counts as one tick: the rate printed is
+  // then a lower bound of the true one.
+  const int32_t ticks = std::max<int32_t>(platform::ElapsedTicks(), 1);
+  const double rate = FrameRate(flight.frames, ticks);
+
+  bool screenshotWritten = true;
+  if (!options.screenshot.empty()) {
+    screenshotWritten =
+        platform::WriteScreenshot(options.screenshot, platform::Display(), &message);
+  }
+
+  screen::SetVideoMode(platform::VideoMode::Text);
+  platform::WriteLine("FRAME RATE:" + FormatRate(rate));
+  int code = 0;
+  if (platform::BreakPending()) {
+    platform::DiscardKeys();
+    platform::WriteLine("^C");
+    code = kExitBreak;
+  } else if (deliverable.printsWrapDelta) {
+    platform::WriteLine("test" + std::to_string(uint16_t(render::WrapDelta(0, 1))));
+  }
+  platform::Shutdown();
+  if (!screenshotWritten) {
+    std::fprintf(stderr, "%s: %s\n", deliverable.name, message.c_str());
+    if (code == 0) code = kExitUsage;
+  }
+  return code;
+}
+
+}  // namespace demo

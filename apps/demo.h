@@ -1,0 +1,32 @@
+// The one main body of the five programs: start-up, the frame loop, the
+// frame rate and the report.
+#pragma once
+
+#include <cstdint>
+
+#include "apps/deliverable.h"
+
+namespace demo {
+
+inline constexpr int kExitBreak = 255;      // a keyboard break ended the flight
+inline constexpr int kExitNoDisplay = 1;    // the display asked for cannot be opened
+inline constexpr int kExitUsage = 2;        // a bad option or an unwritable screenshot
+
+// The whole program: options, start-up, flight, report. Returns the exit code.
+int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv);
+
+// Start-up from the buffers on: obtains them, enters the graphics mode,
+// loads the texture and its shaded palette and clears the buffers.
+void StartUp(const Deliverable& deliverable);
+
+struct Flight {
+  uint64_t frames = 0;  // frames presented; does not wrap
+  double time = 0;      // the animation time of the last frame
+};
+
+// The frame loop: traces, presents and counts frames until a key is waiting
+// after a frame, or, with frameLimit > 0, after the frameLimit-th frame (or
+// a keyboard break). At least one frame is drawn.
+Flight Fly(const Deliverable& deliverable, uint64_t frameLimit);
+
+}  // namespace demo

@@ -1,0 +1,25 @@
+// The command line. With no arguments a program behaves exactly as it
+// always has; the flags only choose where it is shown and how long it flies.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace demo {
+
+struct Options {
+  platform::DisplayChoice display = platform::DisplayChoice::Auto;
+  uint64_t frameLimit = 0;  // 0: fly until a key is pressed
+  std::string screenshot;   // empty: none
+};
+
+enum class Command { Fly, Help, Version, Invalid };
+
+// Reads argv into `options`. Invalid comes with a message naming the flag.
+Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message);
+
+std::string HelpText(const std::string& program);
+
+}  // namespace demo

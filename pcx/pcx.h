@@ -1,0 +1,26 @@
+// The pcx module: loads the texture image and its palette, and uploads a
+// palette to the display's colour table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pcx/palette.h"
+#include "screen/seg_buffer.h"
+
+namespace pcx {
+
+// The module's palette: all zero at start, filled by a successful load.
+extern PaletteTable Palette;
+
+// Decodes the named PCX file's pixels into `destination` from offset 0 and
+// its palette into Palette. A missing file changes nothing.
+void LoadPcx(std::string name, SegBuffer destination);
+
+// Sends all 256 Palette entries to the display, in index order.
+void ApplyPalette();
+
+// Programs one entry of the display's colour table (low 6 bits of each component).
+void SetDacColor(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
+
+}  // namespace pcx

@@ -1,0 +1,26 @@
+// TraceGrid: one frame of the tunnel for animation time t.
+//
+// Casts one ray per grid point of the configuration's CoordGrid, stores each
+// wall point's texture coordinates in `grid`, then has the configuration's
+// block interpolator draw every block of the 320 × 200 frame in `frame` from
+// the grid and `texture`. Pure: touches only the three buffers it is given.
+#pragma once
+
+#include "screen/seg_buffer.h"
+
+namespace render {
+
+// One deliverable's tracer: grid size, ray normalisation, angle base, cell
+// format and the block interpolator its block pass plugs in.
+struct TracerConfig;
+
+extern const TracerConfig kTunnel1Tracer;
+extern const TracerConfig kTunnel2Tracer;
+extern const TracerConfig kTunnel3Tracer;
+extern const TracerConfig kTunnel4Tracer;
+extern const TracerConfig kTunnel5Tracer;
+
+void TraceGrid(double t, const TracerConfig& config, SegBuffer texture, SegBuffer grid,
+               SegBuffer frame);
+
+}  // namespace render
