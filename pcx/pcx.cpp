@@ -1,13 +1,160 @@
-// Placeholder loader until the decoder lands: every file counts as missing.
+// The texture loader: header skipped, run-length pixel data decoded in chunks
+// through one read buffer, palette read from the file's end and scaled to the
+// display's 6-bit components.
+//
+// Failure steps, the OOOO of "Runtime error NNN at 0002:OOOO." (NNN is the
+// operating system's error number unless given here):
+//    1  opening the file, once it passed the existence check
+//    2  taking the file's size
+//    3  obtaining the read buffer                       203 when no memory
+//    4  reading the 128-byte header                     100 when short
+//    5  reading a chunk of pixel data
+//    6  testing for the file's end
+//    7  setting the position to the palette marker
+//    8  reading the palette marker                      100 when short, or when the
+//                                                       file is under 769 bytes
+//    9  reading the 768-byte palette                    100 when short
+//   10  closing the file
 #include "pcx/pcx.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "pcx/decode.h"
+#include "pcx/load.h"
+#include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/machine.h"
 
 namespace pcx {
 
 PaletteTable Palette{};
 
-void LoadPcx(std::string, SegBuffer) {}
+namespace {
+
+enum Step : uint16_t {
+  kOpen = 1,
+  kSize = 2,
+  kBuffer = 3,
+  kHeader = 4,
+  kChunk = 5,
+  kEndTest = 6,
+  kSeek = 7,
+  kMarker = 8,
+  kPaletteRead = 9,
+  kClose = 10,
+};
+
+constexpr int kShortRead = 100;
+constexpr int kOutOfMemory = 203;
+constexpr size_t kHeaderBytes = 128;
+constexpr size_t kPaletteBytes = sizeof(PaletteTable);  // 256 × (red, green, blue)
+constexpr int64_t kTailBytes = 1 + kPaletteBytes;      // palette marker and palette
+static_assert(kPaletteBytes == 768);
+
+[[noreturn]] void Fail(int code, Step step, const std::string& name, const std::string& what) {
+  platform::FatalError(code, platform::CodeLocation{platform::kPcxModule, step},
+                       name + ": " + what);
+}
+
+void Check(int error, Step step, const std::string& name, std::string_view doing) {
+  if (error != 0) Fail(error, step, name, std::string(doing) + " failed: " + platform::ErrorText(error));
+}
+
+// Reads exactly into.size() bytes; fewer is the short-read error.
+void ReadExactly(platform::File& file, std::span<uint8_t> into, Step step,
+                 const std::string& name, std::string_view what) {
+  size_t delivered = 0;
+  Check(file.Read(into, delivered), step, name, "reading " + std::string(what));
+  if (delivered != into.size()) {
+    Fail(kShortRead, step, name,
+         std::string(what) + " is cut short (" + std::to_string(delivered) + " of " +
+             std::to_string(into.size()) + " bytes)");
+  }
+}
+
+// True when `name` is not empty and names a regular file that opens and
+// closes again; otherwise `error` says why not.
+bool FileExists(const std::string& name, int& error) {
+  std::unique_ptr<platform::File> file;
+  error = name.empty() ? ENOENT : platform::Files().OpenExisting(name, file);
+  if (error == 0) error = file->Close();
+  return error == 0;
+}
+
+std::string MissingHint(const std::string& name, int error) {
+  std::string why = "cannot be read (" + platform::ErrorText(error) + ")";
+  if (error == ENOENT) {
+    why = name.find('/') == std::string::npos ? "not found in the current directory"
+                                              : "not found";
+  }
+  return "tunnel: " + name + " " + why + "; flying with a black palette";
+}
+
+}  // namespace
+
+void LoadPcxInChunks(const std::string& name, SegBuffer destination, size_t chunkBytes) {
+  if (int missing = 0; !FileExists(name, missing)) {
+    platform::FileNotice(MissingHint(name, missing));
+    return;  // nothing changed: not the destination, not the Palette
+  }
+  DecoderState state;  // offset 0, no run pending: every load is a fresh stream
+
+  std::unique_ptr<platform::File> file;
+  Check(platform::Files().OpenExisting(name, file), kOpen, name, "opening the file");
+  int64_t size = 0;
+  Check(file->Size(size), kSize, name, "taking the file's size");
+  const int64_t dataEnd = size - kTailBytes;  // file position of the palette marker
+
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[chunkBytes]);
+  if (!buffer) Fail(kOutOfMemory, kBuffer, name, "no memory for the read buffer");
+  const std::span<uint8_t> chunk(buffer.get(), chunkBytes);
+
+  std::array<uint8_t, kHeaderBytes> header;  // read and ignored
+  ReadExactly(*file, header, kHeader, name, "the header");
+
+  int64_t readPosition = kHeaderBytes;  // file position just past the bytes read
+  for (;;) {
+    size_t delivered = 0;
+    Check(file->Read(chunk, delivered), kChunk, name, "reading pixel data");
+    const int64_t chunkStart = readPosition;
+    readPosition += int64_t(delivered);
+    // Pixel data ends just before the palette marker. A file too short to have
+    // any (under 897 bytes) decodes nothing.
+    const int64_t pixelBytes = std::clamp<int64_t>(dataEnd - chunkStart, 0, int64_t(delivered));
+    DecodeChunk(chunk.first(size_t(pixelBytes)), state, destination);
+    bool atEnd = false;
+    Check(file->AtEnd(atEnd), kEndTest, name, "testing for the file's end");
+    // A read that delivers nothing cannot make progress either.
+    if (atEnd || delivered == 0 || readPosition >= dataEnd) break;
+  }
+
+  if (dataEnd < 0) {
+    Fail(kShortRead, kMarker, name,
+         "the file is too short to hold a palette (" + std::to_string(size) + " bytes)");
+  }
+  Check(file->Seek(dataEnd), kSeek, name, "moving to the palette");
+  uint8_t marker;  // read and not examined
+  ReadExactly(*file, {&marker, 1}, kMarker, name, "the palette marker");
+  std::array<uint8_t, kPaletteBytes> components;
+  ReadExactly(*file, components, kPaletteRead, name, "the palette");
+  Check(file->Close(), kClose, name, "closing the file");
+
+  // 8-bit components to the display's 6 bits: the two low bits are dropped.
+  for (size_t i = 0; i < Palette.size(); ++i) {
+    Palette[i] = PaletteEntry{uint8_t(components[3 * i] >> 2), uint8_t(components[3 * i + 1] >> 2),
+                              uint8_t(components[3 * i + 2] >> 2)};
+  }
+}
+
+void LoadPcx(std::string name, SegBuffer destination) {
+  LoadPcxInChunks(name, destination, kReadBufferBytes);
+}
 
 void ApplyPalette() {
   for (int i = 0; i < 256; ++i) {

@@ -1,0 +1,18 @@
+// The texture loader with the size of its read buffer as a parameter, so the
+// tests can move the chunk boundaries through a file. Programs call LoadPcx,
+// which reads in chunks of kReadBufferBytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "screen/seg_buffer.h"
+
+namespace pcx {
+
+inline constexpr size_t kReadBufferBytes = 10000;
+
+// LoadPcx reading the pixel data in chunks of `chunkBytes` (at least 1).
+void LoadPcxInChunks(const std::string& name, SegBuffer destination, size_t chunkBytes);
+
+}  // namespace pcx
