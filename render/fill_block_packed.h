@@ -1,0 +1,34 @@
+// The register block interpolators: 8 × 8 blocks drawn with both texture
+// coordinates of a pixel in one 32-bit PackedCoord (angle in the high half,
+// depth in the low half), advanced by one 32-bit addition per pixel. The
+// carry out of the depth half passes into the angle half; that coupling is
+// part of the picture these interpolators draw.
+//
+// Each draws exactly the block whose top-left GridCell is at `cellOffset` of
+// `grid` (corners at +4, +256, +260) and whose top-left pixel is at
+// `pixelOffset` of `frame` (8 rows of 8 pixels, 320 bytes apart).
+#pragma once
+
+#include <cstdint>
+
+#include "screen/seg_buffer.h"
+
+namespace render {
+
+// Cells with the angle in the low half: each corner's halves are exchanged
+// into a PackedCoord; steps are eighths of each coordinate's own difference.
+void FillBlockPackedSwapped(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                            SegBuffer frame, uint16_t pixelOffset);
+
+// Cells with the depth in the low half, used as PackedCoords as they stand;
+// steps as FillBlockPackedSwapped forms them.
+void FillBlockPacked(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+                     uint16_t pixelOffset);
+
+// Cells with the depth in the low half; steps are 32-bit differences of the
+// packed corners, each half then shifted on its own, so a borrow out of the
+// depth half lowers the angle half of a step by one.
+void FillBlockPackedBorrow(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                           SegBuffer frame, uint16_t pixelOffset);
+
+}  // namespace render

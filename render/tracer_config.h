@@ -1,0 +1,27 @@
+// TracerConfig: what one deliverable's TraceGrid does differently, as data.
+#pragma once
+
+#include <cstdint>
+
+#include "render/block_interpolator.h"
+#include "render/camera.h"
+#include "render/grid_cell.h"
+
+namespace render {
+
+struct TracerConfig {
+  int16_t blockSize;      // pixels per block side (8 or 4); the grid has one point per block corner
+  int16_t forwardCol;     // grid column and row the camera's forward ray passes through:
+  int16_t forwardRow;     //   grid point (i, j) casts the ray (j − forwardCol, i − forwardRow, 128)
+  bool normaliseRays;     // divide each ray by its length before turning it into world space
+  AngleBase angleBase;    // how the camera's angles follow time
+  CellFormat cellFormat;  // width and layout of a GridCell
+  BlockInterpolator fillBlock;
+
+  constexpr int16_t BlockCols() const { return int16_t(320 / blockSize); }
+  constexpr int16_t BlockRows() const { return int16_t(200 / blockSize); }
+  constexpr int16_t GridCols() const { return int16_t(BlockCols() + 1); }
+  constexpr int16_t GridRows() const { return int16_t(BlockRows() + 1); }
+};
+
+}  // namespace render
