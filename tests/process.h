@@ -1,0 +1,33 @@
+// Runs a program as a user would from a shell: arguments, standard input
+// from a file, a working directory; captures standard output, standard error
+// and the exit code. Every run is bounded by a timeout.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProcessResult {
+  int exitCode = -1;   // -1 when killed by a signal or timed out
+  int signal = 0;      // the signal that ended it, if any
+  bool timedOut = false;
+  std::string out, err;
+};
+
+struct ProcessOptions {
+  std::string stdinPath = "/dev/null";  // empty: a pipe that stays open (no key ever waiting)
+  std::string workingDirectory;         // empty: the test's own
+  std::chrono::milliseconds timeout{60000};
+  // Called once the child runs, with its pid (e.g. to send it a signal).
+  std::function<void(int pid)> whileRunning;
+};
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// The path of tunnelN in the build tree.
+std::string ProgramPath(int number);
+
+}  // namespace testing_support

@@ -1,0 +1,141 @@
+// The five programs run as a user runs them: headless, from a shell.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <thread>
+
+#include "tests/png_file.h"
+#include "tests/process.h"
+
+namespace {
+
+using testing_support::ProgramPath;
+using testing_support::RunProcess;
+
+const std::regex kRateLine(R"(FRAME RATE:\d+\.\d{4}\n)");
+
+std::string Expected(int program, const std::string& rateLine) {
+  return rateLine + (program == 5 ? "" : "test64\n");
+}
+
+testing_support::ProcessOptions InTempDir() {
+  testing_support::ProcessOptions options;
+  options.workingDirectory = testing::TempDir();
+  return options;
+}
+
+std::string RateLine(const std::string& out) { return out.substr(0, out.find('\n') + 1); }
+
+double Rate(const std::string& out) { return std::stod(out.substr(11)); }
+
+class Program : public testing::TestWithParam<int> {};
+
+TEST_P(Program, NoKeyboardDrawsOneFrameAndReports) {
+  const auto result = RunProcess({ProgramPath(GetParam())}, InTempDir());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string line1 = RateLine(result.out);
+  EXPECT_TRUE(std::regex_match(line1, kRateLine)) << result.out;
+  EXPECT_EQ(result.out, Expected(GetParam(), line1));
+}
+
+TEST_P(Program, KeyboardBreakPrintsCaretCAndExits255) {
+  auto options = InTempDir();
+  options.stdinPath = "";  // an open pipe with nothing in it: no key ever waits
+  options.whileRunning = [](int pid) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(pid, SIGINT);
+  };
+  const auto result = RunProcess({ProgramPath(GetParam()), "--display=none"}, options);
+  ASSERT_EQ(result.exitCode, 255) << result.err;
+  EXPECT_TRUE(std::regex_match(RateLine(result.out), kRateLine)) << result.out;
+  EXPECT_EQ(result.out, RateLine(result.out) + "^C\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Program, testing::Range(1, 6),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "tunnel" + std::to_string(info.param);
+                         });
+
+TEST(Programs, BadOptionsAreRefusedBeforeAnythingIsDrawn) {
+  const char* cases[] = {"--bogus", "--frames=0", "--frames=12x", "--frames=-3", "--frames",
+                         "--display=tv", "--display=", "--screenshot=", "frames=3"};
+  for (const char* option : cases) {
+    const auto result = RunProcess({ProgramPath(1), option});
+    EXPECT_EQ(result.exitCode, 2) << option;
+    EXPECT_EQ(result.out, "") << option;
+    const std::string name = std::string(option).substr(0, std::string(option).find('='));
+    EXPECT_NE(result.err.find(name), std::string::npos) << option << ": " << result.err;
+  }
+}
+
+TEST(Programs, HelpAndVersion) {
+  const auto help = RunProcess({ProgramPath(2), "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tunnel2", 0), 0u) << help.out;
+  for (const char* flag : {"--display=", "--frames=", "--screenshot=", "--version"}) {
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+  }
+  const auto version = RunProcess({ProgramPath(4), "--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "tunnel4 1.0.0\n");
+}
+
+TEST(Programs, RetraceWaitHoldsTunnel1ToTheRefreshRate) {
+  const auto result = RunProcess({ProgramPath(1), "--display=none", "--frames=70"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  // 70 frames at 70.086 Hz take at least 69 refresh periods: 17 whole ticks.
+  EXPECT_LE(Rate(result.out), 70 / (17 / 18.2) + 1e-3) << result.out;
+}
+
+TEST(Programs, LongRunsPast32767FramesReportTheirTrueRate) {
+  const auto start = std::chrono::steady_clock::now();
+  auto options = InTempDir();
+  options.timeout = std::chrono::minutes(5);
+  const auto result = RunProcess({ProgramPath(3), "--display=none", "--frames=40000"}, options);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const double rate = Rate(result.out);
+  ASSERT_GT(rate, 0) << result.out;
+  // The program's own seconds, frames ÷ rate, fit within the run (one tick of slack).
+  EXPECT_LE(40000 / rate, wall + 1 / 18.2) << result.out << " wall " << wall;
+}
+
+TEST(Programs, MissingDisplayIsExit1) {
+  // The terminal display needs a terminal; a pipe is none.
+  const auto result = RunProcess({ProgramPath(1), "--display=terminal"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(result.err.empty());
+}
+
+TEST(Programs, ScreenshotIsAnIndexedPngOfTheLastFrame) {
+  const std::string path = testing::TempDir() + "shot.png";
+  std::remove(path.c_str());
+  const auto result = RunProcess({ProgramPath(3), "--display=none", "--frames=3",
+                                  "--screenshot=" + path},
+                                 InTempDir());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  testing_support::Png png;
+  ASSERT_TRUE(testing_support::ReadPng(path, &png));
+  EXPECT_EQ(png.width, 320u);
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_EQ(png.depth, 8);
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png.palette.size(), 256u);
+}
+
+TEST(Programs, UnwritableScreenshotIsRefusedBeforeTheFlight) {
+  const char* cases[] = {"/nonexistent-dir/shot.png", "/"};
+  for (const char* path : cases) {
+    const auto result = RunProcess({ProgramPath(1), "--display=none",
+                                    std::string("--screenshot=") + path});
+    EXPECT_EQ(result.exitCode, 2) << path;
+    EXPECT_EQ(result.out, "") << path;
+    EXPECT_NE(result.err.find("screenshot"), std::string::npos) << result.err;
+  }
+}
+
+}  // namespace
