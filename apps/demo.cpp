@@ -74,10 +74,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
 
   StartUp(deliverable);
   const Flight flight = Fly(deliverable, options.frameLimit);
-  // A flight shorter than one tick counts as one tick: the rate printed is
-  // then a lower bound of the true one.
-  const int32_t ticks = std::max<int32_t>(platform::ElapsedTicks(), 1);
-  const double rate = FrameRate(flight.frames, ticks);
+  const double rate = FrameRate(flight.frames, platform::ElapsedTicks());
 
   bool screenshotWritten = true;
   if (!options.screenshot.empty()) {

@@ -14,7 +14,8 @@ double AdvanceTime(double time) {
 }
 
 double FrameRate(uint64_t frames, int32_t ticks) {
-  const Extended seconds = Divide(Extended::FromInteger(uint64_t(ticks)), kTicksPerSecond);
+  const uint64_t wholeTicks = ticks < 1 ? 1 : uint64_t(ticks);
+  const Extended seconds = Divide(Extended::FromInteger(wholeTicks), kTicksPerSecond);
   return Divide(Extended::FromInteger(frames), seconds).ToReal48();
 }
 

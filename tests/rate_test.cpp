@@ -29,6 +29,11 @@ TEST(FrameRate, WorkedExamplesPrintToTheCharacter) {
   }
 }
 
+TEST(FrameRate, AFlightShorterThanOneTickCountsAsOne) {
+  EXPECT_EQ(FormatRate(FrameRate(1, 0)), "18.2000");
+  EXPECT_EQ(FrameRate(7, 0), FrameRate(7, 1));
+}
+
 TEST(FrameRate, CountsBeyond32767DoNotWrap) {
   EXPECT_EQ(FormatRate(FrameRate(40000, 182)), "4000.0000");
   EXPECT_EQ(FormatRate(FrameRate(65536, 182)), "6553.6000");
