@@ -1,0 +1,118 @@
+// Whole frames of the five renderers, pinned by their FNV-1a 64 hash.
+//
+// The texture is a pattern the test builds itself. The frame times are the
+// frame loop's: the n-th frame's time is the n-fold sum of 0.02, each sum
+// formed with a 64-bit significand and rounded to double.
+//
+// Set TUNNEL_GOLDEN_PNG_DIR to a directory to have every frame written there
+// as a greyscale PNG (texel value = grey level) for inspection.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "render/trace_grid.h"
+
+namespace render {
+namespace {
+
+// Checkerboard of 32 × 32 texels, one colour ramping along the depth and the
+// other along the angle, so that both coordinates show in a frame.
+std::vector<uint8_t> PatternTexture() {
+  std::vector<uint8_t> texture(kSegBytes);
+  for (int angle = 0; angle < 256; ++angle) {
+    for (int depth = 0; depth < 256; ++depth) {
+      const bool light = ((angle >> 5) ^ (depth >> 5)) & 1;
+      texture[angle * 256 + depth] = uint8_t(light ? 250 - 4 * (depth & 31) : 8 + 3 * (angle & 31));
+    }
+  }
+  return texture;
+}
+
+uint64_t Fnv1a64(const uint8_t* bytes, size_t count) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+  return hash;
+}
+
+void WritePng(const std::string& path, const uint8_t* frame) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    FAIL() << "could not write " << path;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < 200; ++y) png_write_row(png, frame + y * 320);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+struct FrameTime {
+  int frame;
+  double t;
+};
+// Frames 1, 50 and 150: t = 0.02 and just above 1 and 3.
+const FrameTime kFrameTimes[] = {
+    {1, 0x1.47ae147ae147bp-6}, {50, 0x1.0000000000002p+0}, {150, 0x1.8000000000005p+1}};
+
+TEST(GoldenFramesTest, FrameTimesAreTheFrameLoopSums) {
+  if (std::numeric_limits<long double>::digits != 64) {
+    GTEST_SKIP() << "needs a long double with a 64-bit significand";
+  }
+  double t = 0;
+  int n = 0;
+  for (const FrameTime& f : kFrameTimes) {
+    while (n < f.frame) {
+      t = double((long double)t + 0.02L);
+      ++n;
+    }
+    EXPECT_EQ(t, f.t) << "frame " << f.frame;
+  }
+}
+
+TEST(GoldenFramesTest, WholeFrames) {
+  struct Golden {
+    const char* name;
+    const TracerConfig* config;
+    uint64_t hashes[3];  // for kFrameTimes
+  };
+  const Golden goldens[] = {
+      {"tunnel1", &kTunnel1Tracer, {0xdde356ad327a5326, 0x466fa8fe0d16aeae, 0xbbb4e3c6c03e6120}},
+      {"tunnel2", &kTunnel2Tracer, {0x65cfed04ce34eaf1, 0xada597e4824ee55e, 0x126a28355f516ccf}},
+      {"tunnel3", &kTunnel3Tracer, {0xdf040623e804d3d5, 0x18d9d2459093380d, 0x8f5c226b51b7832f}},
+      {"tunnel4", &kTunnel4Tracer, {0x8a064ff560e640c0, 0xcaf869bfee36c667, 0x8570fc0fae0f6024}},
+      {"tunnel5", &kTunnel5Tracer, {0x583fbe08efbbc931, 0x165124a4cc5e057c, 0x48c6b491c9cd00e6}},
+  };
+  const char* pngDir = std::getenv("TUNNEL_GOLDEN_PNG_DIR");
+  std::vector<uint8_t> texture = PatternTexture();
+  std::vector<uint8_t> grid(kSegBytes), frame(kSegBytes);
+  for (const Golden& g : goldens) {
+    for (int k = 0; k < 3; ++k) {
+      TraceGrid(kFrameTimes[k].t, *g.config, SegBuffer{texture.data()}, SegBuffer{grid.data()},
+                SegBuffer{frame.data()});
+      const uint64_t hash = Fnv1a64(frame.data(), 64000);
+      EXPECT_EQ(hash, g.hashes[k]) << std::hex << std::showbase << g.name << " frame "
+                                   << std::dec << kFrameTimes[k].frame << " hashes to " << std::hex << hash;
+      if (pngDir) {
+        WritePng(std::string(pngDir) + "/" + g.name + "_frame" + std::to_string(kFrameTimes[k].frame) + ".png",
+                 frame.data());
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace render
