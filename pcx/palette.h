@@ -7,6 +7,7 @@
 
 struct PaletteEntry {
   uint8_t red = 0, green = 0, blue = 0;
+  bool operator==(const PaletteEntry&) const = default;
 };
 static_assert(sizeof(PaletteEntry) == 3);
 

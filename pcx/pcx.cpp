@@ -2,19 +2,19 @@
 // through one read buffer, palette read from the file's end and scaled to the
 // display's 6-bit components.
 //
-// Failure steps, the OOOO of "Runtime error NNN at 0002:OOOO." (NNN is the
-// operating system's error number unless given here):
-//    1  opening the file, once it passed the existence check
-//    2  taking the file's size
-//    3  obtaining the read buffer                       203 when no memory
-//    4  reading the 128-byte header                     100 when short
-//    5  reading a chunk of pixel data
-//    6  testing for the file's end
-//    7  setting the position to the palette marker
-//    8  reading the palette marker                      100 when short, or when the
+// Failure steps, the OOOO (hexadecimal) of "Runtime error NNN at 0002:OOOO."
+// NNN is the operating system's error number unless given here:
+//   0001  opening the file, once it passed the existence check
+//   0002  taking the file's size
+//   0003  obtaining the read buffer                     203 when no memory
+//   0004  reading the 128-byte header                   100 when short
+//   0005  reading a chunk of pixel data
+//   0006  testing for the file's end
+//   0007  setting the position to the palette marker
+//   0008  reading the palette marker                    100 when short, or when the
 //                                                       file is under 769 bytes
-//    9  reading the 768-byte palette                    100 when short
-//   10  closing the file
+//   0009  reading the 768-byte palette                  100 when short
+//   000A  closing the file
 #include "pcx/pcx.h"
 
 #include <algorithm>
