@@ -11,7 +11,8 @@
 namespace render {
 
 // One deliverable's tracer: grid size, ray normalisation, angle base, cell
-// format and the block interpolator its block pass plugs in.
+// format and the block interpolator its block pass plugs in. Defined in
+// render/tracer_config.h.
 struct TracerConfig;
 
 extern const TracerConfig kTunnel1Tracer;
