@@ -3,6 +3,7 @@
 // and PCX files written by common image tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -282,6 +283,40 @@ TEST_F(Load, FileOver2GiB) {
   EXPECT_TRUE(destination.bytes == expected);
   EXPECT_TRUE(pcx::Palette == Scaled(pcx_test::TestPalette()));
 }
+
+// PCX files written by netpbm and ImageMagick from one 64 × 48 picture
+// (tests/fixtures/make_pcx_fixtures.sh): each decoded index must name the
+// source pixel's colour in the loaded palette, in stream order.
+class LoadToolFixture : public testing::TestWithParam<const char*> {};
+
+TEST_P(LoadToolFixture, IndicesNameTheSourceColours) {
+  const std::string fixtures = TUNNEL_SOURCE_DIR "/tests/fixtures/";
+  const Bytes source = pcx_test::ReadFile(fixtures + "pcx_source_64x48.ppm");
+  const std::string ppmHeader = "P6\n64 48\n255\n";
+  ASSERT_EQ(std::string(source.begin(), source.begin() + long(ppmHeader.size())), ppmHeader);
+  const uint8_t* rgb = source.data() + ppmHeader.size();
+  constexpr size_t kPixels = 64 * 48;
+  ASSERT_EQ(source.size(), ppmHeader.size() + 3 * kPixels);
+
+  pcx::Palette = Sentinel();
+  Destination destination(kFill);
+  pcx::LoadPcx(fixtures + GetParam(), destination.seg());
+  for (size_t k = 0; k < kPixels; ++k) {
+    const PaletteEntry want{uint8_t(rgb[3 * k] >> 2), uint8_t(rgb[3 * k + 1] >> 2),
+                            uint8_t(rgb[3 * k + 2] >> 2)};
+    ASSERT_EQ(pcx::Palette[destination.bytes[k]], want) << "pixel " << k;
+  }
+  EXPECT_TRUE(std::all_of(destination.bytes.begin() + kPixels, destination.bytes.end(),
+                          [](uint8_t b) { return b == kFill; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pcx, LoadToolFixture,
+                         testing::Values("pcx_ppmtopcx_64x48.pcx", "pcx_imagemagick_64x48.pcx"),
+                         [](const auto& info) {
+                           return std::string(info.param).find("ppm") != std::string::npos
+                                      ? "Netpbm"
+                                      : "ImageMagick";
+                         });
 
 TEST(PcxPalette, ApplyPaletteProgramsEveryEntryInOrder) {
   for (int i = 0; i < 256; ++i) {
