@@ -1,11 +1,365 @@
-// Placeholder until the terminal backend lands.
+// The terminal backend: the picture in the terminal's alternate screen as
+// upper-half-block cells (terminal_frame.h), keys from standard input.
+//
+// Frames go out at the terminal's own cadence: at most one update in each
+// 1/60 s slot of the monotonic clock, and a new one only once the terminal has
+// taken the whole of the last. They are written through a descriptor of our
+// own on the terminal, opened non-blocking, so the flight never waits for a
+// slow terminal and the descriptor the shell shares with us keeps its flags.
+// What does not fit is continued at the next call.
+//
+// Every way out puts the terminal back (main screen, cursor, attributes,
+// input modes): Restore on a normal end and a fatal error, RestoreFromSignal
+// on SIGTERM and SIGHUP (the machine's handlers), and the handlers here for
+// SIGQUIT and for Ctrl+Z (SIGTSTP: restore and stop; on continuing the
+// picture comes back).
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
 #include "platform/backend.h"
+#include "platform/stdin_keyboard.h"
+#include "platform/terminal_frame.h"
+#include "platform/ticks.h"
 
 namespace platform {
+namespace {
+
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";  // alternate screen, cursor hidden
+// Ends an update left unfinished, then default pen, cursor shown, main screen.
+constexpr char kLeaveScreen[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr int64_t kUpdatePeriod = 1'000'000'000 / 60;  // ns: the fastest cadence shown
+constexpr int kPollMs = 100;
+constexpr int kSignalPatience = 20;  // polls of kPollMs a handler waits for a stalled terminal
+constexpr int kWaitForever = -1;
+
+// Writes all of `size` bytes to the non-blocking `fd`, waiting for room as
+// needed. Gives up on an error, or after `patience` empty waits unless that
+// is kWaitForever. Async-signal-safe.
+bool WriteAll(int fd, const char* data, size_t size, int patience) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written > 0) {
+      data += written;
+      size -= size_t(written);
+      continue;
+    }
+    if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    pollfd out{fd, POLLOUT, 0};
+    const int ready = poll(&out, 1, kPollMs);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready == 0 && patience != kWaitForever && patience-- == 0) return false;
+  }
+  return true;
+}
+
+// The signals whose handlers touch the terminal; held off while the main
+// line changes what the terminal shows.
+sigset_t TerminalSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+  return set;
+}
+
+class SignalHold {
+ public:
+  SignalHold() {
+    const sigset_t set = TerminalSignals();
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+// The start of the update slot after the one `now` (monotonic ns) lies in.
+int64_t NextSlot(int64_t now) { return (now / kUpdatePeriod + 1) * kUpdatePeriod; }
+
+// Sleeps until `until` (monotonic ns); false when a signal came first.
+bool SleepUntil(int64_t until) {
+  const timespec when{time_t(until / 1'000'000'000), long(until % 1'000'000'000)};
+  return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == 0;
+}
+
+TerminalSize QuerySize(int fd) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  return TerminalSize{ws.ws_col, ws.ws_row};
+}
+
+void OnStop(int);
+void OnContinue(int);
+void OnResize(int);
+void OnQuit(int);
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend(int tty, TerminalColours colours) : tty_(tty), encoder_(colours) {
+    size_ = QuerySize(tty_);
+    Install();
+  }
+
+  ~TerminalBackend() override {
+    Restore();
+    Uninstall();
+    close(tty_);
+  }
+
+  void EnterGraphics(const VirtualDisplay&) override {
+    {
+      SignalHold hold;
+      if (!shown_) WriteAll(tty_, kEnterScreen, sizeof kEnterScreen - 1, kWaitForever);
+      shown_ = 1;
+      graphics_ = 1;
+    }
+    DropFrame();
+    encoder_.Invalidate();
+    nextUpdate_ = 0;
+  }
+
+  void LeaveGraphics() override {
+    {
+      SignalHold hold;
+      LeaveScreen(kWaitForever);
+      graphics_ = 0;
+    }
+    DropFrame();
+  }
+
+  void Present(const VirtualDisplay& display) override {
+    if (!graphics_ || broken_) return;
+    Pump();
+    const int64_t now = MonotonicNanoseconds();
+    if (Sending() || now < nextUpdate_) return;
+    encoder_.Encode(display, size_, &frame_);
+    sent_ = 0;
+    nextUpdate_ = NextSlot(now);
+    Pump();
+  }
+
+  // Returns when the next update may go out: the last one has reached the
+  // terminal and its slot has begun. A signal ends the wait early, so that a
+  // keyboard break is seen even while the terminal is stalled.
+  void WaitRefresh() override {
+    if (!graphics_ || broken_) {
+      SleepUntil(NextSlot(MonotonicNanoseconds()));
+      return;
+    }
+    for (;;) {
+      Pump();
+      if (Sending()) {
+        pollfd out{tty_, POLLOUT, 0};
+        if (poll(&out, 1, kPollMs) < 0 && errno == EINTR) return;
+        continue;
+      }
+      if (MonotonicNanoseconds() >= nextUpdate_ || !SleepUntil(nextUpdate_)) return;
+    }
+  }
+
+  bool KeyWaiting() override { return keyboard_.KeyWaiting(); }
+  void DiscardKeys() override { keyboard_.Discard(); }
+
+  void Restore() override {
+    {
+      SignalHold hold;
+      LeaveScreen(kWaitForever);
+      graphics_ = 0;
+      keyboard_.Restore();
+      active_ = 0;
+    }
+    DropFrame();
+  }
+
+  void RestoreFromSignal() override {
+    LeaveScreen(kSignalPatience);
+    keyboard_.Restore();
+  }
+
+  // Ctrl+Z, from the SIGTSTP handler: the user's screen and input modes back.
+  void Suspend() {
+    LeaveScreen(kSignalPatience);
+    keyboard_.Restore();
+  }
+
+  // From the SIGTSTP handler once continued, and the SIGCONT handler: the
+  // flight's input modes and picture again. The screen may have been written
+  // on meanwhile, so the next frame is drawn whole.
+  void Resume() {
+    if (!active_) return;
+    keyboard_.Reapply();
+    if (!graphics_) return;
+    if (!shown_) WriteAll(tty_, kEnterScreen, sizeof kEnterScreen - 1, kSignalPatience);
+    shown_ = 1;
+    redraw_ = 1;
+  }
+
+  void Resized() { resized_ = 1; }
+
+ private:
+  bool Sending() const { return sent_ < frame_.size(); }
+
+  // Async-signal-safe.
+  void LeaveScreen(int patience) {
+    if (!shown_) return;  // leaving twice would move the cursor back up over later text
+    WriteAll(tty_, kLeaveScreen, sizeof kLeaveScreen - 1, patience);
+    shown_ = 0;
+  }
+
+  // Forgets the frame being written; what the terminal got of it is unknown.
+  void DropFrame() {
+    if (Sending()) encoder_.Invalidate();
+    frame_.clear();
+    sent_ = 0;
+  }
+
+  // Takes in what the handlers noticed, then writes what the terminal takes.
+  void Pump() {
+    if (redraw_) {
+      redraw_ = 0;
+      DropFrame();
+      encoder_.Invalidate();
+      nextUpdate_ = 0;
+    }
+    if (resized_) {
+      resized_ = 0;
+      size_ = QuerySize(tty_);
+      DropFrame();
+      nextUpdate_ = 0;
+    }
+    while (Sending()) {
+      const ssize_t written = write(tty_, frame_.data() + sent_, frame_.size() - sent_);
+      if (written > 0) {
+        sent_ += size_t(written);
+      } else if (written < 0 && errno == EINTR) {
+        continue;
+      } else {
+        // Full for now; or gone (hung up), and then nothing more is drawn.
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) broken_ = true;
+        if (broken_) DropFrame();
+        return;
+      }
+    }
+  }
+
+  void Install();
+  void Uninstall();
+
+  const int tty_;  // our own non-blocking descriptor on the terminal
+  StdinKeyboard keyboard_;
+  TerminalFrameEncoder encoder_;
+  TerminalSize size_;
+  std::string frame_;  // the update being written
+  size_t sent_ = 0;    // bytes of frame_ the terminal has taken
+  int64_t nextUpdate_ = 0;  // monotonic ns: the earliest time of the next update
+  bool broken_ = false;     // the terminal refused output for good
+  // Shared with the signal handlers.
+  volatile std::sig_atomic_t active_ = 1;    // the flight's input modes are wanted
+  volatile std::sig_atomic_t graphics_ = 0;  // the program is in the graphics mode
+  volatile std::sig_atomic_t shown_ = 0;     // the terminal is in our alternate screen
+  volatile std::sig_atomic_t redraw_ = 0;    // the screen was disturbed: draw it whole
+  volatile std::sig_atomic_t resized_ = 0;   // the terminal's size may have changed
+  struct sigaction savedStop_ {}, savedContinue_ {}, savedResize_ {}, savedQuit_ {};
+};
+
+TerminalBackend* volatile g_terminal = nullptr;  // the one open terminal backend, for the handlers
+
+void TerminalBackend::Install() {
+  g_terminal = this;
+  struct sigaction action {};
+  action.sa_mask = TerminalSignals();
+  action.sa_handler = OnStop;
+  sigaction(SIGTSTP, &action, &savedStop_);
+  action.sa_handler = OnContinue;
+  sigaction(SIGCONT, &action, &savedContinue_);
+  action.sa_handler = OnResize;
+  sigaction(SIGWINCH, &action, &savedResize_);
+  action.sa_handler = OnQuit;
+  sigaction(SIGQUIT, &action, &savedQuit_);
+}
+
+void TerminalBackend::Uninstall() {
+  sigaction(SIGTSTP, &savedStop_, nullptr);
+  sigaction(SIGCONT, &savedContinue_, nullptr);
+  sigaction(SIGWINCH, &savedResize_, nullptr);
+  sigaction(SIGQUIT, &savedQuit_, nullptr);
+  g_terminal = nullptr;
+}
+
+// Ctrl+Z: the terminal back, then stop as the default action would; once
+// continued, the picture again. (A process group with no shell to continue
+// it is not stopped at all, and goes straight on.)
+void OnStop(int) {
+  const int savedErrno = errno;
+  TerminalBackend* terminal = g_terminal;
+  if (terminal) terminal->Suspend();
+  struct sigaction stop {}, ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the stop happens here
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (terminal) terminal->Resume();
+  errno = savedErrno;
+}
+
+// Continued after a stop that was not ours (SIGSTOP): input modes and
+// picture again.
+void OnContinue(int) {
+  const int savedErrno = errno;
+  if (TerminalBackend* terminal = g_terminal) terminal->Resume();
+  errno = savedErrno;
+}
+
+void OnResize(int) {
+  if (TerminalBackend* terminal = g_terminal) terminal->Resized();
+}
+
+// Ctrl+\ ends the program with a core dump as it would have, after the
+// terminal has been put back.
+void OnQuit(int sig) {
+  if (TerminalBackend* terminal = g_terminal) terminal->RestoreFromSignal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+TerminalColours ColoursAnnounced() {
+  const char* announced = std::getenv("COLORTERM");
+  const bool direct = announced && (std::strcmp(announced, "truecolor") == 0 ||
+                                    std::strcmp(announced, "24bit") == 0);
+  return direct ? TerminalColours::Direct : TerminalColours::Palette256;
+}
+
+}  // namespace
 
 std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions&, std::string* error) {
-  *error = "the terminal display is not available in this build";
-  return nullptr;
+  if (!isatty(STDOUT_FILENO)) {
+    *error = "the terminal display needs standard output to be a terminal";
+    return nullptr;
+  }
+  const char* name = ttyname(STDOUT_FILENO);
+  const int tty = name ? open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+  if (tty < 0) {
+    *error = std::string("cannot open the terminal for writing: ") + std::strerror(errno);
+    return nullptr;
+  }
+  return std::make_unique<TerminalBackend>(tty, ColoursAnnounced());
 }
 
 }  // namespace platform
