@@ -1,0 +1,87 @@
+// The texture as the programs load it: tunnel1 run headless in a directory
+// holding no texmap.pcx, a good one, a directory of that name, or one too
+// short to hold a palette.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "pcx_test_support.h"
+#include "platform/display.h"
+#include "tests/png_file.h"
+#include "tests/process.h"
+
+namespace {
+
+using pcx_test::Bytes;
+
+const std::regex kReport(R"(FRAME RATE:\d+\.\d{4}\ntest64\n)");
+
+class ProgramTexture : public pcx_test::ScratchDir {
+ protected:
+  testing_support::ProcessResult Run() {
+    testing_support::ProcessOptions options;
+    options.workingDirectory = dir_.string();
+    return testing_support::RunProcess(
+        {testing_support::ProgramPath(1), "--display=none", "--frames=3", "--screenshot=shot.png"},
+        options);
+  }
+  std::vector<png_color> ShotPalette() {
+    testing_support::Png png;
+    EXPECT_TRUE(testing_support::ReadPng(Path("shot.png"), &png));
+    return png.palette;
+  }
+};
+
+TEST_F(ProgramTexture, MissingFileFliesBlackWithTheNormalReport) {
+  const auto result = Run();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(std::regex_match(result.out, kReport)) << result.out;
+  EXPECT_EQ(result.err,
+            "tunnel: texmap.pcx not found in the current directory; flying with a black palette\n");
+  const auto palette = ShotPalette();
+  ASSERT_EQ(palette.size(), 256u);
+  for (const png_color& c : palette) EXPECT_EQ(c.red | c.green | c.blue, 0);
+}
+
+TEST_F(ProgramTexture, DirectoryNamedLikeTheTextureCountsAsMissing) {
+  std::filesystem::create_directory(Path("texmap.pcx"));
+  const auto result = Run();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(std::regex_match(result.out, kReport)) << result.out;
+  EXPECT_EQ(result.err,
+            "tunnel: texmap.pcx cannot be read (Is a directory); flying with a black palette\n");
+}
+
+// The first 32 colours reach the display as loaded (the rest are shades of them).
+TEST_F(ProgramTexture, LoadedPaletteReachesTheDisplay) {
+  Bytes pixels(kSegBytes);
+  for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = uint8_t(k / 256 % 32);
+  pcx_test::WriteFile(Path("texmap.pcx"), pcx_test::PcxFile(pcx_test::Encode(pixels)));
+  const auto result = Run();
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(std::regex_match(result.out, kReport)) << result.out;
+  EXPECT_EQ(result.err, "");
+  const auto palette = ShotPalette();
+  ASSERT_EQ(palette.size(), 256u);
+  const Bytes raw = pcx_test::TestPalette();
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(palette[i].red, platform::Expand6(raw[3 * i] >> 2)) << i;
+    EXPECT_EQ(palette[i].green, platform::Expand6(raw[3 * i + 1] >> 2)) << i;
+    EXPECT_EQ(palette[i].blue, platform::Expand6(raw[3 * i + 2] >> 2)) << i;
+  }
+}
+
+TEST_F(ProgramTexture, FileTooShortForAPaletteIsRuntimeError100) {
+  pcx_test::WriteFile(Path("texmap.pcx"), Bytes(500, 0));
+  const auto result = Run();
+  EXPECT_EQ(result.exitCode, 100);
+  EXPECT_EQ(result.out, "Runtime error 100 at 0002:0008.\n");
+  EXPECT_NE(result.err.find("texmap.pcx: the file is too short to hold a palette (500 bytes)"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("shot.png")));
+}
+
+}  // namespace
