@@ -14,7 +14,12 @@ namespace pcx {
 extern PaletteTable Palette;
 
 // Decodes the named PCX file's pixels into `destination` from offset 0 and
-// its palette into Palette. A missing file changes nothing.
+// its palette into Palette, scaled to 0..63. The header is not interpreted:
+// the pixel data (from byte 128 to just before the palette marker, 769 bytes
+// from the end) is decoded as one stream, byte k at offset k mod 65536.
+// A name that is empty, missing, not a regular file or not openable changes
+// nothing (a one-line hint goes to standard error). Any later failure of a
+// file operation is fatal; a file under 769 bytes is the short-read error 100.
 void LoadPcx(std::string name, SegBuffer destination);
 
 // Sends all 256 Palette entries to the display, in index order.
