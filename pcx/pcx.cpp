@@ -63,7 +63,9 @@ static_assert(kPaletteBytes == 768);
 }
 
 void Check(int error, Step step, const std::string& name, std::string_view doing) {
-  if (error != 0) Fail(error, step, name, std::string(doing) + " failed: " + platform::ErrorText(error));
+  if (error != 0) {
+    Fail(error, step, name, std::string(doing) + " failed: " + platform::ErrorText(error));
+  }
 }
 
 // Reads exactly into.size() bytes; fewer is the short-read error.

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Pcx, LoadPixels,
 
 // 769 to 897 bytes: no pixel data; the palette is the file's last 768 bytes,
 // even where they overlap the header.
-class LoadSmallFile : public Load, public testing::WithParamInterface<std::tuple<size_t, size_t>> {};
+class LoadSmallFile : public Load,
+                      public testing::WithParamInterface<std::tuple<size_t, size_t>> {};
 
 TEST_P(LoadSmallFile, LoadsThePaletteAndLeavesTheDestination) {
   const Bytes file = pcx_test::RandomBytes(std::get<0>(GetParam()), 7);
@@ -177,13 +178,17 @@ TEST_P(LoadShortFile, StopsWithTheShortReadError) {
       100, c.line, c.reason, Path("stdout.txt"));
 }
 
+constexpr char kHeaderLine[] = "Runtime error 100 at 0002:0004.";
+constexpr char kMarkerLine[] = "Runtime error 100 at 0002:0008.";
+
 INSTANTIATE_TEST_SUITE_P(
     Pcx, LoadShortFile,
-    testing::Values(ShortFile{0, "Runtime error 100 at 0002:0004.", "texmap.pcx: the header is cut short \\(0 of 128 bytes\\)"},
-                    ShortFile{127, "Runtime error 100 at 0002:0004.", "the header is cut short \\(127 of 128"},
-                    ShortFile{128, "Runtime error 100 at 0002:0008.", "too short to hold a palette \\(128 bytes\\)"},
-                    ShortFile{767, "Runtime error 100 at 0002:0008.", "too short to hold a palette \\(767 bytes\\)"},
-                    ShortFile{768, "Runtime error 100 at 0002:0008.", "too short to hold a palette \\(768 bytes\\)"}),
+    testing::Values(
+        ShortFile{0, kHeaderLine, "texmap.pcx: the header is cut short \\(0 of 128 bytes\\)"},
+        ShortFile{127, kHeaderLine, "the header is cut short \\(127 of 128"},
+        ShortFile{128, kMarkerLine, "too short to hold a palette \\(128 bytes\\)"},
+        ShortFile{767, kMarkerLine, "too short to hold a palette \\(767 bytes\\)"},
+        ShortFile{768, kMarkerLine, "too short to hold a palette \\(768 bytes\\)"}),
     [](const auto& info) { return "Bytes" + std::to_string(info.param.size); });
 
 TEST_F(Load, HeaderBytesDoNotMatter) {
