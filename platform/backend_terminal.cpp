@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/stdin_keyboard.h"
@@ -143,7 +144,7 @@ class TerminalBackend final : public Backend {
     Pump();
     const int64_t now = MonotonicNanoseconds();
     if (Sending() || now < nextUpdate_) return;
-    encoder_.Encode(display, size_, &frame_);
+    frame_ = encoder_.Encode(display, size_);
     sent_ = 0;
     nextUpdate_ = NextSlot(now);
     Pump();
@@ -220,7 +221,7 @@ class TerminalBackend final : public Backend {
   // Forgets the frame being written; what the terminal got of it is unknown.
   void DropFrame() {
     if (Sending()) encoder_.Invalidate();
-    frame_.clear();
+    frame_ = {};
     sent_ = 0;
   }
 
@@ -260,7 +261,7 @@ class TerminalBackend final : public Backend {
   StdinKeyboard keyboard_;
   TerminalFrameEncoder encoder_;
   TerminalSize size_;
-  std::string frame_;  // the update being written
+  std::string_view frame_;  // the update being written, held by encoder_
   size_t sent_ = 0;    // bytes of frame_ the terminal has taken
   int64_t nextUpdate_ = 0;  // monotonic ns: the earliest time of the next update
   bool broken_ = false;     // the terminal refused output for good

@@ -1,7 +1,7 @@
 #include "platform/terminal_frame.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -10,6 +10,9 @@ constexpr char kBeginUpdate[] = "\x1b[?2026h";
 constexpr char kEndUpdate[] = "\x1b[?2026l";
 constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";  // default pen, then clear with it
 constexpr char kUpperHalfBlock[] = "\xe2\x96\x80";   // U+2580 in UTF-8
+// The most one cell can take: a cursor move, both colours in 24-bit form and
+// the block. The frame's fixed parts fit in one more.
+constexpr size_t kMaxCellBytes = 64;
 
 // The 6 × 6 × 6 cube's component levels (entries 16 to 231) and the grey
 // ramp's (entries 232 to 255: 8, 18, ..., 238).
@@ -19,17 +22,29 @@ int NearestCubeLevel(int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; }
 
 int Square(int v) { return v * v; }
 
-void AppendNumber(int value, std::string* out) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out->append(digits, end);
+template <size_t N>
+char* Put(const char (&text)[N], char* out) {
+  std::memcpy(out, text, N - 1);
+  return out + N - 1;
+}
+
+// `value` (0 to 65535) in decimal.
+char* PutNumber(unsigned value, char* out) {
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = char('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
 }
 
 }  // namespace
 
 PictureArea FitPicture(TerminalSize size) {
-  const int columns = std::max(size.columns, 1);
-  const int rows = std::max(size.rows, 1);
+  const int columns = std::clamp(size.columns, 1, kMaxPictureColumns);
+  const int rows = std::clamp(size.rows, 1, kMaxPictureRows);
   PictureArea area;
   // 4:3 with two pixel rows a cell: columns / (2 × rows) = 4 / 3, rounded.
   if (3 * columns >= 8 * rows) {
@@ -39,8 +54,8 @@ PictureArea FitPicture(TerminalSize size) {
     area.columns = columns;
     area.rows = std::clamp((3 * columns + 4) / 8, 1, rows);
   }
-  area.left = (columns - area.columns) / 2;
-  area.top = (rows - area.rows) / 2;
+  area.left = (std::max(size.columns, 1) - area.columns) / 2;
+  area.top = (std::max(size.rows, 1) - area.rows) / 2;
   return area;
 }
 
@@ -56,6 +71,9 @@ uint8_t NearestPaletteColour(uint8_t red, uint8_t green, uint8_t blue) {
   return uint8_t(16 + 36 * r + 6 * g + b);
 }
 
+// Picture column x covers display columns [columnStart_[x], columnStart_[x + 1])
+// and pixel row y display rows [rowStart_[y], rowStart_[y + 1]); at least one
+// of each when the picture is the larger.
 void TerminalFrameEncoder::Layout(TerminalSize size) {
   size_ = size;
   area_ = FitPicture(size);
@@ -64,7 +82,21 @@ void TerminalFrameEncoder::Layout(TerminalSize size) {
   for (int x = 0; x <= width; ++x) columnStart_[x] = uint16_t(x * kScreenWidth / width);
   rowStart_.resize(height + 1);
   for (int y = 0; y <= height; ++y) rowStart_[y] = uint16_t(y * kScreenHeight / height);
+  minHeight_ = std::max(kScreenHeight / height, 1);
+  // A mean is (sum + count / 2) × ceil(2^40 / count) >> 40: exact for sums
+  // below 2^24 and counts up to 2^16 (at most 255 × 64000 and 64000 here).
+  reciprocals_.resize(2 * size_t(width));
+  for (int extra = 0; extra < 2; ++extra) {
+    for (int x = 0; x < width; ++x) {
+      const uint64_t count =
+          uint64_t(std::max(columnStart_[x + 1] - columnStart_[x], 1)) * (minHeight_ + extra);
+      reciprocals_[extra * width + x] = ((uint64_t(1) << 40) + count - 1) / count;
+    }
+  }
   cells_.assign(size_t(width) * area_.rows * 2, kUnknown);
+  upper_.resize(width);
+  lower_.resize(width);
+  bytes_.resize((size_t(width) * area_.rows + 1) * kMaxCellBytes);
 }
 
 void TerminalFrameEncoder::RebuildLookup(const VirtualDisplay& display) {
@@ -76,102 +108,106 @@ void TerminalFrameEncoder::RebuildLookup(const VirtualDisplay& display) {
   lookupBuilt_ = true;
 }
 
-// The colour key of picture pixel (column, pixelRow): the rounded mean of the
-// display pixels it covers (at least one, when the picture is the larger).
-uint32_t TerminalFrameEncoder::PixelKey(const VirtualDisplay& display, int column,
-                                        int pixelRow) const {
-  const int x0 = columnStart_[column], x1 = std::max<int>(columnStart_[column + 1], x0 + 1);
+// The colour keys of one picture pixel row: each the rounded mean of the
+// display pixels it covers.
+void TerminalFrameEncoder::PixelRowKeys(const VirtualDisplay& display, int pixelRow,
+                                        uint32_t* keys) const {
   const int y0 = rowStart_[pixelRow], y1 = std::max<int>(rowStart_[pixelRow + 1], y0 + 1);
-  uint32_t red = 0, green = 0, blue = 0;
-  for (int y = y0; y < y1; ++y) {
-    const uint8_t* line = display.memory.data() + y * kScreenWidth;
-    for (int x = x0; x < x1; ++x) {
-      const uint32_t rgb = lookup_[line[x]];
-      red += rgb >> 16;
-      green += (rgb >> 8) & 0xFF;
-      blue += rgb & 0xFF;
+  const uint64_t* reciprocal = &reciprocals_[size_t(y1 - y0 - minHeight_) * area_.columns];
+  for (int column = 0; column < area_.columns; ++column) {
+    const int x0 = columnStart_[column];
+    const int x1 = std::max<int>(columnStart_[column + 1], x0 + 1);
+    uint32_t red = 0, green = 0, blue = 0;
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* line = display.memory.data() + y * kScreenWidth;
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t rgb = lookup_[line[x]];
+        red += rgb >> 16;
+        green += (rgb >> 8) & 0xFF;
+        blue += rgb & 0xFF;
+      }
     }
+    const uint32_t half = uint32_t((x1 - x0) * (y1 - y0)) / 2;
+    const uint64_t scale = reciprocal[column];
+    red = uint32_t(((red + half) * scale) >> 40);
+    green = uint32_t(((green + half) * scale) >> 40);
+    blue = uint32_t(((blue + half) * scale) >> 40);
+    keys[column] = colours_ == TerminalColours::Palette256
+                       ? NearestPaletteColour(uint8_t(red), uint8_t(green), uint8_t(blue))
+                       : red << 16 | green << 8 | blue;
   }
-  const uint32_t count = uint32_t((x1 - x0) * (y1 - y0));
-  red = (red + count / 2) / count;
-  green = (green + count / 2) / count;
-  blue = (blue + count / 2) / count;
-  if (colours_ == TerminalColours::Palette256) {
-    return NearestPaletteColour(uint8_t(red), uint8_t(green), uint8_t(blue));
-  }
-  return red << 16 | green << 8 | blue;
 }
 
 // Sets the pen to `foreground` on `background`, in one escape, writing only
 // what changes.
-void TerminalFrameEncoder::WriteColours(uint32_t foreground, uint32_t background,
-                                        std::string* out) {
+char* TerminalFrameEncoder::WriteColours(uint32_t foreground, uint32_t background, char* out) {
   const bool newForeground = foreground != fg_, newBackground = background != bg_;
-  if (!newForeground && !newBackground) return;
-  auto colour = [&](int layer, uint32_t key) {  // layer 38 foreground, 48 background
-    AppendNumber(layer, out);
+  if (!newForeground && !newBackground) return out;
+  auto colour = [&](const char(&layer)[3], uint32_t key) {  // "38" foreground, "48" background
+    out = Put(layer, out);
     if (colours_ == TerminalColours::Palette256) {
-      out->append(";5;");
-      AppendNumber(int(key), out);
+      out = Put(";5;", out);
+      out = PutNumber(key, out);
     } else {
-      out->append(";2;");
-      AppendNumber(int(key >> 16), out);
-      out->push_back(';');
-      AppendNumber(int((key >> 8) & 0xFF), out);
-      out->push_back(';');
-      AppendNumber(int(key & 0xFF), out);
+      out = Put(";2;", out);
+      out = PutNumber(key >> 16, out);
+      *out++ = ';';
+      out = PutNumber((key >> 8) & 0xFF, out);
+      *out++ = ';';
+      out = PutNumber(key & 0xFF, out);
     }
   };
-  out->append("\x1b[");
-  if (newForeground) colour(38, foreground);
-  if (newForeground && newBackground) out->push_back(';');
-  if (newBackground) colour(48, background);
-  out->push_back('m');
+  out = Put("\x1b[", out);
+  if (newForeground) colour("38", foreground);
+  if (newForeground && newBackground) *out++ = ';';
+  if (newBackground) colour("48", background);
+  *out++ = 'm';
   fg_ = foreground;
   bg_ = background;
+  return out;
 }
 
-void TerminalFrameEncoder::Encode(const VirtualDisplay& display, TerminalSize size,
-                                  std::string* out) {
-  out->clear();
+std::string_view TerminalFrameEncoder::Encode(const VirtualDisplay& display, TerminalSize size) {
   if (!lookupBuilt_ || display.colourVersion != lookupVersion_) RebuildLookup(display);
   const bool resized = size.columns != size_.columns || size.rows != size_.rows;
   if (resized) Layout(size);
-  out->append(kBeginUpdate);
+  char* out = Put(kBeginUpdate, bytes_.data());
   if (resized || !known_) {
-    out->append(kClearScreen);
+    out = Put(kClearScreen, out);
     fg_ = bg_ = kUnknown;
     std::fill(cells_.begin(), cells_.end(), kUnknown);
   }
   int cursorRow = -1, cursorColumn = -1;  // 0-based; unknown at the start of a frame
   for (int r = 0; r < area_.rows; ++r) {
-    for (int c = 0; c < area_.columns; ++c) {
-      const uint32_t upper = PixelKey(display, c, 2 * r);
-      const uint32_t lower = PixelKey(display, c, 2 * r + 1);
-      uint32_t* cell = &cells_[(size_t(r) * area_.columns + c) * 2];
+    PixelRowKeys(display, 2 * r, upper_.data());
+    PixelRowKeys(display, 2 * r + 1, lower_.data());
+    uint32_t* cell = &cells_[size_t(r) * area_.columns * 2];
+    for (int c = 0; c < area_.columns; ++c, cell += 2) {
+      const uint32_t upper = upper_[c], lower = lower_[c];
       if (cell[0] == upper && cell[1] == lower) continue;
       const int row = area_.top + r, column = area_.left + c;
       if (row == cursorRow && column > cursorColumn) {
-        out->append("\x1b[");
-        if (column - cursorColumn > 1) AppendNumber(column - cursorColumn, out);
-        out->push_back('C');
+        out = Put("\x1b[", out);
+        if (column - cursorColumn > 1) out = PutNumber(unsigned(column - cursorColumn), out);
+        *out++ = 'C';
       } else if (row != cursorRow || column != cursorColumn) {
-        out->append("\x1b[");
-        AppendNumber(row + 1, out);
-        out->push_back(';');
-        AppendNumber(column + 1, out);
-        out->push_back('H');
+        out = Put("\x1b[", out);
+        out = PutNumber(unsigned(row + 1), out);
+        *out++ = ';';
+        out = PutNumber(unsigned(column + 1), out);
+        *out++ = 'H';
       }
-      WriteColours(upper, lower, out);
-      out->append(kUpperHalfBlock);
+      out = WriteColours(upper, lower, out);
+      out = Put(kUpperHalfBlock, out);
       cursorRow = row;
       cursorColumn = column + 1;
       cell[0] = upper;
       cell[1] = lower;
     }
   }
-  out->append(kEndUpdate);
+  out = Put(kEndUpdate, out);
   known_ = true;
+  return std::string_view(bytes_.data(), size_t(out - bytes_.data()));
 }
 
 }  // namespace platform

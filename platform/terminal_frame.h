@@ -13,7 +13,7 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -35,8 +35,13 @@ struct PictureArea {
   int left = 0, top = 0, columns = 0, rows = 0;
 };
 
+// The picture grows no larger than this (four cells to a display pixel
+// across), however large a size the terminal claims.
+inline constexpr int kMaxPictureColumns = 1280;
+inline constexpr int kMaxPictureRows = 480;
+
 // The largest 4:3 picture that fits `size` (taking a cell to be twice as
-// tall as wide), centred. At least one cell when the terminal has one.
+// tall as wide), centred. At least one cell.
 PictureArea FitPicture(TerminalSize size);
 
 // The 256-colour palette entry nearest to an 8-bit colour.
@@ -46,11 +51,11 @@ class TerminalFrameEncoder {
  public:
   explicit TerminalFrameEncoder(TerminalColours colours) : colours_(colours) {}
 
-  // Replaces `out` with the frame that shows `display` on a terminal of
-  // `size`: only the cells that differ from the previous frame are written,
-  // and a colour escape only where the colour changes. A new size clears
-  // the screen and draws the whole picture. Reuses `out`'s storage.
-  void Encode(const VirtualDisplay& display, TerminalSize size, std::string* out);
+  // The frame that shows `display` on a terminal of `size`: only the cells
+  // that differ from the previous frame are written, and a colour escape only
+  // where the colour changes. A new size clears the screen and draws the
+  // whole picture. The bytes stay valid until the next call.
+  std::string_view Encode(const VirtualDisplay& display, TerminalSize size);
 
   // The terminal's screen and attributes are no longer known (it was cleared,
   // or the previous frame did not reach it whole): the next frame clears the
@@ -62,8 +67,8 @@ class TerminalFrameEncoder {
 
   void Layout(TerminalSize size);
   void RebuildLookup(const VirtualDisplay& display);
-  uint32_t PixelKey(const VirtualDisplay& display, int column, int pixelRow) const;
-  void WriteColours(uint32_t foreground, uint32_t background, std::string* out);
+  void PixelRowKeys(const VirtualDisplay& display, int pixelRow, uint32_t* keys) const;
+  char* WriteColours(uint32_t foreground, uint32_t background, char* out);
 
   TerminalColours colours_;
   bool known_ = false;                 // the screen shows cells_ and the pen is fg_/bg_
@@ -71,7 +76,11 @@ class TerminalFrameEncoder {
   PictureArea area_;
   std::vector<uint16_t> columnStart_;  // display columns of picture column x: [start[x], start[x + 1])
   std::vector<uint16_t> rowStart_;     // display rows of picture pixel row y: [start[y], start[y + 1])
+  int minHeight_ = 1;                  // display rows a picture pixel row covers: this or one more
+  std::vector<uint64_t> reciprocals_;  // [h - minHeight_][x]: 2^40 / pixels covered, rounded up
   std::vector<uint32_t> cells_;        // per cell: upper key, lower key (what the screen shows)
+  std::vector<uint32_t> upper_, lower_;  // one cell row's keys being built
+  std::vector<char> bytes_;            // the frame, with room for the largest
   std::array<uint32_t, 256> lookup_{};  // colour index → 0xRRGGBB, 8 bits each
   uint32_t lookupVersion_ = 0;
   bool lookupBuilt_ = false;

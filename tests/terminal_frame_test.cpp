@@ -31,7 +31,7 @@ class ModelTerminal {
     for (Cell& cell : cells_) cell = Cell{true, 0x123456, 0x654321};
   }
 
-  void Play(const std::string& bytes) {
+  void Play(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
       if (bytes.compare(i, 3, "\xe2\x96\x80") == 0) {
         ASSERT_TRUE(row_ >= 0 && row_ < rows_ && column_ >= 0 && column_ < columns_)
@@ -128,7 +128,7 @@ void Paint(VirtualDisplay& display, uint8_t (*colourAt)(int x, int y)) {
 }
 
 // Plays one frame on a model terminal and checks it is one synchronised update.
-void PlayFrame(ModelTerminal& terminal, const std::string& frame) {
+void PlayFrame(ModelTerminal& terminal, std::string_view frame) {
   const int begun = terminal.updatesBegun, ended = terminal.updatesEnded;
   EXPECT_EQ(frame.rfind("\x1b[?2026h", 0), 0u) << "the frame does not begin the update";
   EXPECT_TRUE(frame.ends_with("\x1b[?2026l")) << "the frame does not end the update";
@@ -150,6 +150,7 @@ TEST(TerminalFrame, PictureIsTheLargestCentredFourByThree) {
       {{80, 50}, {0, 10, 80, 30}},    // tall: full width, centred down
       {{1, 1}, {0, 0, 1, 1}},         // never empty
       {{0, 0}, {0, 0, 1, 1}},
+      {{65535, 65535}, {32127, 32527, 1280, 480}},  // no larger than the largest picture
   };
   for (const Case& c : cases) {
     const PictureArea area = FitPicture(c.size);
@@ -196,8 +197,7 @@ TEST(TerminalFrame, CellsAverageTheDisplayPixelsTheyCover) {
     VirtualDisplay display = DisplayWith({{1, kRed}, {2, kBlue}});
     Paint(display, c.paint);
     TerminalFrameEncoder encoder(TerminalColours::Direct);
-    std::string frame;
-    encoder.Encode(display, {160, 60}, &frame);
+    const std::string frame(encoder.Encode(display, {160, 60}));
     ModelTerminal terminal(160, 60);
     PlayFrame(terminal, frame);
     for (int r = 0; r < 60; ++r) {
@@ -220,8 +220,7 @@ TEST(TerminalFrame, UniformPictureSetsThePenOnceAndLeavesTheMarginsBlank) {
     VirtualDisplay display = DisplayWith({{7, kOrange}});
     display.memory.fill(7);
     TerminalFrameEncoder encoder(c.colours);
-    std::string frame;
-    encoder.Encode(display, {160, 50}, &frame);
+    const std::string frame(encoder.Encode(display, {160, 50}));
     ModelTerminal terminal(160, 50);
     terminal.FillWithJunk();
     PlayFrame(terminal, frame);
@@ -242,8 +241,7 @@ TEST(TerminalFrame, ColourEscapeOnlyWhereTheColourChanges) {
   VirtualDisplay display = DisplayWith({{1, kRed}, {2, kBlue}});
   Paint(display, [](int x, int) { return uint8_t(x < 160 ? 1 : 2); });
   TerminalFrameEncoder encoder(TerminalColours::Direct);
-  std::string frame;
-  encoder.Encode(display, {160, 60}, &frame);
+  const std::string frame(encoder.Encode(display, {160, 60}));
   ModelTerminal terminal(160, 60);
   PlayFrame(terminal, frame);
   EXPECT_EQ(terminal.colourEscapes, 1 + 2 * 60);
@@ -267,19 +265,18 @@ TEST(TerminalFrame, LaterFramesWriteOnlyWhatChanged) {
     VirtualDisplay display = NoisyDisplay();
     TerminalFrameEncoder encoder(colours);
     std::string first, second;
-    encoder.Encode(display, {160, 50}, &first);
+    first = encoder.Encode(display, {160, 50});
     for (int y = 40; y < 90; ++y) {
       for (int x = 100; x < 180; ++x) display.memory[y * kScreenWidth + x] ^= 0x55;
     }
-    encoder.Encode(display, {160, 50}, &second);
+    second = encoder.Encode(display, {160, 50});
     EXPECT_LT(second.size(), first.size() / 4);
 
     ModelTerminal incremental(160, 50), whole(160, 50);
     PlayFrame(incremental, first);
     PlayFrame(incremental, second);
     TerminalFrameEncoder fresh(colours);
-    std::string all;
-    fresh.Encode(display, {160, 50}, &all);
+    const std::string all(fresh.Encode(display, {160, 50}));
     PlayFrame(whole, all);
     for (int r = 0; r < 50; ++r) {
       for (int col = 0; col < 160; ++col) {
@@ -292,10 +289,8 @@ TEST(TerminalFrame, LaterFramesWriteOnlyWhatChanged) {
 TEST(TerminalFrame, AnUnchangedDisplayIsAnEmptyUpdate) {
   const VirtualDisplay display = NoisyDisplay();
   TerminalFrameEncoder encoder(TerminalColours::Direct);
-  std::string frame;
-  encoder.Encode(display, {80, 24}, &frame);
-  encoder.Encode(display, {80, 24}, &frame);
-  EXPECT_EQ(frame, "\x1b[?2026h\x1b[?2026l");
+  encoder.Encode(display, {80, 24});
+  EXPECT_EQ(encoder.Encode(display, {80, 24}), "\x1b[?2026h\x1b[?2026l");
 }
 
 // After a new colour table every cell is written again; after a new size or
@@ -321,9 +316,9 @@ TEST(TerminalFrame, RedrawsWholeWhenColoursSizeOrScreenChange) {
     TerminalSize size{80, 24};
     TerminalFrameEncoder encoder(TerminalColours::Direct);
     std::string first, second, expected;
-    encoder.Encode(display, size, &first);
+    first = encoder.Encode(display, size);
     c.change(display, encoder, size);
-    encoder.Encode(display, size, &second);
+    second = encoder.Encode(display, size);
 
     ModelTerminal shown(size.columns, size.rows), reference(size.columns, size.rows);
     if (c.screenUnknown) {
@@ -333,7 +328,7 @@ TEST(TerminalFrame, RedrawsWholeWhenColoursSizeOrScreenChange) {
     }
     PlayFrame(shown, second);
     TerminalFrameEncoder fresh(TerminalColours::Direct);
-    fresh.Encode(display, size, &expected);
+    expected = fresh.Encode(display, size);
     PlayFrame(reference, expected);
     for (int r = 0; r < size.rows; ++r) {
       for (int col = 0; col < size.columns; ++col) {
