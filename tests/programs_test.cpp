@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
+#include <cctype>
 #include <thread>
 
 #include "tests/png_file.h"
@@ -15,7 +15,18 @@ namespace {
 using testing_support::ProgramPath;
 using testing_support::RunProcess;
 
-const std::regex kRateLine(R"(FRAME RATE:\d+\.\d{4}\n)");
+// "FRAME RATE:", digits, ".", four digits, a line end.
+bool IsRateLine(const std::string& line) {
+  const std::string prefix = "FRAME RATE:";
+  if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 7 || line.back() != '\n') return false;
+  const std::string number = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+  const size_t point = number.find('.');
+  if (point == std::string::npos || point == 0 || number.size() - point != 5) return false;
+  for (size_t i = 0; i < number.size(); ++i) {
+    if (i != point && !std::isdigit(static_cast<unsigned char>(number[i]))) return false;
+  }
+  return true;
+}
 
 std::string Expected(int program, const std::string& rateLine) {
   return rateLine + (program == 5 ? "" : "test64\n");
@@ -37,7 +48,7 @@ TEST_P(Program, NoKeyboardDrawsOneFrameAndReports) {
   const auto result = RunProcess({ProgramPath(GetParam())}, InTempDir());
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const std::string line1 = RateLine(result.out);
-  EXPECT_TRUE(std::regex_match(line1, kRateLine)) << result.out;
+  EXPECT_TRUE(IsRateLine(line1)) << result.out;
   EXPECT_EQ(result.out, Expected(GetParam(), line1));
 }
 
@@ -50,7 +61,7 @@ TEST_P(Program, KeyboardBreakPrintsCaretCAndExits255) {
   };
   const auto result = RunProcess({ProgramPath(GetParam()), "--display=none"}, options);
   ASSERT_EQ(result.exitCode, 255) << result.err;
-  EXPECT_TRUE(std::regex_match(RateLine(result.out), kRateLine)) << result.out;
+  EXPECT_TRUE(IsRateLine(RateLine(result.out))) << result.out;
   EXPECT_EQ(result.out, RateLine(result.out) + "^C\n");
 }
 
