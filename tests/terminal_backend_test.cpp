@@ -1,0 +1,241 @@
+// The terminal display end to end: the programs on pseudo-terminals, keys
+// typed, signals sent, the terminal's output and modes looked at.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/terminal_pty.h"
+
+namespace terminal_test {
+namespace {
+
+constexpr char kEnter[] = "\x1b[?1049h";
+constexpr char kLeave[] = "\x1b[?1049l";
+constexpr char kUpdate[] = "\x1b[?2026h";
+constexpr char kUpdateEnd[] = "\x1b[?2026l";
+constexpr char kBlock[] = "\xe2\x96\x80";
+constexpr char kCursorHidden[] = "\x1b[?25l";
+constexpr char kCursorShown[] = "\x1b[?25h";
+
+std::string Program(int n) { return TUNNEL_BINARY_DIR "/apps/tunnel" + std::to_string(n); }
+
+std::vector<std::string> Environment(bool direct) {
+  std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
+  if (direct) environment.push_back("COLORTERM=truecolor");
+  return environment;
+}
+
+// A 256 × 256 texture of bands in the 32 base colours, with a bright palette,
+// so that the flight shows a picture rather than black.
+void WriteTexture(const std::filesystem::path& path) {
+  std::string file(128, '\0');
+  file[0] = 10, file[1] = 5, file[2] = 1, file[3] = 8;  // PCX, version 5, run-length, 8 bits
+  file[8] = file[9] = file[10] = file[11] = char(255);  // x and y maximum: 255
+  file[65] = 1, file[66] = 0, file[67] = 1;             // one plane of 256 bytes a line
+  for (int a = 0; a < 256; ++a) {
+    for (int d = 0; d < 256; ++d) file.push_back(char((a / 8 + d / 16) % 32));  // below 0xC0: literal
+  }
+  file.push_back(char(0x0C));
+  for (int i = 0; i < 256; ++i) {
+    file.push_back(char(i < 32 ? 255 - i * 6 : 0));
+    file.push_back(char(i < 32 ? i * 8 : 0));
+    file.push_back(char(i < 32 ? 128 : 0));
+  }
+  std::ofstream(path, std::ios::binary) << file;
+}
+
+class TerminalBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/terminal_backend_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    WriteTexture(directory_ / "texmap.pcx");
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::filesystem::path directory_;
+};
+
+// Waits for the graphics mode and a whole first frame; returns where the
+// graphics mode began in the output.
+size_t WaitForFrame(PtyRun& run, size_t from = 0) {
+  EXPECT_TRUE(run.WaitForOutput(kEnter, from)) << "never entered the alternate screen";
+  const size_t entered = run.Output().find(kEnter, from);
+  if (entered == std::string::npos) return from;
+  EXPECT_TRUE(run.WaitForOutput(kBlock, entered)) << "no half-block cell";
+  EXPECT_TRUE(run.WaitForOutput(kUpdateEnd, entered)) << "no whole update";
+  return entered;
+}
+
+// The terminal is back on its main screen, with the cursor shown, after the
+// last frame.
+void ExpectMainScreen(const std::string& out) {
+  const size_t left = out.rfind(kLeave);
+  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
+  EXPECT_GT(left, out.rfind(kEnter));
+  EXPECT_GT(left, out.rfind(kUpdate));
+  EXPECT_GT(out.rfind(kCursorShown), out.rfind(kCursorHidden));
+}
+
+void ExpectFlightModes(const termios& modes) {
+  EXPECT_EQ(modes.c_lflag & ICANON, 0u) << "input still canonical";
+  EXPECT_EQ(modes.c_lflag & ECHO, 0u) << "input still echoed";
+  EXPECT_NE(modes.c_lflag & ISIG, 0u) << "Ctrl+C would not be a break";
+}
+
+// Distinct colour escapes in `out`: a picture has many, a black screen one.
+size_t ColourEscapes(const std::string& out, bool direct) {
+  const std::regex escape(direct ? "\x1b\\[[34]8;2;[0-9;]*m" : "\x1b\\[[34]8;5;[0-9;]*m");
+  std::set<std::string> distinct;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), escape);
+       it != std::sregex_iterator(); ++it) {
+    distinct.insert(it->str());
+  }
+  return distinct.size();
+}
+
+// Each program: the picture in the alternate screen, a key ends the flight,
+// the report is on the main screen, the modes are as they were and the key
+// is still there for the shell.
+TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
+  struct Case {
+    int program;
+    bool direct;           // the terminal announces 24-bit colour
+    bool paced;            // waits for the refresh: at most about 60 frames a second
+    const char* report;    // after leaving the alternate screen
+  } cases[] = {
+      {1, false, true, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\ntest64\r\n"},
+      {2, true, true, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\ntest64\r\n"},
+      {3, false, false, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\ntest64\r\n"},
+      {4, true, false, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\ntest64\r\n"},
+      {5, false, false, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tunnel" + std::to_string(c.program));
+    PtyRun run(Program(c.program), {"--display=terminal"}, directory_, 160, 50,
+               Environment(c.direct));
+    const size_t entered = WaitForFrame(run);
+    EXPECT_NE(run.Output().find(kCursorHidden, entered), std::string::npos);
+    ExpectFlightModes(run.Modes());
+    // 90 updates: a second and a half at 60 a second, long enough for the
+    // rate to be measured to a few per cent.
+    size_t at = entered;
+    for (int k = 0; k < 90 && run.WaitForOutput(kUpdate, at); ++k) {
+      at = run.Output().find(kUpdate, at) + 1;
+    }
+    EXPECT_GE(ColourEscapes(run.Output(), c.direct), 8u) << "no picture";
+
+    run.Type("q");
+    const ProgramState end = run.WaitForChange();
+    ASSERT_EQ(end.kind, ProgramState::Exited);
+    EXPECT_EQ(end.value, 0);
+    const std::string& out = run.Output();
+    ExpectMainScreen(out);
+    const std::string report = out.substr(out.rfind(kLeave) + sizeof kLeave - 1);
+    EXPECT_TRUE(std::regex_match(report, std::regex(c.report))) << report;
+    if (c.paced) {
+      EXPECT_LE(std::atof(report.c_str() + 11), 70.0) << "frames not paced by the terminal";
+    }
+    EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
+    EXPECT_EQ(run.TakeWaitingInput(), "q") << "the key was not left for the shell";
+  }
+}
+
+TEST_F(TerminalBackendTest, CtrlCIsTheKeyboardBreak) {
+  PtyRun run(Program(3), {"--display=terminal"}, directory_, 80, 24, Environment(false));
+  WaitForFrame(run);
+  run.Type("\x03");
+  const ProgramState end = run.WaitForChange();
+  ASSERT_EQ(end.kind, ProgramState::Exited);
+  EXPECT_EQ(end.value, 255);
+  const std::string& out = run.Output();
+  ExpectMainScreen(out);
+  const std::string report = out.substr(out.rfind(kLeave) + sizeof kLeave - 1);
+  EXPECT_TRUE(std::regex_match(report, std::regex("FRAME RATE:[0-9]+\\.[0-9]{4}\r\n\\^C\r\n")))
+      << report;
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
+}
+
+// A signal that ends the program mid-flight leaves the terminal as it was.
+TEST_F(TerminalBackendTest, TerminationSignalsRestoreTheTerminal) {
+  struct Case {
+    int sig;
+    int program;
+  } cases[] = {{SIGTERM, 3}, {SIGHUP, 1}, {SIGQUIT, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.sig));
+    PtyRun run(Program(c.program), {"--display=terminal"}, directory_, 160, 50, Environment(true));
+    WaitForFrame(run);
+    run.Signal(c.sig);
+    const ProgramState end = run.WaitForChange();
+    ASSERT_EQ(end.kind, ProgramState::Signalled);
+    EXPECT_EQ(end.value, c.sig);
+    ExpectMainScreen(run.Output());
+    EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
+  }
+}
+
+// Ctrl+Z gives the shell a sane terminal; continuing brings the picture back.
+TEST_F(TerminalBackendTest, CtrlZStopsWithTheTerminalRestoredAndContinues) {
+  PtyRun run(Program(2), {"--display=terminal"}, directory_, 120, 40, Environment(false));
+  WaitForFrame(run);
+  run.Type("\x1a");
+  const ProgramState stopped = run.WaitForChange();
+  ASSERT_EQ(stopped.kind, ProgramState::Stopped);
+  EXPECT_EQ(stopped.value, SIGTSTP);
+  ExpectMainScreen(run.Output());
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "modes not restored while stopped";
+
+  const size_t mark = run.Output().size();
+  run.Continue();
+  const size_t entered = WaitForFrame(run, mark);
+  EXPECT_TRUE(run.WaitForOutput("\x1b[2J", entered)) << "the picture was not drawn whole again";
+  ExpectFlightModes(run.Modes());
+
+  run.Type("x");
+  const ProgramState end = run.WaitForChange();
+  ASSERT_EQ(end.kind, ProgramState::Exited);
+  EXPECT_EQ(end.value, 0);
+  ExpectMainScreen(run.Output());
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
+}
+
+// After a resize the next frame clears and draws the picture centred anew:
+// 100 × 30 puts its first cell at row 1, column 11.
+TEST_F(TerminalBackendTest, ResizeIsFollowed) {
+  PtyRun run(Program(3), {"--display=terminal"}, directory_, 160, 50, Environment(false));
+  WaitForFrame(run);
+  const size_t mark = run.Output().size();
+  run.Resize(100, 30);
+  EXPECT_TRUE(run.WaitForOutput("\x1b[2J\x1b[1;11H", mark));
+  run.Type("q");
+  EXPECT_EQ(run.WaitForChange().kind, ProgramState::Exited);
+}
+
+TEST_F(TerminalBackendTest, AskingForTheTerminalWithoutOneFails) {
+  const std::filesystem::path errors = directory_ / "errors";
+  const std::string command = Program(1) + " --display=terminal </dev/null >/dev/null 2>" +
+                              errors.string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(errors);
+  const std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(message.find("terminal"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace terminal_test
