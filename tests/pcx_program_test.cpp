@@ -3,8 +3,8 @@
 // short to hold a palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "pcx_test_support.h"
@@ -16,7 +16,19 @@ namespace {
 
 using pcx_test::Bytes;
 
-const std::regex kReport(R"(FRAME RATE:\d+\.\d{4}\ntest64\n)");
+bool Digits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "FRAME RATE:" and a rate with four decimals, then "test64".
+bool IsReport(const std::string& out) {
+  const std::string head = "FRAME RATE:", tail = "\ntest64\n";
+  if (!out.starts_with(head) || !out.ends_with(tail)) return false;
+  const std::string rate = out.substr(head.size(), out.size() - head.size() - tail.size());
+  const size_t point = rate.find('.');
+  return point != std::string::npos && Digits(rate.substr(0, point)) &&
+         rate.size() - point == 5 && Digits(rate.substr(point + 1));
+}
 
 class ProgramTexture : public pcx_test::ScratchDir {
  protected:
@@ -37,7 +49,7 @@ class ProgramTexture : public pcx_test::ScratchDir {
 TEST_F(ProgramTexture, MissingFileFliesBlackWithTheNormalReport) {
   const auto result = Run();
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_TRUE(std::regex_match(result.out, kReport)) << result.out;
+  EXPECT_TRUE(IsReport(result.out)) << result.out;
   EXPECT_EQ(result.err,
             "tunnel: texmap.pcx not found in the current directory; flying with a black palette\n");
   const auto palette = ShotPalette();
@@ -49,7 +61,7 @@ TEST_F(ProgramTexture, DirectoryNamedLikeTheTextureCountsAsMissing) {
   std::filesystem::create_directory(Path("texmap.pcx"));
   const auto result = Run();
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_TRUE(std::regex_match(result.out, kReport)) << result.out;
+  EXPECT_TRUE(IsReport(result.out)) << result.out;
   EXPECT_EQ(result.err,
             "tunnel: texmap.pcx cannot be read (Is a directory); flying with a black palette\n");
 }
@@ -61,7 +73,7 @@ TEST_F(ProgramTexture, LoadedPaletteReachesTheDisplay) {
   pcx_test::WriteFile(Path("texmap.pcx"), pcx_test::PcxFile(pcx_test::Encode(pixels)));
   const auto result = Run();
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_TRUE(std::regex_match(result.out, kReport)) << result.out;
+  EXPECT_TRUE(IsReport(result.out)) << result.out;
   EXPECT_EQ(result.err, "");
   const auto palette = ShotPalette();
   ASSERT_EQ(palette.size(), 256u);
