@@ -81,6 +81,9 @@ Texel Stone(int x, int y) {
   const int lit = std::max(0, 3 - std::min(u - 2, v - 2));
   const int shade = std::max(0, 3 - std::min(kBlock - 1 - u, kCourse - 1 - v));
   int percent = 80 + lit * 7 - shade * 10;
+  // The glowing ring lights the stone next to the rib on both sides.
+  const int fromRib = std::min(x, kRibStart - 1 - x);  // columns, 0..95
+  percent += std::max(0, 18 - fromRib / 2) - 8;
   // Surface grain and a few darker pits.
   percent += (Noise(x, y, 16, id) - 128) / 10 + (Noise(x, y, 4, 7) - 128) / 14;
   if ((Hash(uint32_t(x), uint32_t(y), 3) & 255) < 6) percent -= 18;
