@@ -1,0 +1,221 @@
+// The programs in a window on a real X server, as a user runs them: keys
+// typed at the window through the X server end the flight with the report
+// and exit code 0, a modifier or a lock alone does not, Alt+Enter toggles
+// fullscreen, Ctrl+C is the keyboard break, closing the window ends the
+// flight like a key; without a display, auto goes headless without a word
+// and --display=window fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tests/process.h"
+#include "tests/window_x_server.h"
+
+namespace {
+
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::ProgramPath;
+using testing_support::RunProcess;
+using window_testing::Command;
+using window_testing::FindShownWindow;
+using window_testing::PollUntil;
+using window_testing::XServer;
+using std::chrono::milliseconds;
+
+const std::regex kReport(R"(FRAME RATE:\d+\.\d{4}\ntest64\n)");
+const std::regex kBreakReport(R"(FRAME RATE:\d+\.\d{4}\n\^C\n)");
+
+// The environment variable `name` set to `value` (unset when null) for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class WindowProgram : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (window_testing::WhyNoWindowTests().empty()) server_ = new XServer;
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    const std::string why = window_testing::WhyNoWindowTests();
+    if (!why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(server_->Failure(), "");
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("window_program_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(directory_);
+    std::filesystem::copy_file(std::string(TUNNEL_SOURCE_DIR) + "/assets/texmap.pcx",
+                               directory_ / "texmap.pcx",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  void TearDown() override {
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
+  }
+
+  // Runs tunnel`number` with `arguments`; once its window is shown, `act`
+  // is called with the window's id. The run is cut off after 30 s.
+  ProcessResult Fly(int number, std::vector<std::string> arguments,
+                    const std::function<void(const std::string& window)>& act) {
+    arguments.insert(arguments.begin(), ProgramPath(number));
+    ProcessOptions options;
+    options.workingDirectory = directory_;
+    options.timeout = milliseconds(30000);
+    options.whileRunning = [&](int) {
+      if (!act) return;
+      const std::string window = FindShownWindow("tunnel" + std::to_string(number));
+      EXPECT_NE(window, "") << "tunnel" << number << " showed no window";
+      if (!window.empty()) act(window);
+    };
+    return RunProcess(arguments, options);
+  }
+
+  static void Type(const std::string& window, const std::string& keys) {
+    ASSERT_TRUE(Command("xdotool windowfocus --sync " + window));
+    ASSERT_TRUE(Command("xdotool key " + keys));
+  }
+
+  // The window is still shown (the flight goes on) some time after the keys.
+  static void StillFlying(const std::string& after) {
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_NE(FindShownWindow("tunnel1", milliseconds(0)), "") << after << " ended the flight";
+  }
+
+  static XServer* server_;
+  std::filesystem::path directory_;
+};
+
+XServer* WindowProgram::server_ = nullptr;
+
+TEST_F(WindowProgram, AnyKeyEndsTheFlight) {
+  for (const char* key : {"a", "Escape", "Return", "F5", "space"}) {
+    SCOPED_TRACE(key);
+    const ProcessResult run =
+        Fly(1, {"--display=window"}, [&](const std::string& window) { Type(window, key); });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, kReport)) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(WindowProgram, ModifiersAndLocksAloneAreNoKeys) {
+  const ProcessResult run = Fly(1, {"--display=window"}, [&](const std::string& window) {
+    const char* alone[] = {"shift", "Shift_R", "ctrl", "Control_R", "alt", "ISO_Level3_Shift",
+                           "super", "Caps_Lock", "Caps_Lock", "Num_Lock", "Num_Lock",
+                           "Scroll_Lock", "Scroll_Lock"};
+    std::string keys;
+    for (const char* key : alone) keys += std::string(key) + " ";
+    Type(window, keys);
+    StillFlying(keys);
+    Type(window, "shift+a");  // with a key it is one
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::regex_match(run.out, kReport)) << run.out;
+}
+
+// With no window manager on the server, fullscreen is the window covering
+// the screen.
+TEST_F(WindowProgram, AltEnterTogglesFullscreenAndIsNoKey) {
+  auto size = [](const std::string& window) {
+    const auto geometry = Command("xdotool getwindowgeometry " + window);
+    if (!geometry) return std::string();
+    const auto at = geometry->find("Geometry: ");
+    return at == std::string::npos ? std::string()
+                                   : geometry->substr(at + 10, geometry->find('\n', at) - at - 10);
+  };
+  const ProcessResult run = Fly(1, {"--display=window"}, [&](const std::string& window) {
+    EXPECT_EQ(size(window), "960x720");
+    Type(window, "alt+Return");
+    EXPECT_TRUE(PollUntil([&] { return size(window) == "1280x1024"; }, milliseconds(10000)))
+        << size(window);
+    Type(window, "alt+KP_Enter");
+    EXPECT_TRUE(PollUntil([&] { return size(window) == "960x720"; }, milliseconds(10000)))
+        << size(window);
+    StillFlying("Alt+Enter");
+    Type(window, "b");
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::regex_match(run.out, kReport)) << run.out;
+}
+
+TEST_F(WindowProgram, CtrlCIsTheKeyboardBreak) {
+  for (int number : {1, 3}) {
+    SCOPED_TRACE(number);
+    const ProcessResult run =
+        Fly(number, {"--display=window"}, [&](const std::string& window) { Type(window, "ctrl+c"); });
+    EXPECT_EQ(run.exitCode, 255) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, kBreakReport)) << run.out;
+  }
+}
+
+TEST_F(WindowProgram, ClosingTheWindowEndsTheFlightLikeAKey) {
+  struct Close {
+    const char* what;
+    std::string command;  // followed by the window's id
+  } closes[] = {
+      {"a window manager's close button", WINDOW_CLOSE_REQUEST},
+      {"another client destroying it", "xdotool windowclose"},
+  };
+  for (const Close& close : closes) {
+    SCOPED_TRACE(close.what);
+    if (close.command.empty()) continue;  // no X11 library to send the message with
+    const ProcessResult run = Fly(1, {"--display=window"}, [&](const std::string& window) {
+      EXPECT_TRUE(Command(close.command + " " + window));
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::regex_match(run.out, kReport)) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(WindowProgram, WithoutADisplayAutoGoesHeadlessQuietlyAndWindowFails) {
+  const ScopedEnv noDisplay("DISPLAY", nullptr);
+  const ProcessResult automatic = Fly(1, {"--frames=3"}, nullptr);
+  EXPECT_EQ(automatic.exitCode, 0);
+  EXPECT_TRUE(std::regex_match(automatic.out, kReport)) << automatic.out;
+  EXPECT_EQ(automatic.err, "");
+
+  const ProcessResult window = Fly(1, {"--display=window", "--frames=3"}, nullptr);
+  EXPECT_EQ(window.exitCode, 1);
+  EXPECT_EQ(window.out, "");
+  EXPECT_EQ(window.err,
+            "tunnel1: no desktop display to open a window on (neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set)\n");
+}
+
+// tunnel1 waits for the refresh: its rate is the display's refresh rate
+// (about 60 Hz on this server), never the rate of a loop that does not wait;
+// also when the renderer keeps no vsync (SDL_RENDER_VSYNC=0 takes it away),
+// the clock keeping the refresh instead.
+TEST_F(WindowProgram, Tunnel1IsHeldToTheRefresh) {
+  for (const char* vsync : {static_cast<const char*>(nullptr), "0"}) {
+    SCOPED_TRACE(vsync ? "renderer without vsync" : "renderer with vsync");
+    const ScopedEnv noVsync("SDL_RENDER_VSYNC", vsync);
+    const ProcessResult run = Fly(1, {"--display=window", "--frames=90"}, nullptr);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(std::regex_match(run.out, kReport)) << run.out;
+    const double rate = std::stod(run.out.substr(run.out.find(':') + 1));
+    EXPECT_LT(rate, 100.0);
+  }
+}
+
+}  // namespace
