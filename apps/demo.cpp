@@ -43,6 +43,7 @@ Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
 }
 
 int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv) {
+  platform::SetProgramName(deliverable.name);
   Options options;
   std::string message;
   switch (ParseOptions(argc, argv, &options, &message)) {
@@ -53,21 +54,20 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
       std::printf("%s 1.0.0\n", deliverable.name);
       return 0;
     case Command::Invalid:
-      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", deliverable.name, message.c_str(),
-                   deliverable.name);
+      platform::Notice(message + "\nTry '" + deliverable.name + " --help'.");
       return kExitUsage;
     case Command::Fly:
       break;
   }
   if (!options.screenshot.empty() && !platform::CanWriteScreenshot(options.screenshot, &message)) {
-    std::fprintf(stderr, "%s: %s\n", deliverable.name, message.c_str());
+    platform::Notice(message);
     return kExitUsage;
   }
   auto backend = platform::OpenBackend(
       options.display, platform::BackendOptions{deliverable.name, deliverable.waitsForRetrace},
       &message);
   if (!backend) {
-    std::fprintf(stderr, "%s: %s\n", deliverable.name, message.c_str());
+    platform::Notice(message);
     return kExitNoDisplay;
   }
   platform::Start(std::move(backend));
@@ -94,7 +94,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   }
   platform::Shutdown();
   if (!screenshotWritten) {
-    std::fprintf(stderr, "%s: %s\n", deliverable.name, message.c_str());
+    platform::Notice(message);
     if (code == 0) code = kExitUsage;
   }
   return code;

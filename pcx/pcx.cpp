@@ -27,6 +27,7 @@
 
 #include "pcx/decode.h"
 #include "pcx/load.h"
+#include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -95,14 +96,14 @@ std::string MissingHint(const std::string& name, int error) {
     why = name.find('/') == std::string::npos ? "not found in the current directory"
                                               : "not found";
   }
-  return "tunnel: " + name + " " + why + "; flying with a black palette";
+  return name + " " + why + "; flying with a black palette";
 }
 
 }  // namespace
 
 void LoadPcxInChunks(const std::string& name, SegBuffer destination, size_t chunkBytes) {
   if (int missing = 0; !FileExists(name, missing)) {
-    platform::FileNotice(MissingHint(name, missing));
+    platform::Notice(MissingHint(name, missing));
     return;  // nothing changed: not the destination, not the Palette
   }
   DecoderState state;  // offset 0, no run pending: every load is a fresh stream

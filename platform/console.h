@@ -1,4 +1,4 @@
-// Console text: report lines on standard output.
+// Console text: the report on standard output, notices on standard error.
 #pragma once
 
 #include <string_view>
@@ -7,5 +7,16 @@ namespace platform {
 
 // Writes one line and its line end to standard output, flushed at once.
 void WriteLine(std::string_view text);
+
+// The name notices begin with.
+void SetProgramName(std::string_view name);
+
+// Writes "name: text" on standard error for the user. While notices are held
+// (the display shows the flight, which could draw over them) the line waits
+// and is written when they are released.
+void Notice(std::string_view text);
+
+// Holds notices back, or writes the held ones and stops holding.
+void HoldNotices(bool hold);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/console.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ void FatalError(int code, CodeLocation where, const std::string& reason) {
   std::fflush(stdout);
   std::printf("%s\n", RuntimeErrorLine(code, where).c_str());
   std::fflush(stdout);
-  if (!reason.empty()) std::fprintf(stderr, "%s\n", reason.c_str());
+  if (!reason.empty()) Notice(reason);
   std::_Exit(code);
 }
 

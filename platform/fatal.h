@@ -23,7 +23,7 @@ inline constexpr uint16_t kPcxModule = 0x0002;
 std::string RuntimeErrorLine(int code, CodeLocation where);
 
 // Restores the display, writes the line (and `reason`, when not empty, as a
-// plain sentence on standard error) and ends the program with `code`.
+// notice on standard error) and ends the program with `code`.
 [[noreturn]] void FatalError(int code, CodeLocation where, const std::string& reason = {});
 
 }  // namespace platform

@@ -105,9 +105,4 @@ void UseFiles(FileSystem* files) { g_files = files ? files : &g_realFiles; }
 
 std::string ErrorText(int code) { return std::strerror(code); }
 
-void FileNotice(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
-  std::fflush(stderr);
-}
-
 }  // namespace platform

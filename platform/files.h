@@ -53,8 +53,4 @@ void UseFiles(FileSystem* files);
 // A short description of an error code from these operations.
 std::string ErrorText(int code);
 
-// Writes one line about a file for the user on standard error, e.g. that a
-// texture was not found. Standard output is left to the program's report.
-void FileNotice(std::string_view line);
-
 }  // namespace platform

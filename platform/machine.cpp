@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include "platform/console.h"
+
 #include <csignal>
 #include <cstring>
 
@@ -44,6 +46,7 @@ void Start(std::unique_ptr<Backend> backend) {
 
 void Shutdown() {
   if (g_backend) g_backend->Restore();
+  HoldNotices(false);
 }
 
 const VirtualDisplay& Display() { return g_display; }
@@ -53,8 +56,10 @@ void SetVideoMode(VideoMode mode) {
   if (mode == VideoMode::Graphics) {
     g_display.memory.fill(0);
     Current().EnterGraphics(g_display);
+    HoldNotices(true);
   } else {
     Current().LeaveGraphics();
+    HoldNotices(false);
   }
 }
 
