@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,15 +95,38 @@ void ExpectFlightModes(const termios& modes) {
   EXPECT_NE(modes.c_lflag & ISIG, 0u) << "Ctrl+C would not be a break";
 }
 
-// Distinct colour escapes in `out`: a picture has many, a black screen one.
+// Distinct colour escapes of the given form in `out`: a picture has many, a
+// black screen one.
 size_t ColourEscapes(const std::string& out, bool direct) {
-  const std::regex escape(direct ? "\x1b\\[[34]8;2;[0-9;]*m" : "\x1b\\[[34]8;5;[0-9;]*m");
+  const std::string form = direct ? "8;2;" : "8;5;";
   std::set<std::string> distinct;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), escape);
-       it != std::sregex_iterator(); ++it) {
-    distinct.insert(it->str());
+  for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    const size_t end = out.find('m', at);
+    if (end == std::string::npos) break;
+    const std::string escape = out.substr(at + 2, end - at - 2);
+    if (escape.size() > 5 && (escape[0] == '3' || escape[0] == '4') &&
+        escape.compare(1, 4, form) == 0 &&
+        escape.find_first_not_of("0123456789;") == std::string::npos) {
+      distinct.insert(escape);
+    }
   }
   return distinct.size();
+}
+
+// The report after the alternate screen was left: "FRAME RATE:" and the rate
+// with four decimals on line 1, then exactly `rest`. The rate, or -1 when the
+// report is not that.
+double ReportedRate(const std::string& report, const std::string& rest) {
+  const std::string head = "FRAME RATE:";
+  const size_t point = report.find('.');
+  if (report.compare(0, head.size(), head) != 0 || point == std::string::npos ||
+      point == head.size() || point + 5 > report.size() ||
+      report.substr(point + 5) != "\r\n" + rest) {
+    return -1;
+  }
+  const std::string rate = report.substr(head.size(), point + 5 - head.size());
+  if (rate.find_first_not_of("0123456789.") != std::string::npos) return -1;
+  return std::atof(rate.c_str());
 }
 
 // Each program: the picture in the alternate screen, a key ends the flight,
@@ -115,13 +137,11 @@ TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
     int program;
     bool direct;           // the terminal announces 24-bit colour
     bool paced;            // waits for the refresh: at most about 60 frames a second
-    const char* report;    // after leaving the alternate screen
+    const char* secondLine;  // of the report, with its line end
   } cases[] = {
-      {1, false, true, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\ntest64\r\n"},
-      {2, true, true, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\ntest64\r\n"},
-      {3, false, false, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\ntest64\r\n"},
-      {4, true, false, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\ntest64\r\n"},
-      {5, false, false, "FRAME RATE:[0-9]+\\.[0-9]{4}\r\n"},
+      {1, false, true, "test64\r\n"}, {2, true, true, "test64\r\n"},
+      {3, false, false, "test64\r\n"}, {4, true, false, "test64\r\n"},
+      {5, false, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("tunnel" + std::to_string(c.program));
@@ -145,9 +165,10 @@ TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
     const std::string& out = run.Output();
     ExpectMainScreen(out);
     const std::string report = out.substr(out.rfind(kLeave) + sizeof kLeave - 1);
-    EXPECT_TRUE(std::regex_match(report, std::regex(c.report))) << report;
+    const double rate = ReportedRate(report, c.secondLine);
+    EXPECT_GT(rate, 0) << report;
     if (c.paced) {
-      EXPECT_LE(std::atof(report.c_str() + 11), 70.0) << "frames not paced by the terminal";
+      EXPECT_LE(rate, 70.0) << "frames not paced by the terminal";
     }
     EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
     EXPECT_EQ(run.TakeWaitingInput(), "q") << "the key was not left for the shell";
@@ -164,8 +185,7 @@ TEST_F(TerminalBackendTest, CtrlCIsTheKeyboardBreak) {
   const std::string& out = run.Output();
   ExpectMainScreen(out);
   const std::string report = out.substr(out.rfind(kLeave) + sizeof kLeave - 1);
-  EXPECT_TRUE(std::regex_match(report, std::regex("FRAME RATE:[0-9]+\\.[0-9]{4}\r\n\\^C\r\n")))
-      << report;
+  EXPECT_GT(ReportedRate(report, "^C\r\n"), 0) << report;
   EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
 }
 
