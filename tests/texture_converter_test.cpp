@@ -129,7 +129,7 @@ class TextureConverterKinds : public testing::TestWithParam<Kind> {};
 // its colour within the 6-bit display's rounding (at most 2 in 8 bits).
 TEST_P(TextureConverterKinds, ReadsThePictureAsItLooks) {
   const Kind& kind = GetParam();
-  const LoadedTexture t = ConvertPicture(ScratchDirectory(), QuadrantPicture(kind));
+  const LoadedTexture t = ConvertPicture(Scratch().dir, QuadrantPicture(kind));
   ExpectRegions(t,
                 {{0, 0, 128, 128, kind.expected[0]}, {128, 0, 256, 128, kind.expected[1]},
                  {0, 128, 128, 256, kind.expected[2]}, {128, 128, 256, 256, kind.expected[3]}},
@@ -191,7 +191,7 @@ TEST_P(TextureConverterFit, CutsTheCentredSquareAndAveragesItsArea) {
       rgb.insert(rgb.end(), {c.r, c.g, c.b});
     }
   }
-  const LoadedTexture t = ConvertPicture(ScratchDirectory(), RgbPicture(fit.width, fit.height, rgb));
+  const LoadedTexture t = ConvertPicture(Scratch().dir, RgbPicture(fit.width, fit.height, rgb));
   ExpectRegions(t, fit.expected, 3);
 }
 
@@ -245,7 +245,8 @@ double MeanSquaredError(const std::vector<uint8_t>& rgb, const LoadedTexture& t,
 }
 
 TEST(TextureConverter, BeatsAPlain256ColourQuantisationThroughTheShadePalette) {
-  const fs::path dir = ScratchDirectory();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   const std::vector<uint8_t> rgb = PhotoLike();
   const LoadedTexture ours = ConvertPicture(dir, RgbPicture(256, 256, rgb));
 
@@ -276,13 +277,15 @@ TEST(TextureConverter, BeatsAPlain256ColourQuantisationThroughTheShadePalette) {
 }
 
 TEST(TextureConverter, OutputIsReadAlikeByTheLoaderAndIndependentTools) {
-  const fs::path dir = ScratchDirectory();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   const LoadedTexture t = ConvertPicture(dir, RgbPicture(256, 256, PhotoLike()));
   for (const char* tool : {"convert", "pcxtoppm"}) ExpectToolShowsTexture(tool, dir / "out.pcx", t);
 }
 
 TEST(TextureConverter, SamePictureSameFile) {
-  const fs::path dir = ScratchDirectory();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   WritePng(dir / "in.png", RgbPicture(256, 256, PhotoLike()));
   ASSERT_EQ(Convert({(dir / "in.png").string(), (dir / "a.pcx").string()}).exitCode, 0);
   ASSERT_EQ(Convert({(dir / "in.png").string(), (dir / "b.pcx").string()}).exitCode, 0);
@@ -290,7 +293,8 @@ TEST(TextureConverter, SamePictureSameFile) {
 }
 
 TEST(TextureConverter, TheProgramsFlyThroughItsOutput) {
-  const fs::path dir = ScratchDirectory();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   const LoadedTexture t = ConvertPicture(dir, RgbPicture(256, 256, PhotoLike()));
   fs::rename(dir / "out.pcx", dir / "texmap.pcx");
   testing_support::ProcessOptions options;
@@ -344,7 +348,8 @@ uint32_t Crc32(const uint8_t* bytes, size_t n) {
 }
 
 TEST(TextureConverter, UnreadableInputIsAnErrorAndLeavesTheOutputAlone) {
-  const fs::path dir = ScratchDirectory();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   WritePng(dir / "good.png", RgbPicture(256, 256, PhotoLike()));
   const Bytes good = ReadBytes(dir / "good.png");
   struct Case {
@@ -395,7 +400,8 @@ TEST(TextureConverter, UnreadableInputIsAnErrorAndLeavesTheOutputAlone) {
 }
 
 TEST(TextureConverter, UnwritableOutputIsAnErrorWithNoFileLeft) {
-  const fs::path dir = ScratchDirectory();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   WritePng(dir / "in.png", RgbPicture(64, 64, std::vector<uint8_t>(64 * 64 * 3, 90)));
   fs::create_directory(dir / "taken.pcx");
   struct Case {
@@ -415,7 +421,8 @@ TEST(TextureConverter, UnwritableOutputIsAnErrorWithNoFileLeft) {
 }
 
 TEST(TextureConverter, ReplacesAnExistingOutput) {
-  const fs::path dir = ScratchDirectory();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   WriteBytes(dir / "out.pcx", Bytes(5000, 7));
   const LoadedTexture t = ConvertPicture(dir, RgbPicture(64, 64, std::vector<uint8_t>(64 * 64 * 3, 200)));
   ExpectRegions(t, {{0, 0, 256, 256, Rgb8{200, 200, 200}}}, 3);

@@ -115,7 +115,8 @@ TEST(TexturePcxWriter, PaletteHoldsTheShadesAndGivesBackTheBases) {
 
 TEST(TexturePcxWriter, TheProgramsLoaderReadsTheFile) {
   const Texture written = MakeTexture(kPatterns[4], 4);
-  const fs::path path = ScratchDirectory() / "texmap.pcx";
+  const Scratch scratch;
+  const fs::path path = scratch.dir / "texmap.pcx";
   WriteBytes(path, texture::EncodePcx(written));
   Bytes destination(texture::kTexels, 0x5A);
   pcx::LoadPcx(path.string(), SegBuffer{destination.data()});
@@ -128,7 +129,8 @@ TEST(TexturePcxWriter, TheProgramsLoaderReadsTheFile) {
 class TexturePcxReaders : public testing::TestWithParam<const char*> {};
 
 TEST_P(TexturePcxReaders, ShowTheSamePixels) {
-  const fs::path dir = ScratchDirectory();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   for (const Pattern& pattern : {kPatterns[3], kPatterns[4], kPatterns[5]}) {
     SCOPED_TRACE(pattern.name);
     const fs::path path = dir / "texture.pcx";

@@ -72,7 +72,8 @@ TEST(TextureTexmap, UsesTheShadeLevelsOfItsBaseColours) {
 class TextureInProgram : public testing::TestWithParam<int> {};
 
 TEST_P(TextureInProgram, FliesThroughTheBundledTexture) {
-  const fs::path dir = ScratchDirectory();
+  const Scratch scratch;
+  const fs::path& dir = scratch.dir;
   fs::copy_file(kBundled, dir / "texmap.pcx");
   testing_support::ProcessOptions options;
   options.workingDirectory = dir.string();
