@@ -14,7 +14,7 @@ enum Base : uint8_t {
   kSteel0, kSteel1, kSteel2, kSteel3,                    // blue-grey metal
   kBrass, kBrassLight, kCopper,
   kGlowCore, kGlowInner, kGlowOuter,                     // the light ring
-  kRust, kBlack,
+  kLampCore, kLampGlow,                                  // lamps set in the stone
   kBaseCount
 };
 static_assert(kBaseCount <= kBaseColours);
@@ -26,7 +26,7 @@ constexpr PaletteEntry kPalette[kBaseCount] = {
     {40, 46, 54}, {44, 49, 57}, {36, 42, 50}, {48, 52, 58},
     {60, 50, 24}, {63, 58, 38}, {58, 38, 24},
     {52, 63, 63}, {24, 58, 63}, {10, 40, 58},
-    {50, 30, 18}, {2, 2, 3},
+    {63, 61, 50}, {63, 42, 14},
 };
 
 // A well-mixed 32-bit hash of a lattice point and a seed.
@@ -67,6 +67,18 @@ struct Texel {
 constexpr int kCourse = 16, kBlock = 32;
 constexpr int kRibStart = 192, kRibEnd = 256;  // depth columns of the metal rib
 
+// Lamps: four around the tunnel, halfway between ribs, each in the middle of
+// a block of the odd courses.
+constexpr int kLampColumn = 96, kLampSpacing = 64, kLampRow = 24;
+constexpr int kLampRadius = 5, kHaloRadius = 20;
+
+// Squared distance in texels from the nearest lamp's centre.
+int LampDistance2(int x, int y) {
+  const int dx = x - kLampColumn;
+  const int dy = (y - kLampRow + kSide + kLampSpacing / 2) % kLampSpacing - kLampSpacing / 2;
+  return dx * dx + dy * dy;
+}
+
 Texel Stone(int x, int y) {
   const int course = y / kCourse;
   const int shifted = x + (course % 2) * (kBlock / 2);
@@ -87,6 +99,14 @@ Texel Stone(int x, int y) {
   // Surface grain and a few darker pits.
   percent += (Noise(x, y, 16, id) - 128) / 10 + (Noise(x, y, 4, 7) - 128) / 14;
   if ((Hash(uint32_t(x), uint32_t(y), 3) & 255) < 6) percent -= 18;
+  // A lamp: a glowing core in a brass ring, and a halo on the stone around it.
+  const int r2 = LampDistance2(x, y);
+  if (r2 <= kLampRadius * kLampRadius) {
+    if (r2 <= 4) return {kLampCore, 100};
+    return {kLampGlow, 100 - r2 * 2};
+  }
+  if (r2 <= (kLampRadius + 2) * (kLampRadius + 2)) return {kBrass, r2 <= 38 ? 72 : 44};
+  if (r2 < kHaloRadius * kHaloRadius) percent += 36 - 36 * r2 / (kHaloRadius * kHaloRadius);
   return {base, percent};
 }
 
