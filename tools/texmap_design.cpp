@@ -1,6 +1,7 @@
 #include "tools/texmap_design.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace texture {
@@ -12,7 +13,7 @@ enum Base : uint8_t {
   kMoss0, kMoss1,                                        // green-stained stone
   kMortar,
   kSteel0, kSteel1, kSteel2, kSteel3,                    // blue-grey metal
-  kBrass, kBrassLight, kCopper,
+  kBrass, kBrassLight,                                   // flanges, rivets, lamp rings
   kGlowCore, kGlowInner, kGlowOuter,                     // the light ring
   kLampCore, kLampGlow,                                  // lamps set in the stone
   kBaseCount
@@ -24,7 +25,7 @@ constexpr PaletteEntry kPalette[kBaseCount] = {
     {40, 48, 30}, {46, 50, 34},
     {38, 34, 30},
     {40, 46, 54}, {44, 49, 57}, {36, 42, 50}, {48, 52, 58},
-    {60, 50, 24}, {63, 58, 38}, {58, 38, 24},
+    {60, 50, 24}, {63, 58, 38},
     {52, 63, 63}, {24, 58, 63}, {10, 40, 58},
     {63, 61, 50}, {63, 42, 14},
 };
