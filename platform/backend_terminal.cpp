@@ -280,6 +280,7 @@ void TerminalBackend::Install() {
   g_terminal = this;
   struct sigaction action {};
   action.sa_mask = TerminalSignals();
+  action.sa_flags = SA_RESTART;  // a resize must not break the program's own reads and writes
   action.sa_handler = OnStop;
   sigaction(SIGTSTP, &action, &savedStop_);
   action.sa_handler = OnContinue;

@@ -74,8 +74,8 @@ class TerminalFrameEncoder {
   bool known_ = false;                 // the screen shows cells_ and the pen is fg_/bg_
   TerminalSize size_{0, 0};
   PictureArea area_;
-  std::vector<uint16_t> columnStart_;  // display columns of picture column x: [start[x], start[x + 1])
-  std::vector<uint16_t> rowStart_;     // display rows of picture pixel row y: [start[y], start[y + 1])
+  std::vector<uint16_t> columnStart_;  // display column where each picture column starts
+  std::vector<uint16_t> rowStart_;     // display row where each picture pixel row starts
   int minHeight_ = 1;                  // display rows a picture pixel row covers: this or one more
   std::vector<uint64_t> reciprocals_;  // [h - minHeight_][x]: 2^40 / pixels covered, rounded up
   std::vector<uint32_t> cells_;        // per cell: upper key, lower key (what the screen shows)

@@ -44,7 +44,7 @@ void WriteTexture(const std::filesystem::path& path) {
   file[8] = file[9] = file[10] = file[11] = char(255);  // x and y maximum: 255
   file[65] = 1, file[66] = 0, file[67] = 1;             // one plane of 256 bytes a line
   for (int a = 0; a < 256; ++a) {
-    for (int d = 0; d < 256; ++d) file.push_back(char((a / 8 + d / 16) % 32));  // below 0xC0: literal
+    for (int d = 0; d < 256; ++d) file.push_back(char((a / 8 + d / 16) % 32));  // literal bytes
   }
   file.push_back(char(0x0C));
   for (int i = 0; i < 256; ++i) {

@@ -202,7 +202,8 @@ TEST(TerminalFrame, CellsAverageTheDisplayPixelsTheyCover) {
     PlayFrame(terminal, frame);
     for (int r = 0; r < 60; ++r) {
       for (int col = 0; col < 160; ++col) {
-        ASSERT_EQ(terminal.At(r, col), (Cell{true, c.expected(col, 2 * r), c.expected(col, 2 * r + 1)}))
+        const Cell expected{true, c.expected(col, 2 * r), c.expected(col, 2 * r + 1)};
+        ASSERT_EQ(terminal.At(r, col), expected)
             << "cell " << r << "," << col;
       }
     }
@@ -252,7 +253,9 @@ uint8_t Noise(int x, int y) { return uint8_t((x * 7919 + y * 104729) * 265443576
 VirtualDisplay NoisyDisplay() {
   VirtualDisplay display;
   display.mode = VideoMode::Graphics;
-  for (int i = 0; i < 256; ++i) display.colours[i] = Rgb6{uint8_t(i & 63), uint8_t(i >> 2), uint8_t(63 - (i & 63))};
+  for (int i = 0; i < 256; ++i) {
+    display.colours[i] = Rgb6{uint8_t(i & 63), uint8_t(i >> 2), uint8_t(63 - (i & 63))};
+  }
   display.colourVersion = 1;
   Paint(display, Noise);
   return display;
@@ -306,7 +309,8 @@ TEST(TerminalFrame, RedrawsWholeWhenColoursSizeOrScreenChange) {
          for (Rgb6& c : d.colours) c = Rgb6{uint8_t(63 - c.r), c.b, c.g};
          ++d.colourVersion;
        }},
-      {"size", true, [](VirtualDisplay&, TerminalFrameEncoder&, TerminalSize& s) { s = {100, 30}; }},
+      {"size", true,
+       [](VirtualDisplay&, TerminalFrameEncoder&, TerminalSize& s) { s = {100, 30}; }},
       {"invalidated", true,
        [](VirtualDisplay&, TerminalFrameEncoder& e, TerminalSize&) { e.Invalidate(); }},
   };

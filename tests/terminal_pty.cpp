@@ -106,9 +106,8 @@ PtyRun::PtyRun(const std::string& program, const std::vector<std::string>& args,
 }
 
 PtyRun::~PtyRun() {
-  if (program_ > 0 && (state_.kind == ProgramState::Running || state_.kind == ProgramState::Stopped)) {
-    kill(-program_, SIGKILL);
-  }
+  const bool alive = state_.kind == ProgramState::Running || state_.kind == ProgramState::Stopped;
+  if (program_ > 0 && alive) kill(-program_, SIGKILL);
   if (leader_ > 0) {
     kill(leader_, SIGKILL);
     waitpid(leader_, nullptr, 0);
