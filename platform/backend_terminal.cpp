@@ -196,10 +196,12 @@ class TerminalBackend final : public Backend {
 
   // From the SIGTSTP handler once continued, and the SIGCONT handler: the
   // flight's input modes and picture again. The screen may have been written
-  // on meanwhile, so the next frame is drawn whole.
+  // on meanwhile, so the next frame is drawn whole; and resized, with the
+  // news going to the shell in the foreground then, so the size is asked anew.
   void Resume() {
     if (!active_) return;
     keyboard_.Reapply();
+    resized_ = 1;
     if (!graphics_) return;
     if (!shown_) WriteAll(tty_, kEnterScreen, sizeof kEnterScreen - 1, kSignalPatience);
     shown_ = 1;

@@ -208,7 +208,7 @@ TEST_F(TerminalBackendTest, TerminationSignalsRestoreTheTerminal) {
   }
 }
 
-// Ctrl+Z gives the shell a sane terminal; continuing brings the picture back.
+// Ctrl+Z gives the shell a sane terminal; "fg" brings the picture back.
 TEST_F(TerminalBackendTest, CtrlZStopsWithTheTerminalRestoredAndContinues) {
   PtyRun run(Program(2), {"--display=terminal"}, directory_, 120, 40, Environment(false));
   WaitForFrame(run);
@@ -219,10 +219,14 @@ TEST_F(TerminalBackendTest, CtrlZStopsWithTheTerminalRestoredAndContinues) {
   ExpectMainScreen(run.Output());
   EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "modes not restored while stopped";
 
+  // Resized while stopped, when the news goes to the shell: the picture comes
+  // back whole at the new size (100 × 30: first cell at row 1, column 11).
+  run.Resize(100, 30);
   const size_t mark = run.Output().size();
   run.Continue();
   const size_t entered = WaitForFrame(run, mark);
-  EXPECT_TRUE(run.WaitForOutput("\x1b[2J", entered)) << "the picture was not drawn whole again";
+  EXPECT_TRUE(run.WaitForOutput("\x1b[2J\x1b[1;11H", entered))
+      << "the picture was not drawn whole again at the new size";
   ExpectFlightModes(run.Modes());
 
   run.Type("x");
