@@ -175,6 +175,29 @@ TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
   }
 }
 
+// A terminal that takes nothing for three seconds: the paced program reports
+// the few updates the user saw; the unpaced one flies on regardless.
+TEST_F(TerminalBackendTest, AStalledTerminalHoldsTheRefreshButNotTheFlight) {
+  struct Case {
+    int program;
+    double minimum, maximum;  // frames a second
+  } cases[] = {{1, 0.01, 40}, {3, 300, 1e9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("tunnel" + std::to_string(c.program));
+    PtyRun run(Program(c.program), {"--display=terminal"}, directory_, 160, 50, Environment(true));
+    WaitForFrame(run);
+    sleep(3);  // nothing read meanwhile: the terminal's buffer fills and stays full
+    run.Type("q");
+    const ProgramState end = run.WaitForChange();
+    ASSERT_EQ(end.kind, ProgramState::Exited);
+    const std::string& out = run.Output();
+    ExpectMainScreen(out);
+    const double rate = ReportedRate(out.substr(out.rfind(kLeave) + sizeof kLeave - 1), "test64\r\n");
+    EXPECT_GE(rate, c.minimum);
+    EXPECT_LE(rate, c.maximum);
+  }
+}
+
 TEST_F(TerminalBackendTest, CtrlCIsTheKeyboardBreak) {
   PtyRun run(Program(3), {"--display=terminal"}, directory_, 80, 24, Environment(false));
   WaitForFrame(run);
