@@ -192,7 +192,8 @@ TEST_F(TerminalBackendTest, AStalledTerminalHoldsTheRefreshButNotTheFlight) {
     ASSERT_EQ(end.kind, ProgramState::Exited);
     const std::string& out = run.Output();
     ExpectMainScreen(out);
-    const double rate = ReportedRate(out.substr(out.rfind(kLeave) + sizeof kLeave - 1), "test64\r\n");
+    const std::string report = out.substr(out.rfind(kLeave) + sizeof kLeave - 1);
+    const double rate = ReportedRate(report, "test64\r\n");
     EXPECT_GE(rate, c.minimum);
     EXPECT_LE(rate, c.maximum);
   }
