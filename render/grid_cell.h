@@ -17,6 +17,30 @@ enum class CellFormat {
 
 constexpr uint16_t CellBytes(CellFormat format) { return format == CellFormat::kBytes ? 2 : 4; }
 
+// A wall point's angle coordinate before rounding, from its angle `turn` in
+// radians: 1/256 texture rows in the 32-bit formats (40.74406298522837 =
+// 128 / 3.141562 rows per radian, × 256), whole rows in kBytes (256 rows to
+// 6.283124 radians).
+inline double ScaledAngle(CellFormat format, double turn) {
+  return format == CellFormat::kBytes ? turn * 256 / 6.283124 : turn * 40.74406298522837 * 256;
+}
+
+// A wall point's depth coordinate before rounding, from its world z: one
+// texture column per 16 units, in 1/256 columns or (kBytes) whole columns.
+inline double ScaledDepth(CellFormat format, double z) {
+  return format == CellFormat::kBytes ? z / 16 : z / 16 * 256;
+}
+
+// The cell holding the low bits of the rounded coordinates.
+inline uint32_t PackCell(CellFormat format, uint16_t angle, uint16_t depth) {
+  switch (format) {
+    case CellFormat::kAngleLow: return uint32_t(depth) << 16 | angle;
+    case CellFormat::kDepthLow: return uint32_t(angle) << 16 | depth;
+    case CellFormat::kBytes: break;
+  }
+  return uint32_t(depth & 0xFF) << 8 | (angle & 0xFF);
+}
+
 // The cell of a wall point. Angle: ArcTan2(y, x) in texture rows, 256.0025 to
 // a full turn; depth: z / 16 in texture columns. Both are rounded to nearest
 // (ties to even) and wrap. No wall point (a ray along the axis) is stored as

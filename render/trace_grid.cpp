@@ -6,48 +6,44 @@
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
-#include "render/tracer.h"
+#include "render/fill_block_sse2.h"
+#include "render/ray_cells.h"
 #include "render/tracer_config.h"
 
 namespace render {
 
-const TracerConfig kTunnel1Tracer{8, 20, 12, false, AngleBase::kLinear, CellFormat::kAngleLow,
-                                  FillBlock8x8};
-const TracerConfig kTunnel2Tracer{4, 40, 25, false, AngleBase::kLinear, CellFormat::kBytes,
-                                  FillBlock4x4};
-const TracerConfig kTunnel3Tracer{8, 20, 12, true, AngleBase::kEased, CellFormat::kAngleLow,
-                                  FillBlockPackedSwapped};
-const TracerConfig kTunnel4Tracer{8, 20, 12, true, AngleBase::kLinear, CellFormat::kDepthLow,
-                                  FillBlockPacked};
-const TracerConfig kTunnel5Tracer{8, 20, 12, true, AngleBase::kEased, CellFormat::kDepthLow,
-                                  FillBlockPackedBorrow};
-
 namespace {
 
-void TracePass(double t, const TracerConfig& config, SegBuffer grid) {
-  const Camera camera = MakeCamera(config.angleBase, t);
-  const uint16_t cellBytes = CellBytes(config.cellFormat);
-  for (int16_t i = 0; i < config.GridRows(); ++i) {
-    for (int16_t j = 0; j < config.GridCols(); ++j) {
-      double X = j - config.forwardCol;
-      double Y = i - config.forwardRow;
-      double Z = 128;
-      if (config.normaliseRays) {
-        const double length = std::sqrt((X * X + Y * Y) + Z * Z);
-        X /= length;
-        Y /= length;
-        Z /= length;
-      }
-      const uint32_t cell = EncodeCell(config.cellFormat, TraceRay(camera, X, Y, Z));
-      const uint16_t offset = uint16_t(i * 256 + j * cellBytes);
-      if (cellBytes == 2) {
-        grid.Write16(offset, uint16_t(cell));
-      } else {
-        grid.Write32(offset, cell);
-      }
-    }
-  }
-}
+// The interpolators the deliverables draw with: in SSE2 lanes where the
+// processor has them, else the reference ones; both draw the same pixels.
+#if defined(TUNNEL_FILL_BLOCK_SSE2)
+constexpr FillBlockAtIndex kFill8x8 = FillBlock8x8Sse2;
+constexpr FillBlockAtIndex kFill4x4 = FillBlock4x4Sse2;
+constexpr FillBlockAtOffsets kFillPackedSwapped = FillBlockPackedSwappedSse2;
+constexpr FillBlockAtOffsets kFillPacked = FillBlockPackedSse2;
+constexpr FillBlockAtOffsets kFillPackedBorrow = FillBlockPackedBorrowSse2;
+#else
+constexpr FillBlockAtIndex kFill8x8 = FillBlock8x8;
+constexpr FillBlockAtIndex kFill4x4 = FillBlock4x4;
+constexpr FillBlockAtOffsets kFillPackedSwapped = FillBlockPackedSwapped;
+constexpr FillBlockAtOffsets kFillPacked = FillBlockPacked;
+constexpr FillBlockAtOffsets kFillPackedBorrow = FillBlockPackedBorrow;
+#endif
+
+}  // namespace
+
+const TracerConfig kTunnel1Tracer{8, 20, 12, false, AngleBase::kLinear, CellFormat::kAngleLow,
+                                  kFill8x8};
+const TracerConfig kTunnel2Tracer{4, 40, 25, false, AngleBase::kLinear, CellFormat::kBytes,
+                                  kFill4x4};
+const TracerConfig kTunnel3Tracer{8, 20, 12, true, AngleBase::kEased, CellFormat::kAngleLow,
+                                  kFillPackedSwapped};
+const TracerConfig kTunnel4Tracer{8, 20, 12, true, AngleBase::kLinear, CellFormat::kDepthLow,
+                                  kFillPacked};
+const TracerConfig kTunnel5Tracer{8, 20, 12, true, AngleBase::kEased, CellFormat::kDepthLow,
+                                  kFillPackedBorrow};
+
+namespace {
 
 // Block rows outer, block columns inner; the offsets of each block's top-left
 // cell and pixel are carried along by additions.
@@ -77,10 +73,47 @@ void BlockPass(const TracerConfig& config, Fill fill, SegBuffer texture, SegBuff
 
 }  // namespace
 
+void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
+  const Camera camera = MakeCamera(config.angleBase, t);
+  const uint16_t cellBytes = CellBytes(config.cellFormat);
+  RayRun rays;
+  rays.count = config.GridCols();
+  uint32_t cells[kMaxRunRays];
+  for (int16_t i = 0; i < config.GridRows(); ++i) {
+    for (int j = 0; j < rays.count; ++j) {
+      double X = j - config.forwardCol;
+      double Y = i - config.forwardRow;
+      double Z = 128;
+      if (config.normaliseRays) {
+        const double length = std::sqrt((X * X + Y * Y) + Z * Z);
+        X /= length;
+        Y /= length;
+        Z /= length;
+      }
+      rays.x[j] = X;
+      rays.y[j] = Y;
+      rays.z[j] = Z;
+    }
+    TraceRayCells(camera, config.cellFormat, rays, cells);
+    for (int16_t j = 0; j < rays.count; ++j) {
+      const uint16_t offset = uint16_t(i * 256 + j * cellBytes);
+      if (cellBytes == 2) {
+        grid.Write16(offset, uint16_t(cells[j]));
+      } else {
+        grid.Write32(offset, cells[j]);
+      }
+    }
+  }
+}
+
+void DrawBlocks(const TracerConfig& config, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  std::visit([&](auto fill) { BlockPass(config, fill, texture, grid, frame); }, config.fillBlock);
+}
+
 void TraceGrid(double t, const TracerConfig& config, SegBuffer texture, SegBuffer grid,
                SegBuffer frame) {
-  TracePass(t, config, grid);
-  std::visit([&](auto fill) { BlockPass(config, fill, texture, grid, frame); }, config.fillBlock);
+  TraceCells(t, config, grid);
+  DrawBlocks(config, texture, grid, frame);
 }
 
 }  // namespace render

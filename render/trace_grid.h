@@ -21,7 +21,15 @@ extern const TracerConfig kTunnel3Tracer;
 extern const TracerConfig kTunnel4Tracer;
 extern const TracerConfig kTunnel5Tracer;
 
+// The grid pass followed by the block pass.
 void TraceGrid(double t, const TracerConfig& config, SegBuffer texture, SegBuffer grid,
                SegBuffer frame);
+
+// The grid pass alone: every GridCell of the configuration's CoordGrid traced
+// for time t; nothing else of `grid` is written.
+void TraceCells(double t, const TracerConfig& config, SegBuffer grid);
+
+// The block pass alone: every block of the frame drawn from the cells in `grid`.
+void DrawBlocks(const TracerConfig& config, SegBuffer texture, SegBuffer grid, SegBuffer frame);
 
 }  // namespace render

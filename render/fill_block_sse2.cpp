@@ -1,0 +1,197 @@
+#include "render/fill_block_sse2.h"
+
+#if defined(TUNNEL_FILL_BLOCK_SSE2)
+
+#include <emmintrin.h>
+
+#include "render/fill_block_4x4.h"
+#include "render/fill_block_8x8.h"
+#include "render/fill_block_packed.h"
+
+namespace render {
+
+namespace {
+
+// How the coordinates of a lane are added: each 16-bit half on its own (the
+// separate accumulators of the 8 × 8 and 4 × 4 interpolators) or as one
+// 32-bit PackedCoord, the depth's carry passing into the angle.
+enum class Adds { kPerHalf, kPacked };
+
+template <Adds kAdds>
+__m128i Sum(__m128i a, __m128i b) {
+  return kAdds == Adds::kPerHalf ? _mm_add_epi16(a, b) : _mm_add_epi32(a, b);
+}
+
+// [0, x, 2x, 3x] for x broadcast to the four lanes.
+template <Adds kAdds>
+__m128i Multiples(__m128i x) {
+  const __m128i odd = _mm_setr_epi32(0, -1, 0, -1);
+  const __m128i high = _mm_setr_epi32(0, 0, -1, -1);
+  return Sum<kAdds>(_mm_and_si128(x, odd), _mm_and_si128(Sum<kAdds>(x, x), high));
+}
+
+__m128i Broadcast(__m128i packed) { return _mm_shuffle_epi32(packed, 0); }
+
+// The two 16-bit halves of the low lane exchanged, then broadcast: a cell
+// with the angle low becomes a PackedCoord.
+__m128i BroadcastSwapped(__m128i cell) {
+  return Broadcast(_mm_shufflelo_epi16(cell, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+__m128i Cell(SegBuffer grid, uint16_t offset) { return _mm_cvtsi32_si128(int(grid.Read32(offset))); }
+
+// Eighth of q − p for each 16-bit half on its own (Eighth), or of the 32-bit
+// difference with each half then shifted on its own (EighthOfHalves).
+__m128i EighthsPerHalf(__m128i p, __m128i q) { return _mm_srai_epi16(_mm_sub_epi16(q, p), 3); }
+__m128i EighthsOfPacked(__m128i p, __m128i q) { return _mm_srai_epi16(_mm_sub_epi32(q, p), 3); }
+
+// The Texture offsets of eight PackedCoords, pixels 0..3 in `left` and 4..7
+// in `right`: the integer byte of each half (bits 8..15 and 24..31) moved
+// down and packed, depth byte low, angle byte high.
+__m128i TexelOffsets(__m128i left, __m128i right) {
+  return _mm_packus_epi16(_mm_srli_epi16(left, 8), _mm_srli_epi16(right, 8));
+}
+
+// Copies the texels at the four 16-bit offsets in `offsets` to out[0..3].
+void CopyTexels(uint64_t offsets, SegBuffer texture, uint8_t* out) {
+  for (int c = 0; c < 4; ++c) {
+    out[c] = texture[uint16_t(offsets)];
+    offsets >>= 16;
+  }
+}
+
+uint64_t Low64(__m128i v) { return uint64_t(_mm_cvtsi128_si64(v)); }
+uint64_t High64(__m128i v) { return uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))); }
+
+// An 8 × 8 block from its top-left PackedCoord and steps (each in the low
+// lane), drawn at `out`, 320 bytes per row.
+template <Adds kAdds>
+void DrawBlock8(__m128i tl, __m128i h, __m128i v, __m128i dh, SegBuffer texture, uint8_t* out) {
+  h = Broadcast(h);
+  dh = Broadcast(dh);
+  const __m128i fourH = Sum<kAdds>(Sum<kAdds>(h, h), Sum<kAdds>(h, h));
+  const __m128i fourDh = Sum<kAdds>(Sum<kAdds>(dh, dh), Sum<kAdds>(dh, dh));
+  // Row 0: TL + c × h; from row to row each pixel moves by v + c × dh.
+  __m128i left = Sum<kAdds>(Broadcast(tl), Multiples<kAdds>(h));
+  __m128i right = Sum<kAdds>(left, fourH);
+  const __m128i leftStep = Sum<kAdds>(Broadcast(v), Multiples<kAdds>(dh));
+  const __m128i rightStep = Sum<kAdds>(leftStep, fourDh);
+  for (int r = 0; r < 8; ++r) {
+    const __m128i offsets = TexelOffsets(left, right);
+    CopyTexels(Low64(offsets), texture, out);
+    CopyTexels(High64(offsets), texture, out + 4);
+    left = Sum<kAdds>(left, leftStep);
+    right = Sum<kAdds>(right, rightStep);
+    out += 320;
+  }
+}
+
+// A block starting this near the end of the frame's SegBuffer would wrap
+// round it, which no block of a frame does; the reference draws it.
+constexpr uint16_t kLastUnwrapped8 = 65536 - (7 * 320 + 8);
+constexpr uint16_t kLastUnwrapped4 = 65536 - (3 * 320 + 4);
+
+// The corners of an 8 × 8 block as PackedCoords, their halves exchanged
+// first when the cells hold the angle low.
+struct Corners {
+  __m128i tl, tr, bl, br;
+};
+
+Corners ReadCorners(SegBuffer grid, uint16_t cellOffset, bool angleLow) {
+  Corners k{Cell(grid, cellOffset), Cell(grid, uint16_t(cellOffset + 4)),
+            Cell(grid, uint16_t(cellOffset + 256)), Cell(grid, uint16_t(cellOffset + 260))};
+  if (angleLow) {
+    const auto swap = [](__m128i c) { return _mm_shufflelo_epi16(c, _MM_SHUFFLE(2, 3, 0, 1)); };
+    k = Corners{swap(k.tl), swap(k.tr), swap(k.bl), swap(k.br)};
+  }
+  return k;
+}
+
+// Steps from each coordinate's own differences, as tunnel1 forms them.
+template <Adds kAdds>
+void DrawWithStepsPerHalf(const Corners& k, SegBuffer texture, uint8_t* out) {
+  const __m128i h = EighthsPerHalf(k.tl, k.tr);
+  DrawBlock8<kAdds>(k.tl, h, EighthsPerHalf(k.tl, k.bl), EighthsPerHalf(h, EighthsPerHalf(k.bl, k.br)),
+                    texture, out);
+}
+
+}  // namespace
+
+void FillBlock8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                      SegBuffer frame) {
+  const uint16_t out = uint16_t(blockRow * 2560 + blockCol * 8);
+  if (out > kLastUnwrapped8) return FillBlock8x8(blockCol, blockRow, texture, grid, frame);
+  const Corners k = ReadCorners(grid, uint16_t(blockRow * 256 + blockCol * 4), true);
+  DrawWithStepsPerHalf<Adds::kPerHalf>(k, texture, &frame[out]);
+}
+
+void FillBlockPackedSwappedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset) {
+  if (pixelOffset > kLastUnwrapped8) {
+    return FillBlockPackedSwapped(texture, grid, cellOffset, frame, pixelOffset);
+  }
+  DrawWithStepsPerHalf<Adds::kPacked>(ReadCorners(grid, cellOffset, true), texture,
+                                      &frame[pixelOffset]);
+}
+
+void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+                         uint16_t pixelOffset) {
+  if (pixelOffset > kLastUnwrapped8) {
+    return FillBlockPacked(texture, grid, cellOffset, frame, pixelOffset);
+  }
+  DrawWithStepsPerHalf<Adds::kPacked>(ReadCorners(grid, cellOffset, false), texture,
+                                      &frame[pixelOffset]);
+}
+
+void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                               SegBuffer frame, uint16_t pixelOffset) {
+  if (pixelOffset > kLastUnwrapped8) {
+    return FillBlockPackedBorrow(texture, grid, cellOffset, frame, pixelOffset);
+  }
+  const Corners k = ReadCorners(grid, cellOffset, false);
+  const __m128i h = EighthsOfPacked(k.tl, k.tr);
+  DrawBlock8<Adds::kPacked>(k.tl, h, EighthsOfPacked(k.tl, k.bl),
+                            EighthsOfPacked(h, EighthsOfPacked(k.bl, k.br)), texture,
+                            &frame[pixelOffset]);
+}
+
+void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                      SegBuffer frame) {
+  const uint16_t out = uint16_t(blockRow * 1280 + blockCol * 4);
+  if (out > kLastUnwrapped4) return FillBlock4x4(blockCol, blockRow, texture, grid, frame);
+  const uint16_t cell = uint16_t(blockRow * 256 + blockCol * 2);
+  // Bytes TL angle, TL depth, TR angle, TR depth; BL and BR likewise.
+  const __m128i top = Cell(grid, cell);
+  const __m128i bottom = Cell(grid, uint16_t(cell + 256));
+  // Wrapped byte differences, bytes 0 and 1 of each: angle, depth.
+  const __m128i along = _mm_sub_epi8(_mm_srli_epi32(top, 16), top);
+  const __m128i alongBottom = _mm_sub_epi8(_mm_srli_epi32(bottom, 16), bottom);
+  const __m128i down = _mm_sub_epi8(bottom, top);
+  // As signed 16-bit lanes: along (0, 1), along the bottom (2, 3), down (4, 5).
+  const __m128i bytes = _mm_unpacklo_epi32(_mm_unpacklo_epi16(along, alongBottom), down);
+  const __m128i d = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
+  // WrapDelta: 64 × d, except that half a turn (−128) counts as +128.
+  const __m128i halfTurn = _mm_and_si128(_mm_cmpeq_epi16(d, _mm_set1_epi16(-128)),
+                                         _mm_set1_epi16(0x4000));
+  const __m128i deltas = _mm_add_epi16(_mm_slli_epi16(d, 6), halfTurn);
+  // Every WrapDelta is a multiple of 64, so the quarter is exact.
+  const __m128i stepChange = _mm_srai_epi16(_mm_sub_epi16(_mm_srli_si128(deltas, 4), deltas), 2);
+  // Lanes: angle × 256 and depth × 256 of TL and their steps, halves
+  // exchanged into PackedCoords (added per half).
+  const __m128i step = BroadcastSwapped(deltas);
+  const __m128i change = BroadcastSwapped(stepChange);
+  __m128i row = _mm_add_epi16(BroadcastSwapped(_mm_unpacklo_epi8(_mm_setzero_si128(), top)),
+                              Multiples<Adds::kPerHalf>(step));
+  const __m128i rowStep = _mm_add_epi16(BroadcastSwapped(_mm_srli_si128(deltas, 8)),
+                                        Multiples<Adds::kPerHalf>(change));
+  uint8_t* pixels = &frame[out];
+  for (int r = 0; r < 4; ++r) {
+    CopyTexels(Low64(TexelOffsets(row, row)), texture, pixels);
+    row = _mm_add_epi16(row, rowStep);
+    pixels += 320;
+  }
+}
+
+}  // namespace render
+
+#endif  // TUNNEL_FILL_BLOCK_SSE2

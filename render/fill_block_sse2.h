@@ -1,0 +1,43 @@
+// The block interpolators in SSE2 lanes, on x86-64 (where SSE2 is part of
+// every processor). Each draws exactly the pixels of its reference
+// counterpart (fill_block_8x8.h, fill_block_4x4.h, fill_block_packed.h),
+// takes the same arguments and is chosen in its place by the deliverables'
+// TracerConfigs.
+//
+// Instead of stepping each coordinate pixel by pixel, a row's coordinates
+// are formed together from the closed form of those steps: pixel (c, r) of a
+// block has TL + r × v + c × (h + r × dh), modulo 65536 for each 16-bit
+// coordinate on its own, or modulo 2^32 for a PackedCoord whose depth
+// carries into its angle. One lane holds one pixel's two coordinates as a
+// PackedCoord (angle in the high half, depth in the low half), so that the
+// two integer bytes of every lane, gathered, are the pixels' Texture offsets.
+#pragma once
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#define TUNNEL_FILL_BLOCK_SSE2 1
+
+#include <cstdint>
+
+#include "screen/seg_buffer.h"
+
+namespace render {
+
+// As FillBlock8x8.
+void FillBlock8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                      SegBuffer frame);
+
+// As FillBlock4x4.
+void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                      SegBuffer frame);
+
+// As FillBlockPackedSwapped, FillBlockPacked and FillBlockPackedBorrow.
+void FillBlockPackedSwappedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset);
+void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+                         uint16_t pixelOffset);
+void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                               SegBuffer frame, uint16_t pixelOffset);
+
+}  // namespace render
+
+#endif  // __SSE2__ && __x86_64__

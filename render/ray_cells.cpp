@@ -1,0 +1,89 @@
+#include "render/ray_cells.h"
+
+#include <cmath>
+
+#include "render/angles.h"
+#include "render/fast_arctan.h"
+#include "render/tracer.h"
+
+namespace render {
+
+namespace {
+
+// The nearest integer to v, ties to even, for |v| < 2^51 under the default
+// rounding mode: adding 1.5 × 2^52 leaves no fraction bits, so the addition
+// itself rounds v, and the subtraction is exact.
+inline double NearestInteger(double v) {
+  constexpr double kShifter = 0x1.8p52;
+  return (v + kShifter) - kShifter;
+}
+
+// How near a scaled angle may lie to a rounding boundary (an odd multiple of
+// 1/2) before the fast arctangent's result is not trusted to round as the
+// standard one's would. From an arctangent off by at most kFastArcTanError,
+// the angle's remaining steps (1.570781 − t, π − r, the sign, × 40.74406…,
+// × 256; or × 256, ÷ 6.283124) move the scaled angle by at most
+// 10430.49 × (kFastArcTanError + 3 × 2^-52) + 2^-38 < 3.03e-5.
+constexpr double kAngleMargin = 4e-5;
+static_assert(kAngleMargin > 10430.49 * (kFastArcTanError + 3 * 0x1p-52) + 0x1p-38);
+
+// Rounded values up to this magnitude convert to a 32-bit integer exactly.
+constexpr double kInt32Limit = 2147483647.0;
+
+template <CellFormat kFormat>
+[[gnu::always_inline]] inline void TraceRunAs(const Camera& camera, const RayRun& rays, uint32_t* cells) {
+  const int count = rays.count;
+  // In stages over the whole run, each a short loop whose iterations the
+  // processor can overlap.
+  double wallX[kMaxRunRays], wallY[kMaxRunRays], wallZ[kMaxRunRays], axisNormal[kMaxRunRays];
+  for (int k = 0; k < count; ++k) {
+    const Direction d = WorldDirection(camera, rays.x[k], rays.y[k], rays.z[k]);
+    const WallPoint wall = WallPointAlong(camera, d);
+    wallX[k] = wall.x;
+    wallY[k] = wall.y;
+    wallZ[k] = wall.z;
+    axisNormal[k] = AxisNormal(d);
+  }
+  // The coordinates rounded to integers, kept as doubles so that each loop
+  // is all lanes of one width; the angle kUnsettled (not an integer) marks a
+  // ray that the fast path leaves to the reference.
+  constexpr double kUnsettled = 0.5;
+  double angles[kMaxRunRays], depths[kMaxRunRays];
+  for (int k = 0; k < count; ++k) {
+    const double angle = ScaledAngle(kFormat, ArcTan2Using(wallY[k], wallX[k], FastArcTanOfRatio));
+    const double depth = ScaledDepth(kFormat, wallZ[k]);
+    const double nearAngle = NearestInteger(angle);
+    const double nearDepth = NearestInteger(depth);
+    // A NaN (no wall point) fails every comparison. Plain & keeps every
+    // lane's arithmetic unconditional.
+    const bool ok = (axisNormal[k] != 0) & (std::fabs(angle - nearAngle) < 0.5 - kAngleMargin) &
+                    (std::fabs(depth) < kInt32Limit);
+    angles[k] = ok ? nearAngle : kUnsettled;
+    depths[k] = ok ? nearDepth : 0;
+  }
+  for (int k = 0; k < count; ++k) {
+    cells[k] = PackCell(kFormat, uint16_t(int32_t(angles[k])), uint16_t(int32_t(depths[k])));
+  }
+  // The rest by the reference arithmetic, one ray at a time.
+  for (int k = 0; k < count; ++k) {
+    if (angles[k] == kUnsettled) cells[k] = EncodeCell(kFormat, TraceRay(camera, rays.x[k], rays.y[k], rays.z[k]));
+  }
+}
+
+}  // namespace
+
+// On x86-64 the loops are also built for AVX2, four lanes where SSE2 has two,
+// and the one this processor runs is picked when the program is loaded. Both
+// do the same IEEE operations in the same order.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+void TraceRayCells(const Camera& camera, CellFormat format, const RayRun& rays, uint32_t* cells) {
+  switch (format) {
+    case CellFormat::kAngleLow: return TraceRunAs<CellFormat::kAngleLow>(camera, rays, cells);
+    case CellFormat::kDepthLow: return TraceRunAs<CellFormat::kDepthLow>(camera, rays, cells);
+    case CellFormat::kBytes: return TraceRunAs<CellFormat::kBytes>(camera, rays, cells);
+  }
+}
+
+}  // namespace render

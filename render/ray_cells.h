@@ -1,0 +1,25 @@
+// The GridCells of a run of camera-space rays, traced together: the per-ray
+// arithmetic of TraceRay and EncodeCell in one loop that a compiler runs in
+// SIMD lanes, with the fast arctangent in place of the standard one wherever
+// that cannot change a stored bit.
+#pragma once
+
+#include <cstdint>
+
+#include "render/camera.h"
+#include "render/grid_cell.h"
+
+namespace render {
+
+inline constexpr int kMaxRunRays = 320;  // a frame row of rays
+
+struct RayRun {
+  int count = 0;  // rays in use, 0 .. kMaxRunRays
+  double x[kMaxRunRays], y[kMaxRunRays], z[kMaxRunRays];  // camera-space components
+};
+
+// cells[k] = EncodeCell(format, TraceRay(camera, x[k], y[k], z[k])) for every
+// ray k of `rays`, bit for bit.
+void TraceRayCells(const Camera& camera, CellFormat format, const RayRun& rays, uint32_t* cells);
+
+}  // namespace render
