@@ -3,9 +3,11 @@
 // program that waits for retrace presents at most that many frames a second,
 // as on the hardware.
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 
 #include "platform/backend.h"
+#include "platform/job_control.h"
 #include "platform/stdin_keyboard.h"
 #include "platform/ticks.h"
 
@@ -15,8 +17,29 @@ namespace {
 constexpr int64_t kDotClockHz = 25'175'000;
 constexpr int64_t kDotsPerRefresh = 800 * 449;
 
+class NoneBackend;
+NoneBackend* volatile g_none = nullptr;  // the open backend, for the Ctrl+Z handler
+void OnStop(int);
+
 class NoneBackend final : public Backend {
  public:
+  // With the keyboard a terminal in the flight's input modes, Ctrl+Z gives
+  // the shell its own modes back while the program is stopped.
+  NoneBackend() {
+    if (!keyboard_.IsTerminal()) return;
+    g_none = this;
+    struct sigaction action {};
+    action.sa_handler = OnStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, &savedStop_);
+  }
+  ~NoneBackend() override {
+    if (g_none != this) return;
+    sigaction(SIGTSTP, &savedStop_, nullptr);
+    g_none = nullptr;
+  }
+
   void EnterGraphics(const VirtualDisplay&) override {}
   void LeaveGraphics() override {}
   void Present(const VirtualDisplay&) override {}
@@ -37,10 +60,22 @@ class NoneBackend final : public Backend {
   void DiscardKeys() override { keyboard_.Discard(); }
   void Restore() override { keyboard_.Restore(); }
   void RestoreFromSignal() override { keyboard_.Restore(); }
+  void Reapply() { keyboard_.Reapply(); }
 
  private:
   StdinKeyboard keyboard_;
+  struct sigaction savedStop_ {};
 };
+
+void OnStop(int) {
+  const int savedErrno = errno;
+  if (NoneBackend* none = g_none) {
+    none->RestoreFromSignal();
+    StopAsDefault();
+    none->Reapply();
+  }
+  errno = savedErrno;
+}
 
 }  // namespace
 

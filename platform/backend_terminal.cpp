@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/job_control.h"
 #include "platform/stdin_keyboard.h"
 #include "platform/terminal_frame.h"
 #include "platform/ticks.h"
@@ -308,17 +309,7 @@ void OnStop(int) {
   const int savedErrno = errno;
   TerminalBackend* terminal = g_terminal;
   if (terminal) terminal->Suspend();
-  struct sigaction stop {}, ours {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, &ours);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  raise(SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the stop happens here
-  sigprocmask(SIG_BLOCK, &only, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
+  StopAsDefault();
   if (terminal) terminal->Resume();
   errno = savedErrno;
 }

@@ -45,6 +45,7 @@ void Start(std::unique_ptr<Backend> backend) {
 }
 
 void Shutdown() {
+  g_signalBackend = nullptr;  // restored: nothing left for a handler to put back
   if (g_backend) g_backend->Restore();
   HoldNotices(false);
 }
