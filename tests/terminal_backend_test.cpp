@@ -2,6 +2,9 @@
 // typed, signals sent, the terminal's output and modes looked at.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -283,6 +286,35 @@ TEST_F(TerminalBackendTest, AskingForTheTerminalWithoutOneFails) {
   std::ifstream in(errors);
   const std::string message((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(message.find("terminal"), std::string::npos) << message;
+}
+
+// Polls `done` for up to 30 s.
+template <typename Condition>
+void WaitUntil(Condition done) {
+  for (int waited = 0; !done() && waited < 30000; waited += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// Headless on a terminal, the keyboard is still the terminal's: Ctrl+Z gives
+// the shell its modes back, "fg" takes the flight's again, a key ends it.
+TEST_F(TerminalBackendTest, HeadlessOnATerminalStopsWithItsModesRestored) {
+  PtyRun run(Program(3), {"--display=none"}, directory_, 80, 24, Environment(false));
+  const auto inFlight = [&run] { return (run.Modes().c_lflag & ICANON) == 0; };
+  WaitUntil(inFlight);
+  ASSERT_TRUE(inFlight()) << "the flight's input modes never came";
+  run.Type("\x1a");
+  const ProgramState stopped = run.WaitForChange();
+  ASSERT_EQ(stopped.kind, ProgramState::Stopped);
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "modes not restored while stopped";
+  run.Continue();
+  WaitUntil(inFlight);
+  ExpectFlightModes(run.Modes());
+  run.Type("x");
+  const ProgramState end = run.WaitForChange();
+  ASSERT_EQ(end.kind, ProgramState::Exited);
+  EXPECT_EQ(end.value, 0);
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
 }
 
 }  // namespace
