@@ -3,8 +3,9 @@
 // Noticing that another X client destroyed the window (as `xdotool
 // windowclose` does): that is a close of the window and ends the flight like
 // one; left alone, Xlib's default error handler would end the program at the
-// next request that names the gone window. And telling whether a window
-// manager runs at all.
+// next request that names the gone window. Ending the program at once, with
+// exit code 1, when the connection to the X server is lost. And telling
+// whether a window manager runs at all.
 //
 // One window is watched at a time; elsewhere than on X11 nothing is watched.
 #pragma once
@@ -14,7 +15,8 @@
 namespace platform {
 
 // Starts watching `window` (SDL_SYSWMEVENT must be enabled): from here on X
-// errors about it are ignored, since they only come once it is gone.
+// errors about it are ignored, since they only come once it is gone, and a
+// lost connection ends the program.
 void WatchX11Window(SDL_Window* window);
 // True when `event` says the watched window was destroyed.
 bool X11WindowDestroyed(const SDL_Event& event);

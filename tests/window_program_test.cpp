@@ -223,6 +223,18 @@ TEST_F(WindowProgram, ClosingTheWindowEndsTheFlightLikeAKey) {
   }
 }
 
+// The client killed off the X server (xkill): no report can be had, but the
+// program must end, not wait for the gone server as it puts its window away.
+TEST_F(WindowProgram, LosingTheXServerEndsTheProgram) {
+  const ProcessResult run = Fly(1, {"--display=window"}, [&](const std::string& window) {
+    EXPECT_TRUE(Command("xdotool windowkill " + window));
+  });
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tunnel1: lost the connection to the X server\n");
+}
+
 TEST_F(WindowProgram, WithoutADisplayAutoGoesHeadlessQuietlyAndWindowFails) {
   const ScopedEnv noDisplay("DISPLAY", nullptr);
   const ProcessResult automatic = Fly(1, {"--frames=3"}, nullptr);
