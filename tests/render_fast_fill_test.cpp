@@ -1,0 +1,163 @@
+// The block interpolators in SSE2 lanes against the reference ones: the same
+// bytes of the frame for random corners anywhere in the buffers, and the
+// same whole frames over thousands of frames of every deliverable.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "render/block_interpolator.h"
+#include "render/fill_block_4x4.h"
+#include "render/fill_block_8x8.h"
+#include "render/fill_block_packed.h"
+#include "render/fill_block_sse2.h"
+#include "render/trace_grid.h"
+#include "render/tracer_config.h"
+
+namespace render {
+namespace {
+
+#if defined(TUNNEL_FILL_BLOCK_SSE2)
+
+struct Pair {
+  const char* name;
+  const TracerConfig* config;
+  BlockInterpolator fast, reference;
+};
+const Pair kPairs[] = {
+    {"tunnel1", &kTunnel1Tracer, FillBlock8x8Sse2, FillBlock8x8},
+    {"tunnel2", &kTunnel2Tracer, FillBlock4x4Sse2, FillBlock4x4},
+    {"tunnel3", &kTunnel3Tracer, FillBlockPackedSwappedSse2, FillBlockPackedSwapped},
+    {"tunnel4", &kTunnel4Tracer, FillBlockPackedSse2, FillBlockPacked},
+    {"tunnel5", &kTunnel5Tracer, FillBlockPackedBorrowSse2, FillBlockPackedBorrow},
+};
+
+uint32_t g_seed = 4711;
+uint8_t RandomByte() { return uint8_t((g_seed = g_seed * 1103515245 + 12345) >> 16); }
+
+struct Buffers {
+  std::vector<uint8_t> texture = std::vector<uint8_t>(kSegBytes);
+  std::vector<uint8_t> grid = std::vector<uint8_t>(kSegBytes);
+  std::vector<uint8_t> frame = std::vector<uint8_t>(kSegBytes, 0xAA);
+  SegBuffer Texture() { return SegBuffer{texture.data()}; }
+  SegBuffer Grid() { return SegBuffer{grid.data()}; }
+  SegBuffer Frame() { return SegBuffer{frame.data()}; }
+};
+
+// One block drawn by `fill`: at block (col, row), or at the two offsets.
+void Draw(const BlockInterpolator& fill, Buffers& b, int16_t col, int16_t row, uint16_t cellOffset,
+          uint16_t pixelOffset) {
+  std::visit(
+      [&](auto f) {
+        if constexpr (std::is_same_v<decltype(f), FillBlockAtOffsets>) {
+          f(b.Texture(), b.Grid(), cellOffset, b.Frame(), pixelOffset);
+        } else {
+          f(col, row, b.Texture(), b.Grid(), b.Frame());
+        }
+      },
+      fill);
+}
+
+// Random texture and grid bytes; corners either unrelated or close to each
+// other as a traced grid has them, and blocks anywhere, including those
+// that wrap round the end of a buffer.
+TEST(RenderFastFillTest, BlocksEqualTheReference) {
+  Buffers fast, reference;
+  for (uint8_t& t : fast.texture) t = RandomByte();
+  reference.texture = fast.texture;
+  for (const Pair& p : kPairs) {
+    const uint16_t cellBytes = CellBytes(p.config->cellFormat);
+    for (uint8_t& g : fast.grid) g = RandomByte();
+    for (int n = 0; n < 4000; ++n) {
+      const int16_t col = n % 5 == 4 ? int16_t(RandomByte() << 8 | RandomByte())
+                                     : int16_t(RandomByte() % p.config->BlockCols());
+      const int16_t row = n % 5 == 4 ? int16_t(RandomByte() << 8 | RandomByte())
+                                     : int16_t(RandomByte() % p.config->BlockRows());
+      const uint16_t cellOffset = n % 3 ? uint16_t(row * 256 + col * cellBytes)
+                                        : uint16_t(RandomByte() << 8 | RandomByte());
+      const uint16_t pixelOffset = n % 3 ? uint16_t(row * 320 * p.config->blockSize + col * p.config->blockSize)
+                                         : uint16_t(RandomByte() << 8 | RandomByte());
+      // The four corners: unrelated, or near the top-left one as a traced
+      // grid has them.
+      SegBuffer g = fast.Grid();
+      const uint16_t cell = std::holds_alternative<FillBlockAtOffsets>(p.fast)
+                                ? cellOffset : uint16_t(row * 256 + col * cellBytes);
+      g.Write32(cell, uint32_t(RandomByte()) << 24 | RandomByte() << 16 | RandomByte() << 8 | RandomByte());
+      for (uint16_t corner : {cellBytes, uint16_t(256), uint16_t(256 + cellBytes)}) {
+        const uint16_t at = uint16_t(cell + corner);
+        if (n % 2 == 0) {
+          g.Write32(at, uint32_t(RandomByte()) << 24 | RandomByte() << 16 | RandomByte() << 8 | RandomByte());
+        } else if (cellBytes == 2) {  // each byte within 8 of the top-left's
+          const uint16_t tl = g.Read16(cell);
+          g.Write16(at, uint16_t(uint8_t(tl >> 8) + RandomByte() % 17 - 8) << 8 |
+                            uint8_t(tl + RandomByte() % 17 - 8));
+        } else {  // each half within 8 texels of the top-left's
+          const uint32_t tl = g.Read32(cell);
+          const auto near = [](uint16_t v) { return uint16_t(v + (RandomByte() << 4) - 0x800); };
+          g.Write32(at, uint32_t(near(uint16_t(tl >> 16))) << 16 | near(uint16_t(tl)));
+        }
+      }
+      reference.grid = fast.grid;
+      Draw(p.fast, fast, col, row, cellOffset, pixelOffset);
+      Draw(p.reference, reference, col, row, cellOffset, pixelOffset);
+      ASSERT_EQ(fast.frame, reference.frame) << p.name << " block " << n << " (" << col << ", " << row
+                                             << ") offsets " << cellOffset << ", " << pixelOffset;
+    }
+  }
+}
+
+// Blocks whose last pixel is the buffer's last byte, and the first ones
+// past it, which wrap round to its start.
+TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
+  struct Case {
+    const Pair* pair;
+    int16_t col, row;    // for the interpolators that take block indexes
+    uint16_t pixelOffset;  // for those that take offsets
+  };
+  const Case cases[] = {
+      {&kPairs[0], 231, 24, 0}, {&kPairs[0], 232, 24, 0},  // pixels from 63288, 63296
+      {&kPairs[1], 143, 50, 0}, {&kPairs[1], 144, 50, 0},  // from 64572, 64576
+      {&kPairs[2], 0, 0, 63288}, {&kPairs[2], 0, 0, 63289}, {&kPairs[3], 0, 0, 63288},
+      {&kPairs[3], 0, 0, 63289}, {&kPairs[4], 0, 0, 63288}, {&kPairs[4], 0, 0, 65535},
+  };
+  Buffers fast, reference;
+  for (uint8_t& t : fast.texture) t = RandomByte();
+  for (uint8_t& g : fast.grid) g = RandomByte();
+  reference.texture = fast.texture;
+  reference.grid = fast.grid;
+  for (const Case& c : cases) {
+    Draw(c.pair->fast, fast, c.col, c.row, 0x1234, c.pixelOffset);
+    Draw(c.pair->reference, reference, c.col, c.row, 0x1234, c.pixelOffset);
+    ASSERT_EQ(fast.frame, reference.frame) << c.pair->name << " block (" << c.col << ", " << c.row
+                                           << ") pixel offset " << c.pixelOffset;
+  }
+}
+
+// Whole frames of frames 1 to 2000: the deliverable's block pass against the
+// same pass with the reference interpolator, on the grid it traced.
+TEST(RenderFastFillTest, FramesEqualTheReferenceOverAFlight) {
+  Buffers fast, reference;
+  for (uint8_t& t : fast.texture) t = RandomByte();
+  reference.texture = fast.texture;
+  for (const Pair& p : kPairs) {
+    TracerConfig referenceConfig = *p.config;
+    referenceConfig.fillBlock = p.reference;
+    for (int n = 1; n <= 2000; ++n) {
+      TraceCells(n * 0.02, *p.config, fast.Grid());
+      reference.grid = fast.grid;
+      DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
+      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      ASSERT_EQ(fast.frame, reference.frame) << p.name << " frame " << n;
+    }
+  }
+}
+
+#else
+
+TEST(RenderFastFillTest, NoSse2Interpolators) { GTEST_SKIP() << "built without SSE2 lanes"; }
+
+#endif
+
+}  // namespace
+}  // namespace render
