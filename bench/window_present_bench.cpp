@@ -36,7 +36,8 @@ void ConvertFrame(benchmark::State& state) {
   const platform::ColourLookup lookup = platform::BuildColourLookup(display.colours);
   std::vector<uint32_t> pixels(platform::kScreenBytes);
   for (auto _ : state) {
-    platform::ConvertFrame(display.memory.data(), lookup, pixels.data(), platform::kScreenWidth * 4);
+    platform::ConvertFrame(display.memory.data(), lookup, pixels.data(),
+                           platform::kScreenWidth * 4);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }

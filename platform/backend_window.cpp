@@ -34,7 +34,7 @@
 namespace platform {
 namespace {
 
-constexpr int kWindowWidth = 960;   // screen coordinates: the 4:3 picture three times over
+constexpr int kWindowWidth = 960;  // screen coordinates: the 4:3 picture three times over
 constexpr int kWindowHeight = 720;
 
 // The SDL video drivers that may show the window, from the environment: X11
@@ -59,9 +59,18 @@ std::string DesktopVideoDrivers() {
 // Modifiers and locks: alone they put no key in the keyboard buffer.
 bool IsModifierOrLock(SDL_Keycode key) {
   switch (key) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
-    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE:
-    case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
       return true;
     default:
       return false;
@@ -112,8 +121,10 @@ class WindowBackend final : public Backend {
 
   void Present(const VirtualDisplay& display) override;
 
+  // With a renderer that keeps vsync the present that follows does the
+  // waiting (see window_refresh.h); otherwise the clock does it here.
   void WaitRefresh() override {
-    if (shown_ && !windowGone_ && vsync_ && pacer_.Synchronised()) return;  // the present waits
+    if (shown_ && !windowGone_ && vsync_ && pacer_.Synchronised()) return;
     SleepUntil(pacer_.NextRefresh(MonotonicNanoseconds()));
   }
 
@@ -139,11 +150,11 @@ class WindowBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  bool vsync_ = false;        // the renderer presents in step with the refresh
-  bool shown_ = false;        // graphics mode: the window is on the screen
-  bool windowGone_ = false;   // another X client destroyed the window
-  bool keyWaiting_ = false;   // a key press (or a close) not yet discarded
-  std::optional<SDL_Rect> windowed_;  // covering the screen by itself: the window's place before
+  bool vsync_ = false;                // the renderer presents in step with the refresh
+  bool shown_ = false;                // graphics mode: the window is on the screen
+  bool windowGone_ = false;           // another X client destroyed the window
+  bool keyWaiting_ = false;           // a key press (or a close) not yet discarded
+  std::optional<SDL_Rect> windowed_;  // fullscreen with no window manager: the place before
   ColourLookup lookup_{};
   uint32_t lookupVersion_ = 0;  // the colour table's version the lookup was built from
   RefreshPacer pacer_{0};
@@ -159,7 +170,8 @@ bool WindowBackend::Open(std::string* error) {
 #endif
   // Before SDL starts: the program's own SIGINT handler is the keyboard break.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());  // the environment's SDL_VIDEODRIVER wins
+  // Hints give way to the environment: SDL_VIDEODRIVER still picks the driver.
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
@@ -170,8 +182,8 @@ bool WindowBackend::Open(std::string* error) {
                              kWindowWidth, kWindowHeight,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   options_.waitsForRetrace ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, options_.waitsForRetrace ? SDL_RENDERER_PRESENTVSYNC : 0);
   }
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -185,9 +197,8 @@ bool WindowBackend::Open(std::string* error) {
   vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);
-  pacer_ = RefreshPacer(display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0
-                            ? mode.refresh_rate
-                            : 0);
+  pacer_ = RefreshPacer(
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   WatchX11Window(window_);
   SDL_StopTextInput();  // raw key presses, not an input method's composition
@@ -269,7 +280,8 @@ void WindowBackend::ToggleFullscreen() {
     SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
     SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
     windowed_.reset();
-  } else if (SDL_Rect screen; X11WithoutWindowManager() &&
+  } else if (SDL_Rect screen;
+             X11WithoutWindowManager() &&
              SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
     SDL_Rect place;
     SDL_GetWindowPosition(window_, &place.x, &place.y);

@@ -22,11 +22,12 @@ class RefreshPacer {
 
   // A synchronised present came back at `now` (monotonic nanoseconds).
   void Presented(int64_t now);
-  // True while the synchronised presents are held to the refresh: a present
-  // that comes back less than three quarters of a refresh period after the one
-  // before counts against it, one held to the refresh for it, and eight more
-  // against than for turn it false for good. (A display that queues a few
-  // frames lets the first presents through at once; that is not enough.)
+  // True while the synchronised presents are held to the refresh. A present
+  // that comes back less than three quarters of a refresh period after the
+  // one before adds one to a count, any other takes one off (down to 0), and
+  // a count of eight turns it false for good. A display that queues a few
+  // frames lets the first presents through at once, and a glitch now and then
+  // is no verdict; a display that keeps no vsync reaches eight in eight frames.
   bool Synchronised() const { return unheld_ < kUnheldLimit; }
 
   // The start of the clock's next refresh after `now`: refreshes begin at

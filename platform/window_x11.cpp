@@ -18,7 +18,7 @@ namespace {
 
 Display* g_display = nullptr;
 ::Window g_window = 0;  // 0: none watched
-std::string g_title;      // the window's, to name the program in a message
+std::string g_title;    // the window's, to name the program in a message
 XErrorHandler g_previous = nullptr;
 XIOErrorHandler g_previousIo = nullptr;
 
@@ -68,10 +68,10 @@ bool X11WithoutWindowManager() {
   int format = 0;
   unsigned long items = 0, remaining = 0;
   unsigned char* value = nullptr;
-  const bool named = XGetWindowProperty(g_display, DefaultRootWindow(g_display), check, 0, 1, False,
-                                        XA_WINDOW, &type, &format, &items, &remaining,
-                                        &value) == Success &&
-                     type == XA_WINDOW && items == 1;
+  const bool named =
+      XGetWindowProperty(g_display, DefaultRootWindow(g_display), check, 0, 1, False, XA_WINDOW,
+                         &type, &format, &items, &remaining, &value) == Success &&
+      type == XA_WINDOW && items == 1;
   if (value) XFree(value);
   return !named;
 }
@@ -92,24 +92,6 @@ void ForgetX11Window() {
 void WatchX11Window(SDL_Window*) {}
 bool X11WindowDestroyed(const SDL_Event&) { return false; }
 bool X11WithoutWindowManager() { return false; }
-bool X11WithoutWindowManager() {
-  if (g_window == 0) return false;
-  // A window manager that follows the desktop conventions names its check
-  // window on the root window.
-  const Atom check = XInternAtom(g_display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return true;
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, remaining = 0;
-  unsigned char* value = nullptr;
-  const bool named = XGetWindowProperty(g_display, DefaultRootWindow(g_display), check, 0, 1, False,
-                                        XA_WINDOW, &type, &format, &items, &remaining,
-                                        &value) == Success &&
-                     type == XA_WINDOW && items == 1;
-  if (value) XFree(value);
-  return !named;
-}
-
 void ForgetX11Window() {}
 
 #endif

@@ -23,9 +23,9 @@ bool X11WindowDestroyed(const SDL_Event& event);
 // True on an X server where no window manager runs (a bare Xvfb, say): a
 // fullscreen request then has nobody to act on it.
 bool X11WithoutWindowManager();
-// Stops watching and puts the previous X error handler back, after the errors of requests already made about the window
-// (its own destruction by SDL) have come back. Call after SDL_DestroyWindow,
-// while the X connection is still open.
+// Stops watching and puts the previous X error handlers back, once the errors
+// of the requests already made about the window (its destruction by SDL) have
+// come back. Call after SDL_DestroyWindow, while the X connection is open.
 void ForgetX11Window();
 
 }  // namespace platform

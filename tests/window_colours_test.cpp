@@ -1,9 +1,9 @@
 // The window's colour lookup and frame conversion.
+#include "platform/window_colours.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/window_colours.h"
 
 namespace platform {
 namespace {
@@ -22,8 +22,8 @@ TEST(WindowColours, EachComponentIsExpandedInItsOwnByte) {
     EXPECT_EQ(lookup[c], 0xFF000000u | e << 16) << c;
     EXPECT_EQ(lookup[64 + c], 0xFF000000u | e << 8) << c;
     EXPECT_EQ(lookup[128 + c], 0xFF000000u | e) << c;
-    EXPECT_EQ(lookup[192 + c], 0xFF000000u | e << 16 | uint32_t(Expand6(63 - c)) << 8 |
-                                   Expand6(uint8_t(c / 2)))
+    EXPECT_EQ(lookup[192 + c],
+              0xFF000000u | e << 16 | uint32_t(Expand6(63 - c)) << 8 | Expand6(uint8_t(c / 2)))
         << c;
   }
   EXPECT_EQ(lookup[63], 0xFFFF0000u);

@@ -1,7 +1,7 @@
 // Where the 4:3 picture goes in a window of any shape.
-#include <gtest/gtest.h>
-
 #include "platform/window_picture.h"
+
+#include <gtest/gtest.h>
 
 namespace platform {
 namespace {
@@ -13,17 +13,17 @@ struct Fit {
 
 TEST(WindowPicture, LargestCentred4To3) {
   const Fit cases[] = {
-      {960, 720, {0, 0, 960, 720}},        // the default window: no bars
+      {960, 720, {0, 0, 960, 720}},  // the default window: no bars
       {320, 240, {0, 0, 320, 240}},
       {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
       {1280, 1024, {0, 32, 1280, 960}},    // tall: bars above and below
       {800, 300, {200, 0, 400, 300}},
       {600, 800, {0, 175, 600, 450}},
-      {1002, 700, {34, 0, 933, 700}},      // 933.33 rounds down; the odd pixel of bar goes right
-      {1000, 751, {0, 0, 1000, 750}},      // the one spare line goes below
-      {641, 481, {0, 0, 641, 481}},        // 481 × 4 / 3 = 641.33
+      {1002, 700, {34, 0, 933, 700}},  // 933.33 rounds down; the odd pixel of bar goes right
+      {1000, 751, {0, 0, 1000, 750}},  // the one spare line goes below
+      {641, 481, {0, 0, 641, 481}},    // 481 × 4 / 3 = 641.33
       {1, 1, {0, 0, 1, 1}},
-      {0, 0, {0, 0, 0, 0}},                // minimised
+      {0, 0, {0, 0, 0, 0}},  // minimised
   };
   for (const Fit& c : cases) {
     const PictureRect got = FitPicture(c.width, c.height);

@@ -71,7 +71,8 @@ class WindowPresent : public testing::Test {
 
   void DrawTestFrame() {
     for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x) display_.memory[y * kScreenWidth + x] = TestIndex(x, y);
+      for (int x = 0; x < kScreenWidth; ++x)
+        display_.memory[y * kScreenWidth + x] = TestIndex(x, y);
     }
   }
 
@@ -201,8 +202,8 @@ TEST_F(WindowPresent, ColourTableChangesAreShown) {
 // beside it or above and below it.
 TEST_F(WindowPresent, OtherShapesGetBlackBars) {
   struct Shape {
-    int width, height;           // the window
-    int left, top, pw, ph;       // the picture in it
+    int width, height;      // the window
+    int left, top, pw, ph;  // the picture in it
   } shapes[] = {
       {800, 300, 200, 0, 400, 300},
       {600, 800, 0, 175, 600, 450},

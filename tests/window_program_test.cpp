@@ -5,6 +5,8 @@
 // flight like a key; without a display, auto goes headless without a word
 // and --display=window fails.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -12,14 +14,12 @@
 #include <optional>
 #include <thread>
 
-#include <signal.h>
-#include <unistd.h>
-
 #include "tests/process.h"
 #include "tests/window_x_server.h"
 
 namespace {
 
+using std::chrono::milliseconds;
 using testing_support::ProcessOptions;
 using testing_support::ProcessResult;
 using testing_support::ProgramPath;
@@ -28,7 +28,6 @@ using window_testing::Command;
 using window_testing::FindShownWindow;
 using window_testing::PollUntil;
 using window_testing::XServer;
-using std::chrono::milliseconds;
 
 // True when `out` is the report: "FRAME RATE:" with a rate of four decimals,
 // then the line `second`.
@@ -145,9 +144,10 @@ TEST_F(WindowProgram, AnyKeyEndsTheFlight) {
 
 TEST_F(WindowProgram, ModifiersAndLocksAloneAreNoKeys) {
   const ProcessResult run = Fly(1, {"--display=window"}, [&](const std::string& window) {
-    const char* alone[] = {"shift", "Shift_R", "ctrl", "Control_R", "alt", "ISO_Level3_Shift",
-                           "super", "Caps_Lock", "Caps_Lock", "Num_Lock", "Num_Lock",
-                           "Scroll_Lock", "Scroll_Lock"};
+    const char* alone[] = {"shift",      "Shift_R",          "ctrl",     "Control_R",
+                           "alt",        "ISO_Level3_Shift", "super",    "Caps_Lock",
+                           "Caps_Lock",  "Num_Lock",         "Num_Lock", "Scroll_Lock",
+                           "Scroll_Lock"};
     std::string keys;
     for (const char* key : alone) keys += std::string(key) + " ";
     Type(window, keys);

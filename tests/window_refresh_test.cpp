@@ -1,10 +1,10 @@
 // Pacing the refresh: telling a display that keeps vsync from one that does
 // not, and the clock's own refreshes.
+#include "platform/window_refresh.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/window_refresh.h"
 
 namespace platform {
 namespace {
@@ -37,7 +37,8 @@ TEST(WindowRefresh, KeptVsyncStaysSynchronised) {
       {"every refresh", Repeat({16.7}, 1000)},
       {"a little early now and then", Repeat({16.7, 16.7, 15.0, 18.4}, 250)},
       {"frames that take two refreshes", Repeat({33.3}, 500)},
-      {"a queue of three filled at the start", [] {
+      {"a queue of three filled at the start",
+       [] {
          std::vector<double> g{0.1, 0.1, 0.1};
          auto rest = Repeat({16.7}, 500);
          g.insert(g.end(), rest.begin(), rest.end());

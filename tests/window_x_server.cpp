@@ -19,8 +19,16 @@ bool Installed(const char* tool) {
 
 // An XWD file's header: 25 big-endian 32-bit fields, then the window's name.
 enum XwdField {
-  kHeaderSize = 0, kPixmapWidth = 4, kPixmapHeight = 5, kByteOrder = 7, kBitsPerPixel = 11,
-  kBytesPerLine = 12, kRedMask = 14, kGreenMask = 15, kBlueMask = 16, kColours = 19,
+  kHeaderSize = 0,
+  kPixmapWidth = 4,
+  kPixmapHeight = 5,
+  kByteOrder = 7,
+  kBitsPerPixel = 11,
+  kBytesPerLine = 12,
+  kRedMask = 14,
+  kGreenMask = 15,
+  kBlueMask = 16,
+  kColours = 19,
   kXwdFields = 25,
 };
 constexpr size_t kXwdColourBytes = 12;
@@ -65,8 +73,8 @@ XServer::XServer() {
     const std::string fd = std::to_string(ready[1]);
     freopen("/dev/null", "w", stdout);
     freopen("/dev/null", "w", stderr);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ready[1]);
