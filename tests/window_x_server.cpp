@@ -50,7 +50,7 @@ uint32_t Component(uint32_t pixel, uint32_t mask) {
 
 std::string WhyNoWindowTests() {
   if (!TUNNEL_WINDOW_DISPLAY) {
-    return "this build has no window display (SDL2 was not found when it was configured)";
+    return "this build has no window display (configured without SDL2 or with TUNNEL_WITH_SDL=OFF)";
   }
   for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
     if (!Installed(tool)) {
