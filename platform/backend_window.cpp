@@ -37,23 +37,33 @@ namespace {
 constexpr int kWindowWidth = 960;  // screen coordinates: the 4:3 picture three times over
 constexpr int kWindowHeight = 720;
 
-// The SDL video drivers that may show the window, from the environment: X11
-// when DISPLAY names a server, Wayland when WAYLAND_DISPLAY or WAYLAND_SOCKET
-// names a compositor. Left to itself SDL would settle for its offscreen
-// driver, or take the console over through KMS, where no window is seen; and
-// libwayland complains on standard error when it has nothing to connect to.
-// Empty when there is no desktop display.
-std::string DesktopVideoDrivers() {
-  auto named = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
+// The desktop displays the environment names, and the SDL video drivers
+// that may show the window on them: X11 when DISPLAY names a server, Wayland
+// when WAYLAND_DISPLAY or WAYLAND_SOCKET names a compositor. Left to itself
+// SDL would settle for its offscreen driver, or take the console over through
+// KMS, where no window is seen; and libwayland complains on standard error
+// when it has nothing to connect to.
+struct Desktop {
+  std::string drivers;  // for SDL_HINT_VIDEODRIVER; empty: no desktop display
+  std::string names;    // "DISPLAY=:0", for messages
+};
+
+Desktop NamedDesktop() {
+  Desktop desktop;
+  auto add = [&](const char* driver, const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) return;
+    if (desktop.drivers.find(driver) == std::string::npos) {
+      if (!desktop.drivers.empty()) desktop.drivers += ',';
+      desktop.drivers += driver;
+    }
+    if (!desktop.names.empty()) desktop.names += ", ";
+    desktop.names.append(variable).append("=").append(value);
   };
-  std::string drivers;
-  if (named("DISPLAY")) drivers = "x11";
-  if (named("WAYLAND_DISPLAY") || named("WAYLAND_SOCKET")) {
-    drivers += drivers.empty() ? "wayland" : ",wayland";
-  }
-  return drivers;
+  add("x11", "DISPLAY");
+  add("wayland", "WAYLAND_DISPLAY");
+  add("wayland", "WAYLAND_SOCKET");
+  return desktop;
 }
 
 // Modifiers and locks: alone they put no key in the keyboard buffer.
@@ -161,9 +171,9 @@ class WindowBackend final : public Backend {
 };
 
 bool WindowBackend::Open(std::string* error) {
-  const std::string drivers = DesktopVideoDrivers();
+  const Desktop desktop = NamedDesktop();
 #if !defined(__APPLE__)
-  if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
+  if (desktop.drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
     *error = "no desktop display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
@@ -171,10 +181,12 @@ bool WindowBackend::Open(std::string* error) {
   // Before SDL starts: the program's own SIGINT handler is the keyboard break.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Hints give way to the environment: SDL_VIDEODRIVER still picks the driver.
-  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  if (!desktop.drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.drivers.c_str());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  std::string where;  // " (DISPLAY=:0)"
+  if (!desktop.names.empty()) where.append(" (").append(desktop.names).append(")");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("cannot open a window: ") + SDL_GetError();
+    *error = "cannot open a window" + where + ": " + SDL_GetError();
     return false;
   }
   videoStarted_ = true;
@@ -190,7 +202,7 @@ bool WindowBackend::Open(std::string* error) {
                                  kScreenWidth, kScreenHeight);
   }
   if (!texture_) {
-    *error = std::string("cannot open a window: ") + SDL_GetError();
+    *error = "cannot open a window" + where + ": " + SDL_GetError();
     return false;
   }
   SDL_RendererInfo info;
