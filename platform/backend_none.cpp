@@ -4,7 +4,6 @@
 // as on the hardware.
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 
 #include "platform/backend.h"
 #include "platform/job_control.h"
@@ -51,8 +50,7 @@ class NoneBackend final : public Backend {
     const int64_t index = (__int128)now * kDotClockHz / ((__int128)kDotsPerRefresh * 1'000'000'000);
     const int64_t next =
         (__int128)(index + 1) * kDotsPerRefresh * 1'000'000'000 / kDotClockHz + 1;
-    timespec until{time_t(next / 1'000'000'000), long(next % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    while (!SleepUntil(next)) {
     }
   }
 

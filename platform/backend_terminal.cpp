@@ -89,12 +89,6 @@ class SignalHold {
 // The start of the update slot after the one `now` (monotonic ns) lies in.
 int64_t NextSlot(int64_t now) { return (now / kUpdatePeriod + 1) * kUpdatePeriod; }
 
-// Sleeps until `until` (monotonic ns); false when a signal came first.
-bool SleepUntil(int64_t until) {
-  const timespec when{time_t(until / 1'000'000'000), long(until % 1'000'000'000)};
-  return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == 0;
-}
-
 TerminalSize QuerySize(int fd) {
   winsize ws{};
   if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};

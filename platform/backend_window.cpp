@@ -100,13 +100,6 @@ bool IsBreak(const SDL_Keysym& key) {
   return (key.mod & KMOD_CTRL) && (key.sym == SDLK_c || key.scancode == SDL_SCANCODE_PAUSE);
 }
 
-void SleepUntil(int64_t monotonicNanoseconds) {
-  const timespec until{time_t(monotonicNanoseconds / 1'000'000'000),
-                       long(monotonicNanoseconds % 1'000'000'000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
-
 class WindowBackend final : public Backend {
  public:
   explicit WindowBackend(const BackendOptions& options) : options_(options) {}
@@ -135,7 +128,9 @@ class WindowBackend final : public Backend {
   // waiting (see window_refresh.h); otherwise the clock does it here.
   void WaitRefresh() override {
     if (shown_ && !windowGone_ && vsync_ && pacer_.Synchronised()) return;
-    SleepUntil(pacer_.NextRefresh(MonotonicNanoseconds()));
+    const int64_t next = pacer_.NextRefresh(MonotonicNanoseconds());
+    while (!SleepUntil(next)) {
+    }
   }
 
   bool KeyWaiting() override {

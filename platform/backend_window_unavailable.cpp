@@ -4,7 +4,7 @@
 namespace platform {
 
 std::unique_ptr<Backend> OpenWindowBackend(const BackendOptions&, std::string* error) {
-  *error = "this build has no window display (SDL2 was not found when it was configured)";
+  *error = "this build has no window display (it was configured without SDL2)";
   return nullptr;
 }
 

@@ -20,4 +20,8 @@ int32_t ElapsedTicks();
 // Nanoseconds on the monotonic clock.
 int64_t MonotonicNanoseconds();
 
+// Sleeps until the monotonic clock reads `until` nanoseconds; false when a
+// signal came first.
+bool SleepUntil(int64_t until);
+
 }  // namespace platform
