@@ -38,7 +38,9 @@ __m128i BroadcastSwapped(__m128i cell) {
   return Broadcast(_mm_shufflelo_epi16(cell, _MM_SHUFFLE(2, 3, 0, 1)));
 }
 
-__m128i Cell(SegBuffer grid, uint16_t offset) { return _mm_cvtsi32_si128(int(grid.Read32(offset))); }
+__m128i Cell(SegBuffer grid, uint16_t offset) {
+  return _mm_cvtsi32_si128(int(grid.Read32(offset)));
+}
 
 // Eighth of q − p for each 16-bit half on its own (Eighth), or of the 32-bit
 // difference with each half then shifted on its own (EighthOfHalves).
@@ -54,10 +56,11 @@ __m128i TexelOffsets(__m128i left, __m128i right) {
 
 // Copies the texels at the four 16-bit offsets in `offsets` to out[0..3].
 void CopyTexels(uint64_t offsets, SegBuffer texture, uint8_t* out) {
-  for (int c = 0; c < 4; ++c) {
-    out[c] = texture[uint16_t(offsets)];
-    offsets >>= 16;
-  }
+  const uint32_t low = uint32_t(offsets), high = uint32_t(offsets >> 32);
+  out[0] = texture[uint16_t(low)];
+  out[1] = texture[uint16_t(low >> 16)];
+  out[2] = texture[uint16_t(high)];
+  out[3] = texture[uint16_t(high >> 16)];
 }
 
 uint64_t Low64(__m128i v) { return uint64_t(_mm_cvtsi128_si64(v)); }
@@ -111,8 +114,8 @@ Corners ReadCorners(SegBuffer grid, uint16_t cellOffset, bool angleLow) {
 template <Adds kAdds>
 void DrawWithStepsPerHalf(const Corners& k, SegBuffer texture, uint8_t* out) {
   const __m128i h = EighthsPerHalf(k.tl, k.tr);
-  DrawBlock8<kAdds>(k.tl, h, EighthsPerHalf(k.tl, k.bl), EighthsPerHalf(h, EighthsPerHalf(k.bl, k.br)),
-                    texture, out);
+  const __m128i dh = EighthsPerHalf(h, EighthsPerHalf(k.bl, k.br));
+  DrawBlock8<kAdds>(k.tl, h, EighthsPerHalf(k.tl, k.bl), dh, texture, out);
 }
 
 }  // namespace

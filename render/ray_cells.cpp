@@ -23,7 +23,8 @@ inline double NearestInteger(double v) {
 // standard one's would. From an arctangent off by at most kFastArcTanError,
 // the angle's remaining steps (1.570781 − t, π − r, the sign, × 40.74406…,
 // × 256; or × 256, ÷ 6.283124) move the scaled angle by at most
-// 10430.49 × (kFastArcTanError + 3 × 2^-52) + 2^-38 < 3.03e-5.
+// 10430.49 × (kFastArcTanError + 3 × 2^-52) + 2^-38 < 3.03e-5, 10430.49 being
+// the largest scale, 40.74406298522837 × 256.
 constexpr double kAngleMargin = 4e-5;
 static_assert(kAngleMargin > 10430.49 * (kFastArcTanError + 3 * 0x1p-52) + 0x1p-38);
 
@@ -31,7 +32,8 @@ static_assert(kAngleMargin > 10430.49 * (kFastArcTanError + 3 * 0x1p-52) + 0x1p-
 constexpr double kInt32Limit = 2147483647.0;
 
 template <CellFormat kFormat>
-[[gnu::always_inline]] inline void TraceRunAs(const Camera& camera, const RayRun& rays, uint32_t* cells) {
+[[gnu::always_inline]] inline void TraceRunAs(const Camera& camera, const RayRun& rays,
+                                              uint32_t* cells) {
   const int count = rays.count;
   // In stages over the whole run, each a short loop whose iterations the
   // processor can overlap.
@@ -66,18 +68,36 @@ template <CellFormat kFormat>
   }
   // The rest by the reference arithmetic, one ray at a time.
   for (int k = 0; k < count; ++k) {
-    if (angles[k] == kUnsettled) cells[k] = EncodeCell(kFormat, TraceRay(camera, rays.x[k], rays.y[k], rays.z[k]));
+    if (angles[k] == kUnsettled) {
+      cells[k] = EncodeCell(kFormat, TraceRay(camera, rays.x[k], rays.y[k], rays.z[k]));
+    }
   }
 }
 
 }  // namespace
 
-// On x86-64 the loops are also built for AVX2, four lanes where SSE2 has two,
-// and the one this processor runs is picked when the program is loaded. Both
-// do the same IEEE operations in the same order.
+// On x86-64 these loops are built twice, for the baseline instruction set
+// (two lanes of doubles) and for AVX2 (four), the one this processor runs
+// being picked when the program is loaded. Both do the same IEEE operations
+// in the same order, so their results are the same bit for bit.
 #if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target_clones("avx2", "default")]]
+#define TUNNEL_SIMD_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define TUNNEL_SIMD_CLONES
 #endif
+
+TUNNEL_SIMD_CLONES
+void NormaliseRays(RayRun& rays) {
+  for (int k = 0; k < rays.count; ++k) {
+    const double x = rays.x[k], y = rays.y[k], z = rays.z[k];
+    const double length = std::sqrt((x * x + y * y) + z * z);
+    rays.x[k] /= length;
+    rays.y[k] /= length;
+    rays.z[k] /= length;
+  }
+}
+
+TUNNEL_SIMD_CLONES
 void TraceRayCells(const Camera& camera, CellFormat format, const RayRun& rays, uint32_t* cells) {
   switch (format) {
     case CellFormat::kAngleLow: return TraceRunAs<CellFormat::kAngleLow>(camera, rays, cells);

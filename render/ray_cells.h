@@ -18,6 +18,10 @@ struct RayRun {
   double x[kMaxRunRays], y[kMaxRunRays], z[kMaxRunRays];  // camera-space components
 };
 
+// Each ray of `rays` divided by its length sqrt((x² + y²) + z²), component
+// by component.
+void NormaliseRays(RayRun& rays);
+
 // cells[k] = EncodeCell(format, TraceRay(camera, x[k], y[k], z[k])) for every
 // ray k of `rays`, bit for bit.
 void TraceRayCells(const Camera& camera, CellFormat format, const RayRun& rays, uint32_t* cells);

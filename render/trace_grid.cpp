@@ -1,6 +1,5 @@
 #include "render/trace_grid.h"
 
-#include <cmath>
 #include <type_traits>
 
 #include "render/fill_block_4x4.h"
@@ -81,19 +80,11 @@ void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
   uint32_t cells[kMaxRunRays];
   for (int16_t i = 0; i < config.GridRows(); ++i) {
     for (int j = 0; j < rays.count; ++j) {
-      double X = j - config.forwardCol;
-      double Y = i - config.forwardRow;
-      double Z = 128;
-      if (config.normaliseRays) {
-        const double length = std::sqrt((X * X + Y * Y) + Z * Z);
-        X /= length;
-        Y /= length;
-        Z /= length;
-      }
-      rays.x[j] = X;
-      rays.y[j] = Y;
-      rays.z[j] = Z;
+      rays.x[j] = j - config.forwardCol;
+      rays.y[j] = i - config.forwardRow;
+      rays.z[j] = 128;
     }
+    if (config.normaliseRays) NormaliseRays(rays);
     TraceRayCells(camera, config.cellFormat, rays, cells);
     for (int16_t j = 0; j < rays.count; ++j) {
       const uint16_t offset = uint16_t(i * 256 + j * cellBytes);

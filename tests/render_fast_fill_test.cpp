@@ -35,6 +35,7 @@ const Pair kPairs[] = {
 
 uint32_t g_seed = 4711;
 uint8_t RandomByte() { return uint8_t((g_seed = g_seed * 1103515245 + 12345) >> 16); }
+uint16_t RandomWord() { return uint16_t(RandomByte() << 8 | RandomByte()); }
 
 struct Buffers {
   std::vector<uint8_t> texture = std::vector<uint8_t>(kSegBytes);
@@ -70,24 +71,22 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
     const uint16_t cellBytes = CellBytes(p.config->cellFormat);
     for (uint8_t& g : fast.grid) g = RandomByte();
     for (int n = 0; n < 4000; ++n) {
-      const int16_t col = n % 5 == 4 ? int16_t(RandomByte() << 8 | RandomByte())
-                                     : int16_t(RandomByte() % p.config->BlockCols());
-      const int16_t row = n % 5 == 4 ? int16_t(RandomByte() << 8 | RandomByte())
-                                     : int16_t(RandomByte() % p.config->BlockRows());
-      const uint16_t cellOffset = n % 3 ? uint16_t(row * 256 + col * cellBytes)
-                                        : uint16_t(RandomByte() << 8 | RandomByte());
-      const uint16_t pixelOffset = n % 3 ? uint16_t(row * 320 * p.config->blockSize + col * p.config->blockSize)
-                                         : uint16_t(RandomByte() << 8 | RandomByte());
+      const bool anywhere = n % 5 == 4;  // else a block of the frame
+      const int16_t col = int16_t(anywhere ? RandomWord() : RandomByte() % p.config->BlockCols());
+      const int16_t row = int16_t(anywhere ? RandomWord() : RandomByte() % p.config->BlockRows());
+      const int16_t size = p.config->blockSize;
+      const uint16_t cellOffset = n % 3 ? uint16_t(row * 256 + col * cellBytes) : RandomWord();
+      const uint16_t pixelOffset = n % 3 ? uint16_t((row * 320 + col) * size) : RandomWord();
       // The four corners: unrelated, or near the top-left one as a traced
       // grid has them.
       SegBuffer g = fast.Grid();
       const uint16_t cell = std::holds_alternative<FillBlockAtOffsets>(p.fast)
                                 ? cellOffset : uint16_t(row * 256 + col * cellBytes);
-      g.Write32(cell, uint32_t(RandomByte()) << 24 | RandomByte() << 16 | RandomByte() << 8 | RandomByte());
+      g.Write32(cell, uint32_t(RandomWord()) << 16 | RandomWord());
       for (uint16_t corner : {cellBytes, uint16_t(256), uint16_t(256 + cellBytes)}) {
         const uint16_t at = uint16_t(cell + corner);
         if (n % 2 == 0) {
-          g.Write32(at, uint32_t(RandomByte()) << 24 | RandomByte() << 16 | RandomByte() << 8 | RandomByte());
+          g.Write32(at, uint32_t(RandomWord()) << 16 | RandomWord());
         } else if (cellBytes == 2) {  // each byte within 8 of the top-left's
           const uint16_t tl = g.Read16(cell);
           g.Write16(at, uint16_t(uint8_t(tl >> 8) + RandomByte() % 17 - 8) << 8 |
@@ -101,8 +100,9 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
       reference.grid = fast.grid;
       Draw(p.fast, fast, col, row, cellOffset, pixelOffset);
       Draw(p.reference, reference, col, row, cellOffset, pixelOffset);
-      ASSERT_EQ(fast.frame, reference.frame) << p.name << " block " << n << " (" << col << ", " << row
-                                             << ") offsets " << cellOffset << ", " << pixelOffset;
+      ASSERT_EQ(fast.frame, reference.frame)
+          << p.name << " block " << n << " (" << col << ", " << row << ") offsets " << cellOffset
+          << ", " << pixelOffset;
     }
   }
 }

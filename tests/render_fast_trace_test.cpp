@@ -29,7 +29,8 @@ const Deliverable kDeliverables[] = {{"tunnel1", &kTunnel1Tracer}, {"tunnel2", &
 
 // The grid pass one ray at a time, as the system describes it: the wall
 // point of grid point (i, j).
-std::optional<WallPoint> ReferenceWall(const TracerConfig& config, const Camera& camera, int i, int j) {
+std::optional<WallPoint> ReferenceWall(const TracerConfig& config, const Camera& camera, int i,
+                                       int j) {
   double X = j - config.forwardCol;
   double Y = i - config.forwardRow;
   double Z = 128;

@@ -1,0 +1,27 @@
+// What the renderer benchmarks share: a texture, the flight's frame times and
+// the texel offsets of a real frame.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/tracer_config.h"
+
+namespace bench {
+
+// 256 × 256 texels of 32 × 32 checks with ramps, so that neighbouring texels
+// differ; a benchmark's speed does not depend on the values, only on the offsets.
+std::vector<uint8_t> CheckerTexture();
+
+// The time of frame n of a flight (n × 0.02): benchmarks cycle through
+// frames kFirstFrame .. kFirstFrame + kFrameCount − 1, a stretch of flight
+// with the camera turned well away from its start.
+inline constexpr int kFirstFrame = 1000;
+inline constexpr int kFrameCount = 512;
+double FrameTime(int n);
+
+// The Texture offset (angle byte × 256 + depth byte) that the configuration
+// draws at each of the 64000 pixels of the frame for time t.
+std::vector<uint16_t> TexelOffsets(const render::TracerConfig& config, double t);
+
+}  // namespace bench

@@ -1,0 +1,78 @@
+// Frame/tunnelN: one whole frame (TraceGrid); Trace/tunnelN: its grid pass
+// alone; Fill/tunnelN: its block pass alone. Frame and Trace fly through
+// kFrameCount successive frame times; Fill draws from the grid of one of them.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/bench_frames.h"
+#include "render/trace_grid.h"
+
+namespace {
+
+using render::TracerConfig;
+
+struct Buffers {
+  std::vector<uint8_t> texture = bench::CheckerTexture();
+  std::vector<uint8_t> grid = std::vector<uint8_t>(kSegBytes);
+  std::vector<uint8_t> frame = std::vector<uint8_t>(kSegBytes);
+  SegBuffer Texture() { return SegBuffer{texture.data()}; }
+  SegBuffer Grid() { return SegBuffer{grid.data()}; }
+  SegBuffer Frame() { return SegBuffer{frame.data()}; }
+};
+
+void Frame(benchmark::State& state, const TracerConfig* config) {
+  Buffers b;
+  int n = 0;
+  for (auto _ : state) {
+    render::TraceGrid(bench::FrameTime(bench::kFirstFrame + n), *config, b.Texture(), b.Grid(),
+                      b.Frame());
+    n = (n + 1) % bench::kFrameCount;
+    benchmark::DoNotOptimize(b.frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void Trace(benchmark::State& state, const TracerConfig* config) {
+  Buffers b;
+  int n = 0;
+  for (auto _ : state) {
+    render::TraceCells(bench::FrameTime(bench::kFirstFrame + n), *config, b.Grid());
+    n = (n + 1) % bench::kFrameCount;
+    benchmark::DoNotOptimize(b.grid.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void Fill(benchmark::State& state, const TracerConfig* config) {
+  Buffers b;
+  render::TraceCells(bench::FrameTime(bench::kFirstFrame), *config, b.Grid());
+  for (auto _ : state) {
+    render::DrawBlocks(*config, b.Texture(), b.Grid(), b.Frame());
+    benchmark::DoNotOptimize(b.frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+const TracerConfig* const kConfigs[] = {&render::kTunnel1Tracer, &render::kTunnel2Tracer,
+                                        &render::kTunnel3Tracer, &render::kTunnel4Tracer,
+                                        &render::kTunnel5Tracer};
+
+// Registered in the order Frame, Trace, Fill for tunnel1 .. tunnel5.
+const bool kRegistered = [] {
+  using Run = void (*)(benchmark::State&, const TracerConfig*);
+  const struct {
+    const char* kind;
+    Run run;
+  } passes[] = {{"Frame", Frame}, {"Trace", Trace}, {"Fill", Fill}};
+  for (const auto& pass : passes) {
+    for (int k = 0; k < 5; ++k) {
+      const std::string name = std::string(pass.kind) + "/tunnel" + std::to_string(k + 1);
+      benchmark::RegisterBenchmark(name.c_str(), pass.run, kConfigs[k]);
+    }
+  }
+  return true;
+}();
+
+}  // namespace
