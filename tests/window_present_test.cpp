@@ -26,7 +26,6 @@ using window_testing::Command;
 using window_testing::FindShownWindow;
 using window_testing::PollUntil;
 using window_testing::Screenshot;
-using window_testing::XServer;
 
 constexpr const char* kTitle = "window-present-test";
 
@@ -44,20 +43,11 @@ uint32_t Shown(Rgb6 c) {  // 0xRRGGBB
 // smoothed by a filter does not match.
 uint8_t TestIndex(int x, int y) { return uint8_t(x * 7 + y * 13 + 1); }
 
-class WindowPresent : public testing::Test {
+class WindowPresent : public window_testing::WindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (window_testing::WhyNoWindowTests().empty()) server_ = new XServer;
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    const std::string why = window_testing::WhyNoWindowTests();
-    if (!why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(server_->Failure(), "");
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::string error;
     backend_ = OpenWindowBackend(BackendOptions{kTitle, false}, &error);
     ASSERT_TRUE(backend_) << error;
@@ -93,12 +83,10 @@ class WindowPresent : public testing::Test {
     return shot;
   }
 
-  static XServer* server_;
   std::unique_ptr<Backend> backend_;
   VirtualDisplay display_;
 };
 
-XServer* WindowPresent::server_ = nullptr;
 
 // The window pixel that shows the middle of frame pixel (x, y) in `picture`.
 struct Placed {

@@ -27,7 +27,6 @@ using testing_support::RunProcess;
 using window_testing::Command;
 using window_testing::FindShownWindow;
 using window_testing::PollUntil;
-using window_testing::XServer;
 
 // True when `out` is the report: "FRAME RATE:" with a rate of four decimals,
 // then the line `second`.
@@ -68,20 +67,11 @@ constexpr const char* kSanitizerOptions = "detect_leaks=0";
 constexpr const char* kSanitizerOptions = nullptr;
 #endif
 
-class WindowProgram : public testing::Test {
+class WindowProgram : public window_testing::WindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (window_testing::WhyNoWindowTests().empty()) server_ = new XServer;
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
   void SetUp() override {
-    const std::string why = window_testing::WhyNoWindowTests();
-    if (!why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(server_->Failure(), "");
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     directory_ = std::filesystem::temp_directory_path() /
                  ("window_program_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(directory_);
@@ -123,13 +113,11 @@ class WindowProgram : public testing::Test {
     EXPECT_NE(FindShownWindow("tunnel1", milliseconds(0)), "") << after << " ended the flight";
   }
 
-  static XServer* server_;
   const ScopedEnv sanitizer_{"ASAN_OPTIONS", kSanitizerOptions};
   std::filesystem::path directory_;
   int pid_ = 0;  // the program Fly runs, while it runs
 };
 
-XServer* WindowProgram::server_ = nullptr;
 
 TEST_F(WindowProgram, AnyKeyEndsTheFlight) {
   for (const char* key : {"a", "Escape", "Return", "F5", "space"}) {

@@ -176,4 +176,21 @@ std::optional<Screenshot> CaptureWindow(const std::string& id) {
   return shot;
 }
 
+XServer* WindowTest::server_ = nullptr;
+
+void WindowTest::SetUpTestSuite() {
+  if (WhyNoWindowTests().empty()) server_ = new XServer;
+}
+
+void WindowTest::TearDownTestSuite() {
+  delete server_;
+  server_ = nullptr;
+}
+
+void WindowTest::SetUp() {
+  const std::string why = WhyNoWindowTests();
+  if (!why.empty()) GTEST_SKIP() << why;
+  ASSERT_EQ(server_->Failure(), "");
+}
+
 }  // namespace window_testing

@@ -6,6 +6,8 @@
 // their pixels are read back from the X server with xwd.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -35,6 +37,19 @@ class XServer {
  private:
   int pid_ = -1;
   std::string failure_;
+};
+
+// A fixture whose test suite shares one private X server. Each test is
+// skipped, with the reason, where the window display cannot be tested here;
+// a derived SetUp calls this one first and returns when it skipped or failed.
+class WindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+
+ private:
+  static XServer* server_;
 };
 
 // Runs a shell command line on the X server (cut off after 20 s); its
