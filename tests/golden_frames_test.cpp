@@ -5,17 +5,17 @@
 // formed with a 64-bit significand and rounded to double.
 //
 // Set TUNNEL_GOLDEN_PNG_DIR to a directory to have every frame written there
-// as a greyscale PNG (texel value = grey level) for inspection.
+// as a grey PNG (texel value = grey level) for inspection.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/screenshot.h"
 #include "render/trace_grid.h"
 
 namespace render {
@@ -40,24 +40,13 @@ uint64_t Fnv1a64(const uint8_t* bytes, size_t count) {
   return hash;
 }
 
+// Writes `frame` as a screenshot in which texel value v shows as grey v.
 void WritePng(const std::string& path, const uint8_t* frame) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    FAIL() << "could not write " << path;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < 200; ++y) png_write_row(png, frame + y * 320);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
+  platform::VirtualDisplay display;
+  for (int v = 0; v < 256; ++v) display.colours[v] = {uint8_t(v >> 2), uint8_t(v >> 2), uint8_t(v >> 2)};
+  std::copy(frame, frame + platform::kScreenBytes, display.memory.begin());
+  std::string error;
+  EXPECT_TRUE(platform::WriteScreenshot(path, display, &error)) << error;
 }
 
 struct FrameTime {
