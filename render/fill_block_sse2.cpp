@@ -89,8 +89,9 @@ void DrawBlock8(__m128i tl, __m128i h, __m128i v, __m128i dh, SegBuffer texture,
   }
 }
 
-// A block starting this near the end of the frame's SegBuffer would wrap
-// round it, which no block of a frame does; the reference draws it.
+// The last top-left pixel offsets whose block stays clear of the end of the
+// frame's SegBuffer. A block starting further on wraps round to its start
+// (no block of a frame does) and is left to the reference interpolator.
 constexpr uint16_t kLastUnwrapped8 = 65536 - (7 * 320 + 8);
 constexpr uint16_t kLastUnwrapped4 = 65536 - (3 * 320 + 4);
 
@@ -110,7 +111,8 @@ Corners ReadCorners(SegBuffer grid, uint16_t cellOffset, bool angleLow) {
   return k;
 }
 
-// Steps from each coordinate's own differences, as tunnel1 forms them.
+// Steps from each coordinate's own differences, as the 8 × 8 interpolator
+// forms them.
 template <Adds kAdds>
 void DrawWithStepsPerHalf(const Corners& k, SegBuffer texture, uint8_t* out) {
   const __m128i h = EighthsPerHalf(k.tl, k.tr);
