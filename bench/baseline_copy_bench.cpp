@@ -1,17 +1,18 @@
-// Baseline/Copy: copying the 64000-byte frame, the floor of presenting it.
+// Baseline/Copy: presenting a frame headless, that is copying the 64000-byte
+// frame from the program's frame buffer to the display memory.
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
+#include "platform/machine.h"
 #include "screen/screen.h"
 
 namespace {
 
 void BaselineCopy(benchmark::State& state) {
-  std::vector<uint8_t> source(kSegBytes, 7), destination(kSegBytes);
+  screen::AllocBuffers();
+  screen::ClearBuffer(screen::FrameSeg, 7);
   for (auto _ : state) {
-    screen::CopyBuffer(SegBuffer{source.data()}, SegBuffer{destination.data()});
-    benchmark::DoNotOptimize(destination.data());
+    screen::CopyBuffer(screen::FrameSeg, screen::DisplaySeg);
+    benchmark::DoNotOptimize(platform::ScreenMemory());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * screen::kFrameBytes);

@@ -22,7 +22,7 @@ struct Rgb6 {
 
 struct VirtualDisplay {
   VideoMode mode = VideoMode::Text;
-  std::array<uint8_t, kScreenBytes> memory{};  // pixel (x, y) at y × 320 + x
+  alignas(64) std::array<uint8_t, kScreenBytes> memory{};  // pixel (x, y) at y × 320 + x
   std::array<Rgb6, 256> colours{};
   uint32_t colourVersion = 0;  // changes whenever an entry is written
 };
