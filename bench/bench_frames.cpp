@@ -4,17 +4,6 @@
 
 namespace bench {
 
-std::vector<uint8_t> CheckerTexture() {
-  std::vector<uint8_t> texture(kSegBytes);
-  for (int angle = 0; angle < 256; ++angle) {
-    for (int depth = 0; depth < 256; ++depth) {
-      const bool light = ((angle >> 5) ^ (depth >> 5)) & 1;
-      texture[angle * 256 + depth] = uint8_t(light ? 250 - 4 * (depth & 31) : 8 + 3 * (angle & 31));
-    }
-  }
-  return texture;
-}
-
 double FrameTime(int n) { return n * 0.02; }
 
 std::vector<uint16_t> TexelOffsets(const render::TracerConfig& config, double t) {

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "render/tracer_config.h"
+#include "tests/checker_texture.h"
 
 namespace bench {
 
-// 256 × 256 texels of 32 × 32 checks with ramps, so that neighbouring texels
-// differ; a benchmark's speed does not depend on the values, only on the offsets.
-std::vector<uint8_t> CheckerTexture();
+// The golden frames' texture; a benchmark's speed does not depend on the
+// values, only on the offsets.
+using testing_support::CheckerTexture;
 
 // The time of frame n of a flight (n × 0.02): benchmarks cycle through
 // frames kFirstFrame .. kFirstFrame + kFrameCount − 1, a stretch of flight

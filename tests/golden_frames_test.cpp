@@ -8,8 +8,8 @@
 // as a grey PNG (texel value = grey level) for inspection.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -17,22 +17,10 @@
 
 #include "platform/screenshot.h"
 #include "render/trace_grid.h"
+#include "tests/checker_texture.h"
 
 namespace render {
 namespace {
-
-// Checkerboard of 32 × 32 texels, one colour ramping along the depth and the
-// other along the angle, so that both coordinates show in a frame.
-std::vector<uint8_t> PatternTexture() {
-  std::vector<uint8_t> texture(kSegBytes);
-  for (int angle = 0; angle < 256; ++angle) {
-    for (int depth = 0; depth < 256; ++depth) {
-      const bool light = ((angle >> 5) ^ (depth >> 5)) & 1;
-      texture[angle * 256 + depth] = uint8_t(light ? 250 - 4 * (depth & 31) : 8 + 3 * (angle & 31));
-    }
-  }
-  return texture;
-}
 
 uint64_t Fnv1a64(const uint8_t* bytes, size_t count) {
   uint64_t hash = 0xcbf29ce484222325ull;
@@ -86,7 +74,7 @@ TEST(GoldenFramesTest, WholeFrames) {
       {"tunnel5", &kTunnel5Tracer, {0x583fbe08efbbc931, 0x165124a4cc5e057c, 0x48c6b491c9cd00e6}},
   };
   const char* pngDir = std::getenv("TUNNEL_GOLDEN_PNG_DIR");
-  std::vector<uint8_t> texture = PatternTexture();
+  std::vector<uint8_t> texture = testing_support::CheckerTexture();
   std::vector<uint8_t> grid(kSegBytes), frame(kSegBytes);
   for (const Golden& g : goldens) {
     for (int k = 0; k < 3; ++k) {

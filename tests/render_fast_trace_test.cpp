@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "apps/deliverable.h"
 #include "render/angles.h"
 #include "render/fast_arctan.h"
 #include "render/grid_cell.h"
@@ -19,13 +20,8 @@
 namespace render {
 namespace {
 
-struct Deliverable {
-  const char* name;
-  const TracerConfig* config;
-};
-const Deliverable kDeliverables[] = {{"tunnel1", &kTunnel1Tracer}, {"tunnel2", &kTunnel2Tracer},
-                                     {"tunnel3", &kTunnel3Tracer}, {"tunnel4", &kTunnel4Tracer},
-                                     {"tunnel5", &kTunnel5Tracer}};
+using demo::Deliverable;
+using demo::kDeliverables;
 
 // The grid pass one ray at a time, as the system describes it: the wall
 // point of grid point (i, j).
@@ -62,20 +58,20 @@ bool NearRoundingBoundary(const TracerConfig& config, const std::optional<WallPo
 // near a rounding boundary.
 int ExpectGridMatchesReference(const Deliverable& d, double t) {
   std::vector<uint8_t> grid(kSegBytes);
-  TraceCells(t, *d.config, SegBuffer{grid.data()});
-  const Camera camera = MakeCamera(d.config->angleBase, t);
+  TraceCells(t, *d.tracer, SegBuffer{grid.data()});
+  const Camera camera = MakeCamera(d.tracer->angleBase, t);
   int nearBoundary = 0;
-  for (int i = 0; i < d.config->GridRows(); ++i) {
-    for (int j = 0; j < d.config->GridCols(); ++j) {
-      const std::optional<WallPoint> wall = ReferenceWall(*d.config, camera, i, j);
-      const uint32_t expected = EncodeCell(d.config->cellFormat, wall);
-      const uint32_t stored = StoredCell(*d.config, grid, i, j);
+  for (int i = 0; i < d.tracer->GridRows(); ++i) {
+    for (int j = 0; j < d.tracer->GridCols(); ++j) {
+      const std::optional<WallPoint> wall = ReferenceWall(*d.tracer, camera, i, j);
+      const uint32_t expected = EncodeCell(d.tracer->cellFormat, wall);
+      const uint32_t stored = StoredCell(*d.tracer, grid, i, j);
       if (stored != expected) {
         ADD_FAILURE() << d.name << " t=" << t << " cell (" << i << ", " << j << ") " << std::hex
                       << stored << " instead of " << expected;
         return nearBoundary;
       }
-      nearBoundary += NearRoundingBoundary(*d.config, wall, 1e-4);
+      nearBoundary += NearRoundingBoundary(*d.tracer, wall, 1e-4);
     }
   }
   return nearBoundary;

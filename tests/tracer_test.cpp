@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/camera.h"
+#include "apps/deliverable.h"
 #include "render/grid_cell.h"
 #include "render/trace_grid.h"
 #include "render/tracer.h"
@@ -15,13 +16,8 @@
 namespace render {
 namespace {
 
-struct Deliverable {
-  const char* name;
-  const TracerConfig* config;
-};
-const Deliverable kDeliverables[] = {{"tunnel1", &kTunnel1Tracer}, {"tunnel2", &kTunnel2Tracer},
-                                     {"tunnel3", &kTunnel3Tracer}, {"tunnel4", &kTunnel4Tracer},
-                                     {"tunnel5", &kTunnel5Tracer}};
+using demo::Deliverable;
+using demo::kDeliverables;
 
 // Texture, grid and frame, each a 64 KiB buffer filled with `fill`.
 struct Buffers {
@@ -150,9 +146,9 @@ TEST(TracerTest, CellsOfExtremeWallPoints) {
 TEST(TracerTest, ForwardRayAtTimeZeroStoresZero) {
   for (const Deliverable& d : kDeliverables) {
     Buffers b(0xAA);
-    b.Trace(0, *d.config);
-    EXPECT_EQ(b.Cell(*d.config, d.config->forwardRow, d.config->forwardCol), 0u) << d.name;
-    EXPECT_NE(b.Cell(*d.config, d.config->forwardRow, d.config->forwardCol + 1), 0u) << d.name;
+    b.Trace(0, *d.tracer);
+    EXPECT_EQ(b.Cell(*d.tracer, d.tracer->forwardRow, d.tracer->forwardCol), 0u) << d.name;
+    EXPECT_NE(b.Cell(*d.tracer, d.tracer->forwardRow, d.tracer->forwardCol + 1), 0u) << d.name;
   }
 }
 
@@ -162,10 +158,10 @@ TEST(TracerTest, ForwardRayAtTimeZeroStoresZero) {
 TEST(TracerTest, WritesOnlyTheCellsAndTheFrame) {
   for (const Deliverable& d : kDeliverables) {
     Buffers b(0xAA);
-    b.Trace(0.02, *d.config);
-    const int rowBytes = d.config->GridCols() * CellBytes(d.config->cellFormat);
+    b.Trace(0.02, *d.tracer);
+    const int rowBytes = d.tracer->GridCols() * CellBytes(d.tracer->cellFormat);
     for (int offset = 0; offset < int(kSegBytes); ++offset) {
-      const bool inCell = offset / 256 < d.config->GridRows() && offset % 256 < rowBytes;
+      const bool inCell = offset / 256 < d.tracer->GridRows() && offset % 256 < rowBytes;
       if (!inCell) {
         ASSERT_EQ(b.grid[offset], 0xAA) << d.name << " grid offset " << offset;
       }
