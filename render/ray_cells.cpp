@@ -79,8 +79,9 @@ template <CellFormat kFormat>
 // On x86-64 these loops are built twice, for the baseline instruction set
 // (two lanes of doubles) and for AVX2 (four), the one this processor runs
 // being picked when the program is loaded. Both do the same IEEE operations
-// in the same order, so their results are the same bit for bit.
-#if defined(__x86_64__) && defined(__GNUC__)
+// in the same order, so their results are the same bit for bit. (Picking a
+// clone at load time needs an ELF system's indirect functions.)
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
 #define TUNNEL_SIMD_CLONES [[gnu::target_clones("avx2", "default")]]
 #else
 #define TUNNEL_SIMD_CLONES
