@@ -13,7 +13,9 @@
 // two integer bytes of every lane, gathered, are the pixels' Texture offsets.
 #pragma once
 
-#if defined(__SSE2__) && defined(__x86_64__)
+// TUNNEL_PORTABLE_RENDER builds the portable path alone, so that tests can
+// check it where these lanes exist.
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(TUNNEL_PORTABLE_RENDER)
 #define TUNNEL_FILL_BLOCK_SSE2 1
 
 #include <cstdint>
@@ -40,4 +42,4 @@ void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellO
 
 }  // namespace render
 
-#endif  // __SSE2__ && __x86_64__
+#endif  // __SSE2__ && __x86_64__ && !TUNNEL_PORTABLE_RENDER

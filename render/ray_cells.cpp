@@ -81,7 +81,7 @@ template <CellFormat kFormat>
 // being picked when the program is loaded. Both do the same IEEE operations
 // in the same order, so their results are the same bit for bit. (Picking a
 // clone at load time needs an ELF system's indirect functions.)
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && !defined(TUNNEL_PORTABLE_RENDER)
 #define TUNNEL_SIMD_CLONES [[gnu::target_clones("avx2", "default")]]
 #else
 #define TUNNEL_SIMD_CLONES
