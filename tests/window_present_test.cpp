@@ -83,6 +83,11 @@ class WindowPresent : public window_testing::WindowTest {
     return shot;
   }
 
+  // Shows the test frame in the default 960 × 720 window and presents until
+  // every pixel matches; the window's id (empty when none was shown), with
+  // `why` empty once the picture matched.
+  std::string ShowTestFrame(std::string* why);
+
   std::unique_ptr<Backend> backend_;
   VirtualDisplay display_;
 };
@@ -151,29 +156,29 @@ TEST_F(WindowPresent, GraphicsModeShowsTheWindowClearedToColourZeroAndTextModeHi
 
 // The default window is 4:3 already: the picture fills it, three window
 // pixels across and 3.6 down for each frame pixel.
-TEST_F(WindowPresent, FrameFillsTheDefaultWindowInItsColours) {
+std::string WindowPresent::ShowTestFrame(std::string* why) {
   backend_->EnterGraphics(display_);
   const std::string window = FindShownWindow(kTitle);
-  ASSERT_NE(window, "");
+  *why = "no window was shown";
+  if (window.empty()) return window;
   DrawTestFrame();
-  std::string why;
   PresentUntil(window, 960, 720, [&](const Screenshot& s) {
-    why.clear();
-    return PictureMatches(s, 0, 0, 960, 720, &why);
+    why->clear();
+    return PictureMatches(s, 0, 0, 960, 720, why);
   });
+  return window;
+}
+
+TEST_F(WindowPresent, FrameFillsTheDefaultWindowInItsColours) {
+  std::string why;
+  ASSERT_NE(ShowTestFrame(&why), "");
   EXPECT_EQ(why, "");
 }
 
 TEST_F(WindowPresent, ColourTableChangesAreShown) {
-  backend_->EnterGraphics(display_);
-  const std::string window = FindShownWindow(kTitle);
-  ASSERT_NE(window, "");
-  DrawTestFrame();
   std::string why;
-  PresentUntil(window, 960, 720, [&](const Screenshot& s) {
-    why.clear();
-    return PictureMatches(s, 0, 0, 960, 720, &why);
-  });
+  const std::string window = ShowTestFrame(&why);
+  ASSERT_NE(window, "");
   ASSERT_EQ(why, "");
 
   const uint8_t index = TestIndex(100, 50);
