@@ -51,7 +51,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
       std::fputs(HelpText(deliverable.name).c_str(), stdout);
       return 0;
     case Command::Version:
-      std::printf("%s 1.0.0\n", deliverable.name);
+      std::printf("%s %s\n", deliverable.name, TUNNEL_VERSION);
       return 0;
     case Command::Invalid:
       platform::Notice(message + "\nTry '" + deliverable.name + " --help'.");
