@@ -1,10 +1,9 @@
-#include "platform/window_x11.h"
+#include "platform/backends/window/x11.h"
+
+// Before Xlib, whose macros (None among them) would clash with its names.
+#include "platform/machine.h"
 
 #include <SDL_syswm.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -16,13 +15,12 @@ namespace platform {
 
 namespace {
 
-Display* g_display = nullptr;
+::Display* g_display = nullptr;
 ::Window g_window = 0;  // 0: none watched
-std::string g_title;    // the window's, to name the program in a message
 XErrorHandler g_previous = nullptr;
 XIOErrorHandler g_previousIo = nullptr;
 
-int OnXError(Display* display, XErrorEvent* error) {
+int OnXError(::Display* display, XErrorEvent* error) {
   if (g_window != 0 && error->resourceid == g_window) return 0;
   return g_previous ? g_previous(display, error) : 0;
 }
@@ -30,11 +28,8 @@ int OnXError(Display* display, XErrorEvent* error) {
 // The connection to the X server is lost (the server ended, or the client was
 // killed with `xkill` or `xdotool windowkill`). Xlib would exit(), and the
 // exit handlers, putting the window away, would wait forever for the gone
-// server: the program ends here instead.
-int OnXConnectionLost(Display*) {
-  std::fprintf(stderr, "%s: lost the connection to the X server\n", g_title.c_str());
-  std::_Exit(1);
-}
+// server: the machine ends the program here instead.
+int OnXConnectionLost(::Display*) { DisplayLost("lost the connection to the X server"); }
 
 }  // namespace
 
@@ -44,7 +39,6 @@ void WatchX11Window(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   g_display = info.info.x11.display;
   g_window = info.info.x11.window;
-  g_title = SDL_GetWindowTitle(window);
   const XErrorHandler previous = XSetErrorHandler(OnXError);
   if (previous != OnXError) g_previous = previous;  // not already watching
   const XIOErrorHandler previousIo = XSetIOErrorHandler(OnXConnectionLost);
