@@ -70,14 +70,12 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     }
     outputs.push_back(std::move(screenshot));
   }
-  auto backend = platform::OpenBackend(
-      options.display, platform::BackendOptions{deliverable.name, deliverable.waitsForRetrace},
-      &message);
-  if (!backend) {
+  if (!platform::Start(options.display,
+                       platform::BackendOptions{deliverable.name, deliverable.waitsForRetrace},
+                       std::move(outputs), &message)) {
     platform::Notice(message);
     return kExitNoDisplay;
   }
-  platform::Start(std::move(backend), std::move(outputs));
 
   StartUp(deliverable);
   const Flight flight = Fly(deliverable, options.frameLimit);

@@ -18,9 +18,14 @@ namespace platform {
 
 enum class DisplayChoice { Auto, Window, Terminal, None };
 
+// Ends the program at once when the display goes away under it (a lost
+// connection to its server); given by the machine, and it does not return.
+using DisplayLostHandler = void (*)(const char* reason);
+
 struct BackendOptions {
   std::string title;             // the program's name
   bool waitsForRetrace = false;  // the program calls WaitRefresh before each frame
+  DisplayLostHandler displayLost = nullptr;  // null: the display library's own way out
 };
 
 // What the display has noticed since the flight began; nothing is consumed.

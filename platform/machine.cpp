@@ -122,7 +122,26 @@ void AbandonOutputs() {
   for (const auto& output : g_outputs) output->Abandon();
 }
 
+// The display went away under the program: nothing can be put back on it,
+// and asking the backend to would wait forever.
+[[noreturn]] void DisplayLost(const char* reason) {
+  g_signalBackend = nullptr;
+  AbandonOutputs();
+  HoldNotices(false);
+  Notice(reason);
+  std::_Exit(1);
+}
+
 }  // namespace
+
+bool Start(DisplayChoice choice, BackendOptions options,
+           std::vector<std::unique_ptr<Output>> outputs, std::string* error) {
+  options.displayLost = DisplayLost;
+  auto backend = OpenBackend(choice, options, error);
+  if (!backend) return false;
+  Start(std::move(backend), std::move(outputs));
+  return true;
+}
 
 void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs) {
   g_backend = backend ? std::move(backend) : OpenNoneBackend(BackendOptions{});
@@ -162,15 +181,6 @@ void Fatal(const Failure& failure) {
   std::fflush(stdout);
   if (!failure.reason.empty()) Notice(failure.reason);
   std::_Exit(failure.code);
-}
-
-void DisplayLost(const std::string& reason) {
-  // The backend is not restored: its display is gone, and asking it would wait forever.
-  g_signalBackend = nullptr;
-  AbandonOutputs();
-  HoldNotices(false);
-  Notice(reason);
-  std::_Exit(1);
 }
 
 const VirtualDisplay& Display() { return g_display; }

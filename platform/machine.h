@@ -6,8 +6,8 @@
 // the program; SIGTSTP and SIGCONT for job control; SIGWINCH for resizes)
 // and the only code that ends the process: a normal end, a fatal error, a
 // lost display or a terminating signal, each after the backend has given the
-// user's terminal or desktop back and the outputs have been finished or
-// removed.
+// user's terminal or desktop back (a lost one aside) and the outputs have
+// been finished or removed.
 //
 // Start() installs a backend; until then the machine runs headless.
 #pragma once
@@ -24,8 +24,14 @@
 
 namespace platform {
 
-// Installs `backend` (headless when null), the outputs and the signal
-// handlers. Called once by the program's main body.
+// Opens the display asked for (see OpenBackend), with the machine's own end
+// for a display lost under the program (exit code 1 after a notice), and
+// installs it with the outputs and the signal handlers. False with a reason
+// when a display asked for by name cannot be had. Called once by the
+// program's main body.
+bool Start(DisplayChoice choice, BackendOptions options,
+           std::vector<std::unique_ptr<Output>> outputs, std::string* error);
+// The same with a backend of the caller's own (headless when null).
 void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs = {});
 // Gives the user's terminal or desktop back; every way out calls it.
 void Shutdown();
@@ -35,10 +41,6 @@ void Shutdown();
 // The fatal-error path: Shutdown, outputs removed, "Runtime error NNN at
 // SSSS:OOOO." on standard output, the reason on standard error, exit code NNN.
 [[noreturn]] void Fatal(const Failure& failure);
-// The display went away under the program (a lost X connection): nothing
-// can be put back on it. Outputs are removed, `reason` goes to standard
-// error and the program ends with exit code 1.
-[[noreturn]] void DisplayLost(const std::string& reason);
 
 const VirtualDisplay& Display();
 

@@ -207,7 +207,7 @@ bool WindowBackend::Open(std::string* error) {
   pacer_ = RefreshPacer(
       display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  WatchX11Window(window_);
+  WatchX11Window(window_, options_.displayLost);
   SDL_StopTextInput();  // raw key presses, not an input method's composition
   return true;
 }

@@ -1,8 +1,5 @@
 #include "platform/backends/window/x11.h"
 
-// Before Xlib, whose macros (None among them) would clash with its names.
-#include "platform/machine.h"
-
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -19,6 +16,7 @@ namespace {
 ::Window g_window = 0;  // 0: none watched
 XErrorHandler g_previous = nullptr;
 XIOErrorHandler g_previousIo = nullptr;
+DisplayLostHandler g_lost = nullptr;  // the machine's end for a lost connection
 
 int OnXError(::Display* display, XErrorEvent* error) {
   if (g_window != 0 && error->resourceid == g_window) return 0;
@@ -28,12 +26,15 @@ int OnXError(::Display* display, XErrorEvent* error) {
 // The connection to the X server is lost (the server ended, or the client was
 // killed with `xkill` or `xdotool windowkill`). Xlib would exit(), and the
 // exit handlers, putting the window away, would wait forever for the gone
-// server: the machine ends the program here instead.
-int OnXConnectionLost(::Display*) { DisplayLost("lost the connection to the X server"); }
+// server: the machine's handler ends the program here instead.
+int OnXConnectionLost(::Display*) {
+  g_lost("lost the connection to the X server");
+  return 0;  // not reached
+}
 
 }  // namespace
 
-void WatchX11Window(SDL_Window* window) {
+void WatchX11Window(SDL_Window* window, DisplayLostHandler lost) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -41,6 +42,8 @@ void WatchX11Window(SDL_Window* window) {
   g_window = info.info.x11.window;
   const XErrorHandler previous = XSetErrorHandler(OnXError);
   if (previous != OnXError) g_previous = previous;  // not already watching
+  if (!lost) return;
+  g_lost = lost;
   const XIOErrorHandler previousIo = XSetIOErrorHandler(OnXConnectionLost);
   if (previousIo != OnXConnectionLost) g_previousIo = previousIo;
 }
@@ -83,7 +86,7 @@ void ForgetX11Window() {
 
 #else
 
-void WatchX11Window(SDL_Window*) {}
+void WatchX11Window(SDL_Window*, DisplayLostHandler) {}
 bool X11WindowDestroyed(const SDL_Event&) { return false; }
 bool X11WithoutWindowManager() { return false; }
 void ForgetX11Window() {}
