@@ -169,7 +169,9 @@ char* TerminalFrameEncoder::WriteColours(uint32_t foreground, uint32_t backgroun
 
 std::string_view TerminalFrameEncoder::Encode(const uint8_t* pixels, const ColourTable& colours,
                                               TerminalSize size) {
-  if (!lookupBuilt_ || colours != lookupColours_) RebuildLookup(colours);
+  if (!lookupBuilt_ || std::memcmp(colours.data(), lookupColours_.data(), sizeof colours) != 0) {
+    RebuildLookup(colours);
+  }
   const bool resized = size.columns != size_.columns || size.rows != size_.rows;
   if (resized) Layout(size);
   char* out = Put(kBeginUpdate, bytes_.data());
