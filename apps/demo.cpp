@@ -70,9 +70,9 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     }
     outputs.push_back(std::move(screenshot));
   }
-  if (!platform::Start(options.display,
-                       platform::BackendOptions{deliverable.name, deliverable.waitsForRetrace},
-                       std::move(outputs), &message)) {
+  platform::BackendOptions backendOptions{deliverable.name, deliverable.waitsForRetrace};
+  backendOptions.terminalGraphics = options.terminalGraphics;
+  if (!platform::Start(options.display, backendOptions, std::move(outputs), &message)) {
     platform::Notice(message);
     return kExitNoDisplay;
   }

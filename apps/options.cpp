@@ -16,6 +16,16 @@ bool ParseDisplay(std::string_view value, platform::DisplayChoice* choice) {
   return true;
 }
 
+bool ParseTerminalGraphics(std::string_view value, platform::TerminalGraphics* graphics) {
+  using platform::TerminalGraphics;
+  if (value == "auto") *graphics = TerminalGraphics::Auto;
+  else if (value == "kitty") *graphics = TerminalGraphics::Kitty;
+  else if (value == "sixel") *graphics = TerminalGraphics::Sixel;
+  else if (value == "blocks") *graphics = TerminalGraphics::Blocks;
+  else return false;
+  return true;
+}
+
 bool ParseCount(std::string_view value, uint64_t* count) {
   const char* end = value.data() + value.size();
   auto [ptr, error] = std::from_chars(value.data(), end, *count);
@@ -33,7 +43,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string_view name = arg.substr(0, equals);
     const bool hasValue = equals != std::string_view::npos;
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
-    if (name == "--display" || name == "--frames" || name == "--screenshot") {
+    if (name == "--display" || name == "--frames" || name == "--screenshot" ||
+        name == "--terminal-graphics") {
       if (!hasValue || value.empty()) {
         *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
         return Command::Invalid;
@@ -47,6 +58,12 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     } else if (name == "--frames") {
       if (!ParseCount(value, &options->frameLimit)) {
         *message = "--frames must be a whole number of at least 1, not '" + std::string(value) + "'";
+        return Command::Invalid;
+      }
+    } else if (name == "--terminal-graphics") {
+      if (!ParseTerminalGraphics(value, &options->terminalGraphics)) {
+        *message = "--terminal-graphics must be auto, kitty, sixel or blocks, not '" +
+                   std::string(value) + "'";
         return Command::Invalid;
       }
     } else if (name == "--screenshot") {
@@ -69,6 +86,11 @@ std::string HelpText(const std::string& program) {
          "                     terminal or none (headless). auto picks a window when\n"
          "                     one can be opened, else the terminal when standard\n"
          "                     input and output are terminals, else none\n"
+         "  --terminal-graphics=MODE\n"
+         "                     how the terminal display draws: auto (default) asks\n"
+         "                     the terminal and takes kitty graphics, else sixel,\n"
+         "                     else blocks (half-block characters; also inside tmux\n"
+         "                     or screen); kitty, sixel or blocks draw so unasked\n"
          "  --frames=N         end after the N-th frame as if a key were pressed\n"
          "                     then; the keyboard is not consulted (Ctrl+C still is)\n"
          "  --screenshot=FILE  after the flight, write the last frame as a 320x200\n"

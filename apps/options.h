@@ -13,6 +13,7 @@ struct Options {
   platform::DisplayChoice display = platform::DisplayChoice::Auto;
   uint64_t frameLimit = 0;  // 0: fly until a key is pressed
   std::string screenshot;   // empty: none
+  platform::TerminalGraphics terminalGraphics = platform::TerminalGraphics::Auto;
 };
 
 enum class Command { Fly, Help, Version, Invalid };

@@ -18,6 +18,10 @@ namespace platform {
 
 enum class DisplayChoice { Auto, Window, Terminal, None };
 
+// How the terminal display draws: Auto asks the terminal and takes kitty
+// graphics, else sixel, else half blocks; the others draw that way unasked.
+enum class TerminalGraphics { Auto, Kitty, Sixel, Blocks };
+
 // Ends the program at once when the display goes away under it (a lost
 // connection to its server); given by the machine, and it does not return.
 using DisplayLostHandler = void (*)(const char* reason);
@@ -26,6 +30,7 @@ struct BackendOptions {
   std::string title;             // the program's name
   bool waitsForRetrace = false;  // the program calls WaitRefresh before each frame
   DisplayLostHandler displayLost = nullptr;  // null: the display library's own way out
+  TerminalGraphics terminalGraphics = TerminalGraphics::Auto;
 };
 
 // What the display has noticed since the flight began; nothing is consumed.

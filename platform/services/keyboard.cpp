@@ -1,6 +1,7 @@
 #include "platform/services/keyboard.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,6 +19,7 @@ StdinKeyboard::StdinKeyboard() {
 StdinKeyboard::~StdinKeyboard() { Restore(); }
 
 bool StdinKeyboard::KeyWaiting() const {
+  if (keptCount_ > 0) return true;
   pollfd in{STDIN_FILENO, POLLIN, 0};
   int ready = poll(&in, 1, 0);
   if (ready < 0) return !isTerminal_;
@@ -26,8 +28,37 @@ bool StdinKeyboard::KeyWaiting() const {
   return true;  // data, end of file, hang-up or no usable descriptor
 }
 
-void StdinKeyboard::Discard() const {
+void StdinKeyboard::Discard() {
+  keptCount_ = 0;
   if (isTerminal_) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+std::string StdinKeyboard::ReadWaiting() const {
+  std::string input;
+  if (!isTerminal_) return input;
+  for (;;) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, 0) != 1 || !(in.revents & POLLIN)) return input;
+    char buffer[512];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) return input;
+    input.append(buffer, size_t(n));
+  }
+}
+
+void StdinKeyboard::Keep(std::string_view keys) {
+  if (keys.empty()) return;
+  kept_.resize(size_t(keptCount_));
+  kept_ += keys;
+  keptCount_ = std::sig_atomic_t(kept_.size());
+}
+
+void StdinKeyboard::GiveBack() {
+  const int count = keptCount_;
+  keptCount_ = 0;
+  for (int i = 0; i < count; ++i) {
+    if (ioctl(STDIN_FILENO, TIOCSTI, &kept_[size_t(i)]) != 0) return;
+  }
 }
 
 void StdinKeyboard::Restore() const {

@@ -3,10 +3,16 @@
 // When standard input is a terminal it is switched to non-canonical, no-echo
 // input (signals stay on, so Ctrl+C is still the keyboard break) and put back
 // by Restore. Waiting bytes are never read, so the key that ends a flight is
-// still there for the shell afterwards.
+// still there for the shell afterwards. Keys that had to be read with a
+// terminal's answers are kept here: they count as waiting, and GiveBack
+// puts them back into the terminal's input.
 #pragma once
 
 #include <termios.h>
+
+#include <csignal>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,12 +24,19 @@ class StdinKeyboard {
   StdinKeyboard& operator=(const StdinKeyboard&) = delete;
 
   bool IsTerminal() const { return isTerminal_; }
-  // Terminal: a byte can be read. Otherwise readable data, end of file or no
+  // Terminal: a key is kept or a byte can be read. Otherwise readable data, end of file or no
   // usable standard input all count as a key, so a run with no keyboard
   // draws one frame and ends.
   bool KeyWaiting() const;
-  // Terminal: throws away the waiting input.
-  void Discard() const;
+  // Terminal: throws away the waiting input and the kept keys.
+  void Discard();
+  // Reads the input waiting now (terminal only).
+  std::string ReadWaiting() const;
+  // Keys read before they were wanted: waiting from now on.
+  void Keep(std::string_view keys);
+  // Puts the kept keys back into the terminal's input, for whoever reads
+  // next, where the system allows it (TIOCSTI). Async-signal-safe; once.
+  void GiveBack();
   // Puts the terminal's input modes back as they were found.
   // Async-signal-safe; safe to call more than once.
   void Restore() const;
@@ -34,6 +47,8 @@ class StdinKeyboard {
   bool isTerminal_ = false;
   termios saved_{};
   termios flight_{};
+  std::string kept_;
+  volatile std::sig_atomic_t keptCount_ = 0;  // bytes of kept_ not yet given back
 };
 
 }  // namespace platform

@@ -1,0 +1,385 @@
+// The terminal backend: the picture in the terminal's alternate screen, keys
+// from standard input. It draws in one of three ways:
+// - kitty graphics: the 320 × 200 frame as one image the terminal scales
+//   (encode/kitty.h), replaced in place every frame;
+// - sixel: the frame scaled to the terminal's pixels as one sixel image a
+//   frame (encode/sixel.h);
+// - half blocks: two picture pixels to a character cell
+//   (encode/terminal_cells.h), in 24-bit or 256 colours.
+// Unless told which, it asks the terminal once at start-up (probe.h) and
+// takes the first of these the terminal can show; inside tmux or screen,
+// which pass neither on reliably, it draws half blocks without asking.
+//
+// Frames go out at the terminal's own cadence: at most one update in each
+// 1/60 s slot of the monotonic clock, and a new one only once the terminal has
+// taken the whole of the last (writer.h), so the flight never waits for a
+// slow terminal. Each is one synchronised update (mode 2026), so a terminal
+// that supports it never shows half a frame. When the flight ends, the frame
+// being written and the last one presented are written whole before the
+// terminal is given back.
+//
+// Every way out puts the terminal back (the image deleted, main screen,
+// cursor, attributes, input modes): Restore on a normal end and a fatal
+// error, RestoreFromSignal on a terminating signal, Suspend on Ctrl+Z; on
+// continuing the picture comes back.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "encode/kitty.h"
+#include "encode/sixel.h"
+#include "encode/terminal_cells.h"
+#include "platform/backend.h"
+#include "platform/backends/terminal/layout.h"
+#include "platform/backends/terminal/probe.h"
+#include "platform/backends/terminal/writer.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/ticks.h"
+
+namespace platform {
+namespace {
+
+enum class Drawing { Blocks, Sixel, Kitty };
+
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";  // alternate screen, cursor hidden
+// Ends an update left unfinished, then default pen, cursor shown, main screen.
+constexpr char kLeaveScreen[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+// Ends a sixel image or a kitty command that was cut off.
+constexpr char kEndString[] = "\x1b\\";
+constexpr char kBeginUpdate[] = "\x1b[?2026h";
+constexpr char kEndUpdate[] = "\x1b[?2026l";
+constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";  // default pen, then clear with it
+constexpr int64_t kUpdatePeriod = 1'000'000'000 / 60;  // ns: the fastest cadence shown
+constexpr int kSignalPatience = 20;  // waits of 100 ms a handler allows a stalled terminal
+constexpr int kProbeMs = 150;        // how long the terminal's answers are waited for
+// After a wait that ended without the answers, how long they are still
+// looked for among the keys (ns), so that none is left for the shell.
+constexpr int64_t kLateAnswersNs = 1'000'000'000;
+
+// The start of the update slot after the one `now` (monotonic ns) lies in.
+int64_t NextSlot(int64_t now) { return (now / kUpdatePeriod + 1) * kUpdatePeriod; }
+
+struct Geometry {
+  encode::TerminalSize size;
+  int width = 0, height = 0;  // the text area in pixels; 0 when not told
+};
+
+Geometry QueryGeometry(int fd) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  return Geometry{encode::TerminalSize{ws.ws_col, ws.ws_row}, ws.ws_xpixel, ws.ws_ypixel};
+}
+
+// A cell's size from the text area's, when that is known.
+std::optional<CellPixels> CellFrom(encode::TerminalSize size, int width, int height) {
+  if (width < size.columns || height < size.rows) return std::nullopt;
+  return CellPixels{width / size.columns, height / size.rows};
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+bool ColoursAnnounced() {
+  const char* announced = std::getenv("COLORTERM");
+  return announced &&
+         (std::strcmp(announced, "truecolor") == 0 || std::strcmp(announced, "24bit") == 0);
+}
+
+Drawing Forced(TerminalGraphics asked) {
+  switch (asked) {
+    case TerminalGraphics::Kitty:
+      return Drawing::Kitty;
+    case TerminalGraphics::Sixel:
+      return Drawing::Sixel;
+    default:
+      return Drawing::Blocks;
+  }
+}
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend(int tty, TerminalGraphics asked) : writer_(tty) {
+    const Geometry geometry = QueryGeometry(tty);
+    size_ = geometry.size;
+    if (auto cell = CellFrom(size_, geometry.width, geometry.height)) cell_ = *cell;
+    bool direct = ColoursAnnounced();
+    drawing_ = Forced(asked);
+    // The keyboard's modes are set: the answers are neither echoed nor held
+    // back for a line end.
+    if (asked == TerminalGraphics::Auto && keyboard_.IsTerminal() && !Set("TMUX") &&
+        !Set("STY")) {
+      std::string keys;
+      const TerminalAnswers answers =
+          AskTerminal(tty, STDIN_FILENO, TerminalQuestions(!direct, geometry.width == 0),
+                      kProbeMs, &keys);
+      keyboard_.Keep(keys);
+      if (!answers.complete) lateAnswersUntil_ = MonotonicNanoseconds() + kLateAnswersNs;
+      drawing_ = answers.kittyGraphics ? Drawing::Kitty
+                 : answers.sixel       ? Drawing::Sixel
+                                       : Drawing::Blocks;
+      direct = direct || answers.directColour;
+      if (geometry.width == 0) {
+        if (auto cell = CellFrom(size_, answers.windowWidth, answers.windowHeight)) cell_ = *cell;
+      }
+    }
+    cells_.emplace(direct ? encode::TerminalColours::Direct
+                          : encode::TerminalColours::Palette256);
+  }
+
+  ~TerminalBackend() override { Restore(); }
+
+  // The machine holds its signals while these three run, so that the
+  // handlers' calls below never meet them halfway.
+
+  void EnterGraphics(const VirtualDisplay&) override {
+    if (!shown_) writer_.WriteAll(kEnterScreen, sizeof kEnterScreen - 1, kWaitForever);
+    shown_ = 1;
+    graphics_ = 1;
+    DropFrame();
+    Invalidate();
+    latest_ = nullptr;
+    nextUpdate_ = 0;
+  }
+
+  void LeaveGraphics() override {
+    ShowLastFrame();
+    LeaveScreen(kWaitForever);
+    graphics_ = 0;
+    DropFrame();
+  }
+
+  void Present(const VirtualDisplay& display) override {
+    if (!graphics_ || writer_.Broken()) return;
+    latest_ = &display;
+    unsent_ = true;
+    Pump();
+    const int64_t now = MonotonicNanoseconds();
+    if (writer_.Sending() || now < nextUpdate_) return;
+    StartFrame(display);
+    nextUpdate_ = NextSlot(now);
+    Pump();
+  }
+
+  // Returns when the next update may go out: the last one has reached the
+  // terminal and its slot has begun. A signal ends the wait early, so that a
+  // keyboard break is seen even while the terminal is stalled.
+  void WaitRefresh() override {
+    if (!graphics_ || writer_.Broken()) {
+      SleepUntil(NextSlot(MonotonicNanoseconds()));
+      return;
+    }
+    for (;;) {
+      Pump();
+      if (writer_.Sending()) {
+        pollfd out{writer_.Descriptor(), POLLOUT, 0};
+        if (poll(&out, 1, 100) < 0 && errno == EINTR) return;
+        continue;
+      }
+      if (MonotonicNanoseconds() >= nextUpdate_ || !SleepUntil(nextUpdate_)) return;
+    }
+  }
+
+  DisplayEvents PollEvents() override {
+    if (lateAnswersUntil_ != 0) TakeLateAnswers();
+    return DisplayEvents{keyboard_.KeyWaiting(), false};
+  }
+
+  void DiscardKeys() override { keyboard_.Discard(); }
+
+  void Restore() override {
+    ShowLastFrame();
+    LeaveScreen(kWaitForever);
+    graphics_ = 0;
+    keyboard_.Restore();
+    keyboard_.GiveBack();
+    active_ = 0;
+    DropFrame();
+  }
+
+  void RestoreFromSignal() override {
+    LeaveScreen(kSignalPatience);
+    keyboard_.Restore();
+    keyboard_.GiveBack();
+  }
+
+  // Ctrl+Z: the user's screen and input modes back.
+  void Suspend() override {
+    LeaveScreen(kSignalPatience);
+    keyboard_.Restore();
+  }
+
+  // Continued after a stop: the flight's input modes and picture again. The
+  // screen may have been written on meanwhile, so the next frame is drawn
+  // whole; and resized, with the news going to the shell in the foreground
+  // then, so the size is asked anew.
+  void Resume() override {
+    if (!active_) return;
+    keyboard_.Reapply();
+    resized_ = 1;
+    if (!graphics_) return;
+    if (!shown_) writer_.WriteAll(kEnterScreen, sizeof kEnterScreen - 1, kSignalPatience);
+    shown_ = 1;
+    redraw_ = 1;
+  }
+
+  void Resized() override { resized_ = 1; }
+
+ private:
+  // The bytes that take the terminal from the previous frame to `display`.
+  std::string_view EncodeFrame(const VirtualDisplay& display) {
+    const uint8_t* pixels = display.memory.data();
+    if (drawing_ == Drawing::Blocks) return cells_->Encode(pixels, display.colours, size_);
+    // A sixel image moves the cursor below itself: the bottom row stays
+    // free, so that the screen never scrolls.
+    const PixelPicture place = PlacePicture(size_, cell_, drawing_ == Drawing::Sixel ? 1 : 0);
+    frame_ = cutString_ ? kEndString : "";
+    cutString_ = false;
+    frame_ += kBeginUpdate;
+    if (!pictureKnown_) frame_ += kClearScreen;
+    const bool sixel = drawing_ == Drawing::Sixel;
+    frame_ += "\x1b[" + std::to_string((sixel ? place.row : place.cells.top) + 1) + ";" +
+              std::to_string((sixel ? place.column : place.cells.left) + 1) + "H";
+    if (sixel) {
+      frame_ += sixel_.Encode(pixels, display.colours, place.width, place.height);
+    } else {
+      frame_ += kitty_.Encode(pixels, display.colours,
+                              encode::KittyPlacement{place.cells.columns, place.cells.rows, 0, 0});
+    }
+    frame_ += kEndUpdate;
+    pictureKnown_ = true;
+    return frame_;
+  }
+
+  void StartFrame(const VirtualDisplay& display) {
+    writer_.Start(EncodeFrame(display));
+    unsent_ = false;
+  }
+
+  // The terminal's screen is no longer known: the next frame clears it and
+  // draws everything.
+  void Invalidate() {
+    cells_->Invalidate();
+    pictureKnown_ = false;
+  }
+
+  // The frame being written and the last one presented, written whole.
+  void ShowLastFrame() {
+    if (!graphics_ || !shown_) return;
+    Pump();
+    writer_.Finish();
+    if (unsent_ && latest_ && !writer_.Broken()) {
+      StartFrame(*latest_);
+      writer_.Finish();
+    }
+  }
+
+  // Async-signal-safe.
+  void LeaveScreen(int patience) {
+    if (!shown_) return;  // leaving twice would move the cursor back up over later text
+    if (writer_.Cut()) writer_.WriteAll(kEndString, sizeof kEndString - 1, patience);
+    if (drawing_ == Drawing::Kitty) {
+      writer_.WriteAll(encode::kKittyDelete, sizeof encode::kKittyDelete - 1, patience);
+    }
+    writer_.WriteAll(kLeaveScreen, sizeof kLeaveScreen - 1, patience);
+    shown_ = 0;
+  }
+
+  // Forgets the frame being written; what the terminal got of it is unknown.
+  // A cut sixel image or kitty command is ended before the next frame.
+  void DropFrame() {
+    if (writer_.Sending()) {
+      Invalidate();
+      unsent_ = true;
+      if (writer_.Cut()) cutString_ = true;
+    }
+    writer_.Drop();
+  }
+
+  // Takes in what the handlers noticed, then writes what the terminal takes.
+  void Pump() {
+    if (redraw_) {
+      redraw_ = 0;
+      DropFrame();
+      Invalidate();
+      nextUpdate_ = 0;
+    }
+    if (resized_) {
+      resized_ = 0;
+      const Geometry geometry = QueryGeometry(writer_.Descriptor());
+      size_ = geometry.size;
+      if (auto cell = CellFrom(size_, geometry.width, geometry.height)) cell_ = *cell;
+      DropFrame();
+      pictureKnown_ = false;
+      nextUpdate_ = 0;
+    }
+    writer_.Pump();
+  }
+
+  // Answers that come after the wait for them ended are taken out of the
+  // input, for a while; the keys among them stay waiting.
+  void TakeLateAnswers() {
+    std::string input = lateInput_ + keyboard_.ReadWaiting();
+    TerminalAnswers late;
+    std::string keys;
+    input.erase(0, TakeAnswers(input, &late, &keys));
+    if (late.complete || MonotonicNanoseconds() >= lateAnswersUntil_) {
+      TakeUnfinished(input, &keys);
+      input.clear();
+      lateAnswersUntil_ = 0;
+    }
+    lateInput_ = input;
+    keyboard_.Keep(keys);
+  }
+
+  TerminalWriter writer_;
+  StdinKeyboard keyboard_;
+  Drawing drawing_ = Drawing::Blocks;
+  std::optional<encode::TerminalFrameEncoder> cells_;
+  encode::SixelEncoder sixel_;
+  encode::KittyEncoder kitty_;
+  std::string frame_;          // a sixel or kitty update being written
+  bool pictureKnown_ = false;  // the screen shows the last sixel or kitty picture where it is drawn
+  bool cutString_ = false;     // a sixel image or kitty command was cut off
+  encode::TerminalSize size_;
+  CellPixels cell_;
+  const VirtualDisplay* latest_ = nullptr;  // the display last presented
+  bool unsent_ = false;     // latest_ holds a frame not yet written
+  int64_t nextUpdate_ = 0;  // monotonic ns: the earliest time of the next update
+  int64_t lateAnswersUntil_ = 0;  // monotonic ns; 0 when no answer is awaited
+  std::string lateInput_;         // the start of a late answer
+  // Shared with the machine's signal handlers.
+  volatile std::sig_atomic_t active_ = 1;    // the flight's input modes are wanted
+  volatile std::sig_atomic_t graphics_ = 0;  // the program is in the graphics mode
+  volatile std::sig_atomic_t shown_ = 0;     // the terminal is in our alternate screen
+  volatile std::sig_atomic_t redraw_ = 0;    // the screen was disturbed: draw it whole
+  volatile std::sig_atomic_t resized_ = 0;   // the terminal's size may have changed
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions& options, std::string* error) {
+  if (!isatty(STDOUT_FILENO)) {
+    *error = "the terminal display needs standard output to be a terminal";
+    return nullptr;
+  }
+  const char* name = ttyname(STDOUT_FILENO);
+  const int tty = name ? open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+  if (tty < 0) {
+    *error = std::string("cannot open the terminal for writing: ") + std::strerror(errno);
+    return nullptr;
+  }
+  return std::make_unique<TerminalBackend>(tty, options.terminalGraphics);
+}
+
+}  // namespace platform
