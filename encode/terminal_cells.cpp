@@ -18,7 +18,20 @@ constexpr size_t kMaxCellBytes = 64;
 // ramp's (entries 232 to 255: 8, 18, ..., 238).
 constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
-int NearestCubeLevel(int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; }
+constexpr int NearestCubeLevel(int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; }
+
+// NearestCubeLevel of every component value, and the grey ramp step of every
+// component sum: tables, since a frame asks them for thousands of cells.
+constexpr auto kCubeLevelOf = [] {
+  std::array<uint8_t, 256> table{};
+  for (int v = 0; v < 256; ++v) table[v] = uint8_t(NearestCubeLevel(v));
+  return table;
+}();
+constexpr auto kGreyOfSum = [] {
+  std::array<uint8_t, 766> table{};
+  for (int sum = 0; sum < 766; ++sum) table[sum] = uint8_t(std::clamp((sum / 3 - 3) / 10, 0, 23));
+  return table;
+}();
 
 int Square(int v) { return v * v; }
 
@@ -60,11 +73,10 @@ PictureArea FitPicture(TerminalSize size) {
 }
 
 uint8_t NearestPaletteColour(uint8_t red, uint8_t green, uint8_t blue) {
-  const int r = NearestCubeLevel(red), g = NearestCubeLevel(green), b = NearestCubeLevel(blue);
+  const int r = kCubeLevelOf[red], g = kCubeLevelOf[green], b = kCubeLevelOf[blue];
   const int cubeDistance = Square(kCubeLevels[r] - red) + Square(kCubeLevels[g] - green) +
                            Square(kCubeLevels[b] - blue);
-  const int mean = (red + green + blue) / 3;
-  const int grey = std::clamp((mean - 3) / 10, 0, 23);
+  const int grey = kGreyOfSum[red + green + blue];
   const int level = 8 + 10 * grey;
   const int greyDistance = Square(level - red) + Square(level - green) + Square(level - blue);
   if (greyDistance < cubeDistance) return uint8_t(232 + grey);
@@ -103,13 +115,16 @@ void TerminalFrameEncoder::RebuildLookup(const ColourTable& colours) {
   for (int i = 0; i < 256; ++i) {
     const Rgb6 c = colours[i];
     lookup_[i] = uint32_t(Expand6(c.r)) << 16 | uint32_t(Expand6(c.g)) << 8 | Expand6(c.b);
+    paletteLookup_[i] = NearestPaletteColour(Expand6(c.r), Expand6(c.g), Expand6(c.b));
   }
   lookupColours_ = colours;
   lookupBuilt_ = true;
 }
 
 // The colour keys of one picture pixel row: each the rounded mean of the
-// display pixels it covers.
+// display pixels it covers. In 256 colours, a picture pixel that covers one
+// colour index only takes that index's palette colour from the lookup, which
+// is the nearest to the mean too.
 void TerminalFrameEncoder::PixelRowKeys(const uint8_t* pixels, int pixelRow,
                                         uint32_t* keys) const {
   const int y0 = rowStart_[pixelRow], y1 = std::max<int>(rowStart_[pixelRow + 1], y0 + 1);
@@ -117,15 +132,22 @@ void TerminalFrameEncoder::PixelRowKeys(const uint8_t* pixels, int pixelRow,
   for (int column = 0; column < area_.columns; ++column) {
     const int x0 = columnStart_[column];
     const int x1 = std::max<int>(columnStart_[column + 1], x0 + 1);
+    const uint8_t first = pixels[y0 * kFrameWidth + x0];
+    bool uniform = true;
     uint32_t red = 0, green = 0, blue = 0;
     for (int y = y0; y < y1; ++y) {
       const uint8_t* line = pixels + y * kFrameWidth;
       for (int x = x0; x < x1; ++x) {
+        uniform &= line[x] == first;
         const uint32_t rgb = lookup_[line[x]];
         red += rgb >> 16;
         green += (rgb >> 8) & 0xFF;
         blue += rgb & 0xFF;
       }
+    }
+    if (colours_ == TerminalColours::Palette256 && uniform) {
+      keys[column] = paletteLookup_[first];
+      continue;
     }
     const uint32_t half = uint32_t((x1 - x0) * (y1 - y0)) / 2;
     const uint64_t scale = reciprocal[column];

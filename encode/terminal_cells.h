@@ -81,6 +81,7 @@ class TerminalFrameEncoder {
   std::vector<uint32_t> upper_, lower_;  // one cell row's keys being built
   std::vector<char> bytes_;            // the frame, with room for the largest
   std::array<uint32_t, 256> lookup_{};  // colour index → 0xRRGGBB, 8 bits each
+  std::array<uint8_t, 256> paletteLookup_{};  // colour index → nearest 256-colour palette entry
   ColourTable lookupColours_{};        // the colour table lookup_ was built from
   bool lookupBuilt_ = false;
   uint32_t fg_ = kUnknown, bg_ = kUnknown;  // the terminal's current pen
