@@ -70,10 +70,12 @@ int64_t NowMs() {
 
 PtyRun::PtyRun(const std::string& program, const std::vector<std::string>& args,
                const std::string& directory, int columns, int rows,
-               const std::vector<std::string>& environment) {
+               const std::vector<std::string>& environment, int width, int height) {
   winsize size{};
   size.ws_col = uint16_t(columns);
   size.ws_row = uint16_t(rows);
+  size.ws_xpixel = uint16_t(width);
+  size.ws_ypixel = uint16_t(height);
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);

@@ -23,10 +23,11 @@ struct ProgramState {
 class PtyRun {
  public:
   // Starts `program` with `args` in `directory` on a terminal of `columns` ×
-  // `rows`, with only `environment` (NAME=value entries) as its environment.
+  // `rows` (and `width` × `height` pixels, when given), with only
+  // `environment` (NAME=value entries) as its environment.
   PtyRun(const std::string& program, const std::vector<std::string>& args,
          const std::string& directory, int columns, int rows,
-         const std::vector<std::string>& environment);
+         const std::vector<std::string>& environment, int width = 0, int height = 0);
   ~PtyRun();
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;

@@ -1,0 +1,251 @@
+// The terminal display's pictures end to end: the programs on scripted
+// pseudo-terminals that answer the start-up questions as kitty, as a sixel
+// terminal, as a plain terminal or not at all, and what they drew decoded
+// and compared with the screenshot of the same frame.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/terminal_pictures.h"
+#include "tests/terminal_pty.h"
+
+namespace terminal_test {
+namespace {
+
+constexpr char kEnter[] = "\x1b[?1049h";
+constexpr char kLeave[] = "\x1b[?1049l";
+constexpr char kUpdateEnd[] = "\x1b[?2026l";
+constexpr char kBlock[] = "\xe2\x96\x80";
+constexpr char kGraphicsQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr char kDeviceAttributes[] = "\x1b[c";
+constexpr char kSixelImage[] = "\x1bP0;1;0q";
+constexpr char kKittyImage[] = "\x1b_Ga=T";
+constexpr char kKittyDelete[] = "\x1b_Ga=d,d=I,i=1";
+
+std::string Program(int n) { return TUNNEL_BINARY_DIR "/apps/tunnel" + std::to_string(n); }
+
+std::vector<std::string> Environment(std::vector<std::string> extra = {}) {
+  std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return environment;
+}
+
+size_t Count(const std::string& text, std::string_view what, size_t from = 0) {
+  size_t count = 0;
+  for (size_t at = text.find(what, from); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class TerminalGraphicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/terminal_graphics_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    std::filesystem::copy_file(TUNNEL_SOURCE_DIR "/assets/texmap.pcx", directory_ / "texmap.pcx");
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::string Shot() const { return (directory_ / "shot.png").string(); }
+
+  std::filesystem::path directory_;
+};
+
+// The program ended normally with the terminal as it was: main screen after
+// everything drawn, modes back, nothing but `keys` left to read.
+void ExpectEndedClean(PtyRun& run, const std::string& keys) {
+  const ProgramState end = run.WaitForChange();
+  ASSERT_EQ(end.kind, ProgramState::Exited);
+  EXPECT_EQ(end.value, 0);
+  const std::string& out = run.Output();
+  const size_t left = out.rfind(kLeave);
+  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
+  EXPECT_GT(left, out.rfind(kEnter));
+  EXPECT_GT(left, out.rfind(kUpdateEnd));
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
+  EXPECT_EQ(run.TakeWaitingInput(), keys) << "answers left for the shell, or keys lost";
+}
+
+// auto asks once and draws what the answers allow; keys typed with the
+// answers are neither lost nor taken for answers.
+TEST_F(TerminalGraphicsTest, AutoDrawsWhatTheTerminalAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* answer;  // null: the terminal says nothing
+    const char* drawn;   // what the picture is drawn with
+    const char* typed;   // keys typed together with the answers
+  } cases[] = {
+      {"kitty", {}, "\x1b_Gi=31;OK\x1b\\\x1bP1$r48:2:1:2:3m\x1b\\\x1b[?62;c", kKittyImage, ""},
+      {"sixel", {}, "\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b[?63;1;2;4;6;9;15;22c", kSixelImage, ""},
+      {"plain, 256 colours", {}, "\x1bP0$r\x1b\\\x1b[?62;22c", "\x1b[38;5;", ""},
+      {"plain, 24-bit", {}, "\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b[?62;22c", "\x1b[38;2;", ""},
+      {"a kitty error", {}, "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;22c", kBlock, ""},
+      {"silent", {}, nullptr, kBlock, ""},
+      {"keys typed meanwhile", {}, "x\x1b_Gi=31;OK\x1b\\\x1b[Ay\x1b[?62;c", kKittyImage, "x\x1b[Ay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run(Program(3), {"--display=terminal"}, directory_, 100, 40, Environment(c.environment),
+               800, 640);
+    ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes)) << "the terminal was not asked";
+    const size_t asked = run.Output().find(kDeviceAttributes);
+    EXPECT_EQ(run.Output().find(kGraphicsQuery), 0u) << "the graphics query does not come first";
+    EXPECT_EQ(run.Output().find(kEnter), std::string::npos) << "drawn before the answers";
+    if (c.answer) run.Type(c.answer);
+    EXPECT_TRUE(run.WaitForOutput(c.drawn, asked, 10000)) << "not drawn as expected";
+    EXPECT_EQ(Count(run.Output(), kDeviceAttributes), 1u) << "asked more than once";
+    if (*c.typed == '\0') run.Type("q");
+    ExpectEndedClean(run, *c.typed ? c.typed : "q");
+  }
+}
+
+// Inside tmux or screen, and when a mode is given, nothing is asked.
+TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
+  struct Case {
+    std::vector<std::string> args, environment;
+    const char* drawn;
+  } cases[] = {
+      {{"--display=terminal"}, {"TMUX=/tmp/tmux-0/default,1,0"}, kBlock},
+      {{"--display=terminal"}, {"STY=1.pts-0.host"}, kBlock},
+      {{"--display=terminal", "--terminal-graphics=sixel"}, {}, kSixelImage},
+      {{"--display=terminal", "--terminal-graphics=kitty"}, {"TMUX=/tmp/tmux-0/default,1,0"}, kKittyImage},
+      {{"--display=terminal", "--terminal-graphics=blocks"}, {}, kBlock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + (c.environment.empty() ? "" : c.environment[0]));
+    PtyRun run(Program(3), c.args, directory_, 100, 40, Environment(c.environment), 800, 640);
+    EXPECT_TRUE(run.WaitForOutput(c.drawn));
+    EXPECT_EQ(run.Output().find(kDeviceAttributes), std::string::npos) << "the terminal was asked";
+    run.Type("q");
+    ExpectEndedClean(run, "q");
+  }
+}
+
+// A terminal that never answers costs a short wait, then half blocks.
+TEST_F(TerminalGraphicsTest, ATerminalThatNeverAnswersGetsBlocksQuickly) {
+  const auto start = std::chrono::steady_clock::now();
+  PtyRun run(Program(3), {"--display=terminal", "--frames=1"}, directory_, 100, 40, Environment());
+  ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
+  EXPECT_TRUE(run.WaitForOutput(kBlock, 0, 10000));
+  ExpectEndedClean(run, "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// The last frame of a --frames flight reaches the terminal whole, in every
+// mode, and is the frame the screenshot holds: the sixel image at the
+// terminal's pixels, the kitty image at 320 × 200 scaled over the cells.
+// The terminal has 100 × 40 cells of 8 × 16 pixels: 800 × 624 above the
+// free bottom row, so 800 × 600 for sixel; 100 × 38 cells for kitty.
+TEST_F(TerminalGraphicsTest, TheLastSixelFrameIsShownWholeAsTheScreenshotHoldsIt) {
+  PtyRun run(Program(1), {"--display=terminal", "--terminal-graphics=sixel", "--frames=7",
+                          "--screenshot=" + Shot()},
+             directory_, 100, 40, Environment(), 800, 640);
+  ExpectEndedClean(run, "");
+  const std::string& out = run.Output();
+  EXPECT_LT(out.rfind(kSixelImage), out.rfind(kLeave));
+  const auto image = LastSixelImage(out);
+  ASSERT_TRUE(image) << "no complete sixel image";
+  EXPECT_EQ(image->width, 800);
+  EXPECT_EQ(image->height, 600);
+  const auto expected = ScaledScreenshot(Shot(), 800, 600);
+  ASSERT_TRUE(expected);
+  // Sixel colours are percentages: within 2 levels of the 8-bit colour.
+  EXPECT_GE(Agreement(*image, *expected, 2), 0.999);
+}
+
+TEST_F(TerminalGraphicsTest, TheLastKittyFrameIsShownWholeAsTheScreenshotHoldsIt) {
+  PtyRun run(Program(1), {"--display=terminal", "--terminal-graphics=kitty", "--frames=7",
+                          "--screenshot=" + Shot()},
+             directory_, 100, 40, Environment(), 800, 640);
+  ExpectEndedClean(run, "");
+  const std::string& out = run.Output();
+  std::string keys;
+  const auto image = LastKittyImage(out, &keys);
+  ASSERT_TRUE(image) << "no complete kitty image";
+  EXPECT_NE(keys.find("c=100,r=38"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("q=2"), std::string::npos) << "the terminal would answer every frame";
+  const auto expected = ScaledScreenshot(Shot(), 320, 200);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(Agreement(*image, *expected, 0), 1.0);
+  // One image id and placement, replaced every frame; deleted at the end.
+  EXPECT_EQ(Count(out, kKittyImage), Count(out, "\x1b_Ga=T,q=2,f=24,s=320,v=200,i=1,p=1,"));
+  const size_t deleted = out.rfind(kKittyDelete);
+  ASSERT_NE(deleted, std::string::npos) << "the image was not deleted";
+  EXPECT_GT(deleted, out.rfind(kKittyImage));
+  EXPECT_LT(deleted, out.rfind(kLeave));
+  // No frame above 100 KB.
+  for (size_t at = out.find(kKittyImage); at != std::string::npos;
+       at = out.find(kKittyImage, at + 1)) {
+    const size_t end = out.find(kUpdateEnd, at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - at, 100'000u);
+  }
+}
+
+// A whole first frame at 160 × 60 is every one of 9600 cells, even when the
+// terminal takes it slowly: not read for half a second, the terminal's
+// buffer fills long before the frame is written.
+TEST_F(TerminalGraphicsTest, TheLastBlocksFrameReachesTheTerminalWhole) {
+  PtyRun run(Program(1), {"--display=terminal", "--terminal-graphics=blocks", "--frames=1"},
+             directory_, 160, 60, Environment({"COLORTERM=truecolor"}));
+  usleep(500'000);
+  ExpectEndedClean(run, "");
+  const std::string& out = run.Output();
+  const size_t entered = out.rfind(kEnter);
+  ASSERT_NE(entered, std::string::npos);
+  EXPECT_EQ(Count(out.substr(0, out.rfind(kLeave)), kBlock, entered), 9600u);
+}
+
+// A resize lays the sixel picture out again, keeping the cell's size in
+// pixels: 50 × 20 cells of 8 × 16 leave 400 × 304, so 400 × 300.
+TEST_F(TerminalGraphicsTest, AResizeLaysTheSixelPictureOutAgain) {
+  PtyRun run(Program(3), {"--display=terminal", "--terminal-graphics=sixel"}, directory_, 100, 40,
+             Environment(), 800, 640);
+  ASSERT_TRUE(run.WaitForOutput("\"1;1;800;600"));
+  const size_t mark = run.Output().size();
+  run.Resize(50, 20);
+  EXPECT_TRUE(run.WaitForOutput("\"1;1;400;300", mark));
+  run.Type("q");
+  ExpectEndedClean(run, "q");
+}
+
+// Signals and Ctrl+C in the picture modes: the image deleted, the screen
+// and modes given back.
+TEST_F(TerminalGraphicsTest, EveryWayOutGivesTheTerminalBack) {
+  struct Case {
+    const char* mode;
+    int sig;  // 0: Ctrl+C typed
+  } cases[] = {{"kitty", SIGTERM}, {"sixel", SIGHUP}, {"kitty", 0}, {"sixel", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + (c.sig ? strsignal(c.sig) : "Ctrl+C"));
+    PtyRun run(Program(3), {"--display=terminal", std::string("--terminal-graphics=") + c.mode},
+               directory_, 100, 40, Environment(), 800, 640);
+    ASSERT_TRUE(run.WaitForOutput(c.mode[0] == 'k' ? kKittyImage : kSixelImage));
+    if (c.sig) run.Signal(c.sig);
+    else run.Type("\x03");
+    const ProgramState end = run.WaitForChange();
+    EXPECT_EQ(end.kind, c.sig ? ProgramState::Signalled : ProgramState::Exited);
+    const std::string& out = run.Output();
+    const size_t left = out.rfind(kLeave);
+    ASSERT_NE(left, std::string::npos);
+    if (c.mode[0] == 'k') {
+      const size_t deleted = out.rfind(kKittyDelete);
+      ASSERT_NE(deleted, std::string::npos);
+      EXPECT_LT(deleted, left);
+    }
+    EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
+  }
+}
+
+}  // namespace
+}  // namespace terminal_test
