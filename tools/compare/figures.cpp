@@ -15,7 +15,7 @@ double TexelDistance(uint16_t a, uint16_t b) {
 }
 
 void MapErrors(const render::TexelOffsets& drawn, const render::TexelOffsets& exact, ErrorMap& map) {
-  for (int p = 0; p < 64000; ++p) map[p] = float(TexelDistance(drawn[p], exact[p]));
+  for (int p = 0; p < 64000; ++p) map[p] = TexelDistance(drawn[p], exact[p]);
 }
 
 void Figures::AddFrame(const uint8_t* frame, const uint8_t* exactFrame, const PaletteTable& palette,
@@ -28,7 +28,7 @@ void Figures::AddFrame(const uint8_t* frame, const uint8_t* exactFrame, const Pa
       squaredError_ += uint64_t(d * d);
     }
     texelError_ += errors[p];
-    maxTexelError_ = std::max(maxTexelError_, double(errors[p]));
+    maxTexelError_ = std::max(maxTexelError_, errors[p]);
   }
 }
 

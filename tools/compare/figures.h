@@ -18,7 +18,7 @@ namespace compare {
 double TexelDistance(uint16_t a, uint16_t b);
 
 // Every pixel's TexelDistance between the texel a program shows and the exact one.
-using ErrorMap = std::array<float, 64000>;
+using ErrorMap = std::array<double, 64000>;
 void MapErrors(const render::TexelOffsets& drawn, const render::TexelOffsets& exact, ErrorMap& map);
 
 // Figures summed over the frames of a run, for one program.

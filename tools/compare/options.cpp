@@ -29,7 +29,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         equals == std::string_view::npos ? std::string_view{} : arg.substr(equals + 1);
     const bool known = name == "--frame" || name == "--frames" || name == "--texture" || name == "--out";
     if (!known) {
-      *message = "unknown option '" + std::string(arg) + "'";
+      *message = (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
+                 std::string(arg) + "'";
       return Command::Invalid;
     }
     if (value.empty()) {
