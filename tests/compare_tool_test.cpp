@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <string>
 
 #include "tests/png_file.h"
 #include "tests/texture_test_support.h"
@@ -59,24 +59,25 @@ Png ReadFrame(const fs::path& path) {
   return png;
 }
 
-// A number of compare.json's row for `program`.
+// A number of compare.json's row for `program`; NaN (and *isNull) for null.
 double Field(const std::string& json, const std::string& program, const std::string& field,
              bool* isNull = nullptr) {
-  const std::regex row("\\{\"program\": \"" + program + "\"[^}]*\\}");
-  std::smatch rowMatch;
-  if (!std::regex_search(json, rowMatch, row)) {
+  const size_t row = json.find("{\"program\": \"" + program + "\"");
+  const size_t rowEnd = json.find('}', row);
+  if (row == std::string::npos || rowEnd == std::string::npos) {
     ADD_FAILURE() << "no row for " << program << " in " << json;
     return NAN;
   }
-  const std::string text = rowMatch.str();
-  const std::regex value("\"" + field + "\": (null|[-0-9.e+]+)");
-  std::smatch valueMatch;
-  if (!std::regex_search(text, valueMatch, value)) {
+  const std::string text = json.substr(row, rowEnd - row);
+  const std::string key = "\"" + field + "\": ";
+  const size_t at = text.find(key);
+  if (at == std::string::npos) {
     ADD_FAILURE() << "no " << field << " in " << text;
     return NAN;
   }
-  if (isNull) *isNull = valueMatch[1] == "null";
-  return valueMatch[1] == "null" ? NAN : std::stod(valueMatch[1]);
+  const std::string value = text.substr(at + key.size(), text.find_first_of(",}", at) - at - key.size());
+  if (isNull) *isNull = value == "null";
+  return value == "null" ? NAN : std::stod(value);
 }
 
 std::string ReadText(const fs::path& path) {
