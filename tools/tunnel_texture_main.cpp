@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/whole_file.h"
 #include "tools/fit_texture.h"
 #include "tools/pcx_writer.h"
 #include "tools/png_reader.h"
-#include "tools/replace_file.h"
 #include "tools/shade_quantiser.h"
 
 namespace {
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const texture::Texture result = texture::QuantiseToShades(texture::FitToTexture(image));
-  if (!texture::ReplaceFile(files[1], texture::EncodePcx(result), &error)) {
-    std::fprintf(stderr, "tunnel-texture: %s\n", error.c_str());
+  if (!platform::WriteWholeFile(files[1], texture::EncodePcx(result), &error)) {
+    std::fprintf(stderr, "tunnel-texture: cannot write %s: %s\n", files[1].c_str(), error.c_str());
     return 1;
   }
   return 0;
