@@ -242,6 +242,16 @@ TEST(CompareTool, AnUnwritableOutIsRefusedBeforeAnythingIsDone) {
   EXPECT_EQ(ReadBytes(scratch.dir / "file"), (Bytes{1, 2, 3}));
 }
 
+TEST(CompareTool, AnUnreadableTextureIsReportedWithoutOutput) {
+  Scratch scratch;
+  WriteBytes(scratch.dir / "cut.pcx", Bytes(40, 0x0A));  // shorter than a header
+  const auto result = Compare({"--texture=cut.pcx"}, scratch.dir);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("cut.pcx"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(scratch.dir / "compare" / "compare.json"));
+}
+
 TEST(CompareTool, HelpNamesEveryOption) {
   const auto result = Compare({"--help"}, fs::current_path());
   EXPECT_EQ(result.exitCode, 0);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display.h"
+#include "encode/frame.h"
 
 namespace compare {
 
@@ -24,7 +24,7 @@ void Figures::AddFrame(const uint8_t* frame, const uint8_t* exactFrame, const Pa
   for (int p = 0; p < 64000; ++p) {
     const PaletteEntry a = palette[frame[p]], b = palette[exactFrame[p]];
     for (auto [x, y] : {std::pair{a.red, b.red}, {a.green, b.green}, {a.blue, b.blue}}) {
-      const int d = platform::Expand6(x & 63) - platform::Expand6(y & 63);
+      const int d = encode::Expand6(x & 63) - encode::Expand6(y & 63);
       squaredError_ += uint64_t(d * d);
     }
     texelError_ += errors[p];

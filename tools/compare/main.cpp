@@ -11,8 +11,9 @@
 #include "apps/deliverable.h"
 #include "apps/rate.h"
 #include "pcx/pcx.h"
-#include "platform/console.h"
-#include "platform/screenshot.h"
+#include "encode/png.h"
+#include "platform/services/console.h"
+#include "platform/services/whole_file.h"
 #include "render/frame_texels.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
@@ -22,14 +23,13 @@
 #include "tools/compare/report.h"
 #include "tools/compare/rgb_png.h"
 #include "tools/compare/sheet.h"
-#include "tools/replace_file.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kProgram = "tunnel-compare";
-constexpr int kExitWriteFailed = 1;
+constexpr int kExitFailed = 1;  // the texture cannot be read or a file cannot be written
 constexpr int kExitUsage = 2;
 constexpr int kTimedFrames = 31;  // timed repetitions of each program's frame in a run, at least
 
@@ -77,16 +77,24 @@ void CompareFrame(Program& program, double t, SegBuffer texture, Segment& scratc
   program.figures.AddFrame(program.frame->bytes, program.exactFrame->bytes, palette, program.errors);
 }
 
-// The display a program leaves behind: `frame` shown through `palette`.
-std::unique_ptr<platform::VirtualDisplay> Display(const uint8_t* frame, const PaletteTable& palette) {
-  auto display = std::make_unique<platform::VirtualDisplay>();
-  display->mode = platform::VideoMode::Graphics;
-  std::copy(frame, frame + platform::kScreenBytes, display->memory.begin());
+// The colour table a program shows its frames through: the palette's 6-bit components.
+encode::ColourTable Colours(const PaletteTable& palette) {
+  encode::ColourTable colours;
   for (int i = 0; i < 256; ++i) {
     const PaletteEntry c = palette[i];
-    display->colours[i] = platform::Rgb6{uint8_t(c.red & 63), uint8_t(c.green & 63), uint8_t(c.blue & 63)};
+    colours[i] = encode::Rgb6{uint8_t(c.red & 63), uint8_t(c.green & 63), uint8_t(c.blue & 63)};
   }
-  return display;
+  return colours;
+}
+
+// A frame as the programs' --screenshot writes it.
+bool WriteFrame(const std::string& path, const uint8_t* frame, const encode::ColourTable& colours,
+                std::string* error) {
+  const std::vector<uint8_t> png = encode::EncodePng(frame, colours);
+  std::string reason;
+  if (!png.empty() && platform::WriteWholeFile(path, png, &reason)) return true;
+  *error = "cannot write " + path + ": " + (png.empty() ? "encoding failed" : reason);
+  return false;
 }
 
 std::string Figures(const compare::ProgramRow& row) {
@@ -108,7 +116,7 @@ int Usage(const std::string& message) {
 
 int Failed(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
-  return kExitWriteFailed;
+  return kExitFailed;
 }
 
 // Creates `dir` when missing and checks that files can be created in it.
@@ -123,7 +131,13 @@ bool PrepareOut(const std::string& dir, std::string* error) {
     *error = "the output " + dir + " is not a directory";
     return false;
   }
-  return platform::CanWriteScreenshot(dir + "/compare.png", error);
+  platform::WholeFile probe;  // the check every file's write makes first
+  std::string reason;
+  if (!probe.Open(dir + "/compare.png", &reason)) {
+    *error = "cannot write into the output directory " + dir + ": " + reason;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -144,9 +158,14 @@ int main(int argc, char** argv) {
   platform::SetProgramName(kProgram);
 
   auto texture = std::make_unique<Segment>();
-  pcx::LoadPcx(options.texture, texture->Buffer());
+  if (auto failure = pcx::LoadPcx(options.texture, texture->Buffer())) {
+    // The reason names the file.
+    return Failed(failure->reason.empty() ? "cannot read the texture " + options.texture
+                                          : failure->reason);
+  }
   render::BuildShades(pcx::Palette);
   const PaletteTable& palette = pcx::Palette;
+  const encode::ColourTable colours = Colours(palette);
 
   std::vector<Program> programs(std::begin(demo::kDeliverables), std::end(demo::kDeliverables));
   Segment scratchGrid, scratchFrame;
@@ -179,10 +198,9 @@ int main(int argc, char** argv) {
                                               compare::Median(program.exactUs)});
     sheetRows.push_back(compare::SheetRow{name, Figures(report.rows.back()), program.frame->bytes,
                                           program.exactFrame->bytes, &program.errors});
-    if (!platform::WriteScreenshot(options.out + "/" + name + ".png",
-                                   *Display(program.frame->bytes, palette), &message) ||
-        !platform::WriteScreenshot(options.out + "/exact-" + name + ".png",
-                                   *Display(program.exactFrame->bytes, palette), &message)) {
+    if (!WriteFrame(options.out + "/" + name + ".png", program.frame->bytes, colours, &message) ||
+        !WriteFrame(options.out + "/exact-" + name + ".png", program.exactFrame->bytes, colours,
+                    &message)) {
       return Failed(message);
     }
   }
@@ -199,10 +217,10 @@ int main(int argc, char** argv) {
   auto bytes = [](const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
   };
-  if (!texture::ReplaceFile(options.out + "/compare.png", sheet, &message) ||
-      !texture::ReplaceFile(options.out + "/compare.json", bytes(json), &message) ||
-      !texture::ReplaceFile(options.out + "/compare.md", bytes(markdown), &message)) {
-    return Failed(message);
+  for (const auto& [file, content] : {std::pair{"compare.png", sheet}, {"compare.json", bytes(json)},
+                                       {"compare.md", bytes(markdown)}}) {
+    const std::string path = options.out + "/" + file;
+    if (!platform::WriteWholeFile(path, content, &message)) return Failed("cannot write " + path + ": " + message);
   }
   std::fputs(markdown.c_str(), stdout);
   return 0;

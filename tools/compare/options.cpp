@@ -102,9 +102,8 @@ const char* const kHelp =
     "\n"
     "Progress goes to standard error when a run takes more than a second.\n"
     "\n"
-    "Exit status: 0 on success, 1 when the output cannot be written, 2 on a bad\n"
-    "option or an --out that cannot be written to. A texture that exists but\n"
-    "cannot be read ends the run as it ends the programs: \"Runtime error NNN at\n"
-    "...\" on standard output and exit status NNN.\n";
+    "Exit status: 0 on success, 1 when a texture that exists cannot be read or a\n"
+    "file cannot be written, 2 on a bad option or an --out that cannot be\n"
+    "written to.\n";
 
 }  // namespace compare

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display.h"
+#include "encode/frame.h"
 
 namespace compare {
 namespace {
@@ -34,8 +34,8 @@ void DrawFrame(texture::RgbImage& image, int x, int y, const uint8_t* frame,
     for (int px = 0; px < kFrameWidth; ++px) {
       const PaletteEntry c = palette[frame[py * kFrameWidth + px]];
       Put(image, x + px, y + py,
-          Rgb{platform::Expand6(c.red & 63), platform::Expand6(c.green & 63),
-              platform::Expand6(c.blue & 63)});
+          Rgb{encode::Expand6(c.red & 63), encode::Expand6(c.green & 63),
+              encode::Expand6(c.blue & 63)});
     }
   }
 }
