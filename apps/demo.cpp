@@ -16,10 +16,10 @@
 
 namespace demo {
 
-void StartUp(const Deliverable& deliverable) {
+void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
   screen::AllocBuffers();
   screen::SetVideoMode(platform::VideoMode::Graphics);
-  pcx::LoadPcx("texmap.pcx", screen::TextureSeg);
+  LoadTexture(texture, screen::TextureSeg);
   render::BuildShades(pcx::Palette);
   pcx::ApplyPalette();
   platform::SetTickZero();
@@ -59,6 +59,11 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     case Command::Fly:
       break;
   }
+  TextureChoice texture;
+  if (!options.texture.empty() && !ChooseTexture(options.texture, &texture, &message)) {
+    platform::Notice(message);
+    return kExitUsage;
+  }
   if (!options.screenshot.empty() && !platform::CanWriteScreenshot(options.screenshot, &message)) {
     platform::Notice(message);
     return kExitUsage;
@@ -72,7 +77,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   }
   platform::Start(std::move(backend));
 
-  StartUp(deliverable);
+  StartUp(deliverable, texture);
   const Flight flight = Fly(deliverable, options.frameLimit);
   const double rate = FrameRate(flight.frames, platform::ElapsedTicks());
 

@@ -5,19 +5,20 @@
 #include <cstdint>
 
 #include "apps/deliverable.h"
+#include "apps/texture_choice.h"
 
 namespace demo {
 
 inline constexpr int kExitBreak = 255;      // a keyboard break ended the flight
 inline constexpr int kExitNoDisplay = 1;    // the display asked for cannot be opened
-inline constexpr int kExitUsage = 2;        // a bad option or an unwritable screenshot
+inline constexpr int kExitUsage = 2;        // a bad option, an unreadable texture or an unwritable screenshot
 
 // The whole program: options, start-up, flight, report. Returns the exit code.
 int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv);
 
 // Start-up from the buffers on: obtains them, enters the graphics mode,
 // loads the texture and its shaded palette and clears the buffers.
-void StartUp(const Deliverable& deliverable);
+void StartUp(const Deliverable& deliverable, const TextureChoice& texture = {});
 
 struct Flight {
   uint64_t frames = 0;  // frames presented; does not wrap
