@@ -54,11 +54,15 @@ bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* 
 
 void LoadTexture(const TextureChoice& choice, SegBuffer destination) {
   if (!choice.picture) {
-    pcx::LoadPcx(choice.file, destination);
+    // A missing ./texmap.pcx flies black; the hint says where a texture is.
+    const std::string advice =
+        choice.named ? "" : std::string("the bundled texture: --texture=") + kInstalledTexture;
+    pcx::LoadPcx(choice.file, destination, advice);
     return;
   }
   // What loading the converted file would give: its texels from offset 0 and
   // its palette, the base colours and their shades.
+  static_assert(texture::kTexels == kSegBytes);
   std::copy(choice.picture->texels.begin(), choice.picture->texels.end(), destination.bytes);
   pcx::Palette = texture::ShadedPalette(choice.picture->bases);
 }

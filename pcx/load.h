@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "screen/seg_buffer.h"
 
@@ -13,6 +14,7 @@ namespace pcx {
 inline constexpr size_t kReadBufferBytes = 10000;
 
 // LoadPcx reading the pixel data in chunks of `chunkBytes` (at least 1).
-void LoadPcxInChunks(const std::string& name, SegBuffer destination, size_t chunkBytes);
+void LoadPcxInChunks(const std::string& name, SegBuffer destination, size_t chunkBytes,
+                     std::string_view missingAdvice = {});
 
 }  // namespace pcx
