@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "pcx/pcx.h"
-#include "platform/files.h"
+#include "platform/services/files.h"
 #include "texture/convert.h"
 #include "texture/png_reader.h"
 #include "texture/shade_palette.h"
@@ -52,19 +52,20 @@ bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* 
   return true;
 }
 
-void LoadTexture(const TextureChoice& choice, SegBuffer destination) {
+std::optional<platform::Failure> LoadTexture(const TextureChoice& choice,
+                                             SegBuffer destination) {
   if (!choice.picture) {
     // A missing ./texmap.pcx flies black; the hint says where a texture is.
     const std::string advice =
         choice.named ? "" : std::string("the bundled texture: --texture=") + kInstalledTexture;
-    pcx::LoadPcx(choice.file, destination, advice);
-    return;
+    return pcx::LoadPcx(choice.file, destination, advice);
   }
   // What loading the converted file would give: its texels from offset 0 and
   // its palette, the base colours and their shades.
   static_assert(texture::kTexels == kSegBytes);
   std::copy(choice.picture->texels.begin(), choice.picture->texels.end(), destination.bytes);
   pcx::Palette = texture::ShadedPalette(choice.picture->bases);
+  return std::nullopt;
 }
 
 }  // namespace demo

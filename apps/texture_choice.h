@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/failure.h"
 #include "screen/seg_buffer.h"
 #include "texture/texture_image.h"
 
@@ -29,7 +30,9 @@ struct TextureChoice {
 // be decoded.
 bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* message);
 
-// Fills `destination` and pcx::Palette from the choice, as LoadPcx does.
-void LoadTexture(const TextureChoice& choice, SegBuffer destination);
+// Fills `destination` and pcx::Palette from the choice, as LoadPcx does,
+// and returns LoadPcx's failure for a PCX file that breaks.
+[[nodiscard]] std::optional<platform::Failure> LoadTexture(const TextureChoice& choice,
+                                                           SegBuffer destination);
 
 }  // namespace demo

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/whole_file.h"
 #include "texture/convert.h"
 #include "tools/pcx_writer.h"
-#include "tools/replace_file.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tunnel-texture: %s\n", error.c_str());
     return 1;
   }
-  if (!texture::ReplaceFile(files[1], texture::EncodePcx(result), &error)) {
-    std::fprintf(stderr, "tunnel-texture: %s\n", error.c_str());
+  if (!platform::WriteWholeFile(files[1], texture::EncodePcx(result), &error)) {
+    std::fprintf(stderr, "tunnel-texture: cannot write %s: %s\n", files[1].c_str(), error.c_str());
     return 1;
   }
   return 0;

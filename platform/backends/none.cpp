@@ -1,14 +1,11 @@
 // The headless backend: shows nothing. Its refresh is a virtual 70 Hz one
 // (VGA mode 13h refreshed at 25.175 MHz / (800 × 449) ≈ 70.086 Hz), so a
 // program that waits for retrace presents at most that many frames a second,
-// as on the hardware.
-#include <cerrno>
-#include <csignal>
-
+// as on the hardware. With the keyboard a terminal in the flight's input
+// modes, a stop (Ctrl+Z) gives the shell its own modes back.
 #include "platform/backend.h"
-#include "platform/job_control.h"
-#include "platform/stdin_keyboard.h"
-#include "platform/ticks.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/ticks.h"
 
 namespace platform {
 namespace {
@@ -16,29 +13,8 @@ namespace {
 constexpr int64_t kDotClockHz = 25'175'000;
 constexpr int64_t kDotsPerRefresh = 800 * 449;
 
-class NoneBackend;
-NoneBackend* volatile g_none = nullptr;  // the open backend, for the Ctrl+Z handler
-void OnStop(int);
-
 class NoneBackend final : public Backend {
  public:
-  // With the keyboard a terminal in the flight's input modes, Ctrl+Z gives
-  // the shell its own modes back while the program is stopped.
-  NoneBackend() {
-    if (!keyboard_.IsTerminal()) return;
-    g_none = this;
-    struct sigaction action {};
-    action.sa_handler = OnStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTSTP, &action, &savedStop_);
-  }
-  ~NoneBackend() override {
-    if (g_none != this) return;
-    sigaction(SIGTSTP, &savedStop_, nullptr);
-    g_none = nullptr;
-  }
-
   void EnterGraphics(const VirtualDisplay&) override {}
   void LeaveGraphics() override {}
   void Present(const VirtualDisplay&) override {}
@@ -54,26 +30,17 @@ class NoneBackend final : public Backend {
     }
   }
 
-  bool KeyWaiting() override { return keyboard_.KeyWaiting(); }
+  DisplayEvents PollEvents() override { return DisplayEvents{keyboard_.KeyWaiting(), false}; }
   void DiscardKeys() override { keyboard_.Discard(); }
   void Restore() override { keyboard_.Restore(); }
+
+  void Suspend() override { keyboard_.Restore(); }
+  void Resume() override { keyboard_.Reapply(); }
   void RestoreFromSignal() override { keyboard_.Restore(); }
-  void Reapply() { keyboard_.Reapply(); }
 
  private:
   StdinKeyboard keyboard_;
-  struct sigaction savedStop_ {};
 };
-
-void OnStop(int) {
-  const int savedErrno = errno;
-  if (NoneBackend* none = g_none) {
-    none->RestoreFromSignal();
-    StopAsDefault();
-    none->Reapply();
-  }
-  errno = savedErrno;
-}
 
 }  // namespace
 

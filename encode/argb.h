@@ -6,17 +6,17 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display.h"
+#include "encode/frame.h"
 
-namespace platform {
+namespace encode {
 
 using ColourLookup = std::array<uint32_t, 256>;
 
 // The colour table's 6-bit components expanded to 8 bits (Expand6), as pixels.
-ColourLookup BuildColourLookup(const std::array<Rgb6, 256>& colours);
+ColourLookup BuildColourLookup(const ColourTable& colours);
 
 // Writes the 320 × 200 frame of colour indices `indices` as pixels into
 // `pixels`, whose rows start `pitch` bytes apart (at least 1280 bytes).
 void ConvertFrame(const uint8_t* indices, const ColourLookup& lookup, void* pixels, int pitch);
 
-}  // namespace platform
+}  // namespace encode

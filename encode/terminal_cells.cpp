@@ -1,9 +1,9 @@
-#include "platform/terminal_frame.h"
+#include "encode/terminal_cells.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace encode {
 namespace {
 
 constexpr char kBeginUpdate[] = "\x1b[?2026h";
@@ -79,10 +79,10 @@ void TerminalFrameEncoder::Layout(TerminalSize size) {
   area_ = FitPicture(size);
   const int width = area_.columns, height = 2 * area_.rows;
   columnStart_.resize(width + 1);
-  for (int x = 0; x <= width; ++x) columnStart_[x] = uint16_t(x * kScreenWidth / width);
+  for (int x = 0; x <= width; ++x) columnStart_[x] = uint16_t(x * kFrameWidth / width);
   rowStart_.resize(height + 1);
-  for (int y = 0; y <= height; ++y) rowStart_[y] = uint16_t(y * kScreenHeight / height);
-  minHeight_ = std::max(kScreenHeight / height, 1);
+  for (int y = 0; y <= height; ++y) rowStart_[y] = uint16_t(y * kFrameHeight / height);
+  minHeight_ = std::max(kFrameHeight / height, 1);
   // A mean is (sum + count / 2) × ceil(2^40 / count) >> 40: exact for sums
   // below 2^24 and counts up to 2^16 (at most 255 × 64000 and 64000 here).
   reciprocals_.resize(2 * size_t(width));
@@ -99,18 +99,18 @@ void TerminalFrameEncoder::Layout(TerminalSize size) {
   bytes_.resize((size_t(width) * area_.rows + 1) * kMaxCellBytes);
 }
 
-void TerminalFrameEncoder::RebuildLookup(const VirtualDisplay& display) {
+void TerminalFrameEncoder::RebuildLookup(const ColourTable& colours) {
   for (int i = 0; i < 256; ++i) {
-    const Rgb6 c = display.colours[i];
+    const Rgb6 c = colours[i];
     lookup_[i] = uint32_t(Expand6(c.r)) << 16 | uint32_t(Expand6(c.g)) << 8 | Expand6(c.b);
   }
-  lookupVersion_ = display.colourVersion;
+  lookupColours_ = colours;
   lookupBuilt_ = true;
 }
 
 // The colour keys of one picture pixel row: each the rounded mean of the
 // display pixels it covers.
-void TerminalFrameEncoder::PixelRowKeys(const VirtualDisplay& display, int pixelRow,
+void TerminalFrameEncoder::PixelRowKeys(const uint8_t* pixels, int pixelRow,
                                         uint32_t* keys) const {
   const int y0 = rowStart_[pixelRow], y1 = std::max<int>(rowStart_[pixelRow + 1], y0 + 1);
   const uint64_t* reciprocal = &reciprocals_[size_t(y1 - y0 - minHeight_) * area_.columns];
@@ -119,7 +119,7 @@ void TerminalFrameEncoder::PixelRowKeys(const VirtualDisplay& display, int pixel
     const int x1 = std::max<int>(columnStart_[column + 1], x0 + 1);
     uint32_t red = 0, green = 0, blue = 0;
     for (int y = y0; y < y1; ++y) {
-      const uint8_t* line = display.memory.data() + y * kScreenWidth;
+      const uint8_t* line = pixels + y * kFrameWidth;
       for (int x = x0; x < x1; ++x) {
         const uint32_t rgb = lookup_[line[x]];
         red += rgb >> 16;
@@ -167,8 +167,11 @@ char* TerminalFrameEncoder::WriteColours(uint32_t foreground, uint32_t backgroun
   return out;
 }
 
-std::string_view TerminalFrameEncoder::Encode(const VirtualDisplay& display, TerminalSize size) {
-  if (!lookupBuilt_ || display.colourVersion != lookupVersion_) RebuildLookup(display);
+std::string_view TerminalFrameEncoder::Encode(const uint8_t* pixels, const ColourTable& colours,
+                                              TerminalSize size) {
+  if (!lookupBuilt_ || std::memcmp(colours.data(), lookupColours_.data(), sizeof colours) != 0) {
+    RebuildLookup(colours);
+  }
   const bool resized = size.columns != size_.columns || size.rows != size_.rows;
   if (resized) Layout(size);
   char* out = Put(kBeginUpdate, bytes_.data());
@@ -179,8 +182,8 @@ std::string_view TerminalFrameEncoder::Encode(const VirtualDisplay& display, Ter
   }
   int cursorRow = -1, cursorColumn = -1;  // 0-based; unknown at the start of a frame
   for (int r = 0; r < area_.rows; ++r) {
-    PixelRowKeys(display, 2 * r, upper_.data());
-    PixelRowKeys(display, 2 * r + 1, lower_.data());
+    PixelRowKeys(pixels, 2 * r, upper_.data());
+    PixelRowKeys(pixels, 2 * r + 1, lower_.data());
     uint32_t* cell = &cells_[size_t(r) * area_.columns * 2];
     for (int c = 0; c < area_.columns; ++c, cell += 2) {
       const uint32_t upper = upper_[c], lower = lower_[c];
@@ -210,4 +213,4 @@ std::string_view TerminalFrameEncoder::Encode(const VirtualDisplay& display, Ter
   return std::string_view(bytes_.data(), size_t(out - bytes_.data()));
 }
 
-}  // namespace platform
+}  // namespace encode

@@ -1,10 +1,6 @@
-#include "platform/window_x11.h"
+#include "platform/backends/window/x11.h"
 
 #include <SDL_syswm.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -16,13 +12,13 @@ namespace platform {
 
 namespace {
 
-Display* g_display = nullptr;
+::Display* g_display = nullptr;
 ::Window g_window = 0;  // 0: none watched
-std::string g_title;    // the window's, to name the program in a message
 XErrorHandler g_previous = nullptr;
 XIOErrorHandler g_previousIo = nullptr;
+DisplayLostHandler g_lost = nullptr;  // the machine's end for a lost connection
 
-int OnXError(Display* display, XErrorEvent* error) {
+int OnXError(::Display* display, XErrorEvent* error) {
   if (g_window != 0 && error->resourceid == g_window) return 0;
   return g_previous ? g_previous(display, error) : 0;
 }
@@ -30,23 +26,24 @@ int OnXError(Display* display, XErrorEvent* error) {
 // The connection to the X server is lost (the server ended, or the client was
 // killed with `xkill` or `xdotool windowkill`). Xlib would exit(), and the
 // exit handlers, putting the window away, would wait forever for the gone
-// server: the program ends here instead.
-int OnXConnectionLost(Display*) {
-  std::fprintf(stderr, "%s: lost the connection to the X server\n", g_title.c_str());
-  std::_Exit(1);
+// server: the machine's handler ends the program here instead.
+int OnXConnectionLost(::Display*) {
+  g_lost("lost the connection to the X server");
+  return 0;  // not reached
 }
 
 }  // namespace
 
-void WatchX11Window(SDL_Window* window) {
+void WatchX11Window(SDL_Window* window, DisplayLostHandler lost) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   g_display = info.info.x11.display;
   g_window = info.info.x11.window;
-  g_title = SDL_GetWindowTitle(window);
   const XErrorHandler previous = XSetErrorHandler(OnXError);
   if (previous != OnXError) g_previous = previous;  // not already watching
+  if (!lost) return;
+  g_lost = lost;
   const XIOErrorHandler previousIo = XSetIOErrorHandler(OnXConnectionLost);
   if (previousIo != OnXConnectionLost) g_previousIo = previousIo;
 }
@@ -89,7 +86,7 @@ void ForgetX11Window() {
 
 #else
 
-void WatchX11Window(SDL_Window*) {}
+void WatchX11Window(SDL_Window*, DisplayLostHandler) {}
 bool X11WindowDestroyed(const SDL_Event&) { return false; }
 bool X11WithoutWindowManager() { return false; }
 void ForgetX11Window() {}

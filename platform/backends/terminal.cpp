@@ -1,5 +1,5 @@
 // The terminal backend: the picture in the terminal's alternate screen as
-// upper-half-block cells (terminal_frame.h), keys from standard input.
+// upper-half-block cells (encode/terminal_cells.h), keys from standard input.
 //
 // Frames go out at the terminal's own cadence: at most one update in each
 // 1/60 s slot of the monotonic clock, and a new one only once the terminal has
@@ -10,9 +10,8 @@
 //
 // Every way out puts the terminal back (main screen, cursor, attributes,
 // input modes): Restore on a normal end and a fatal error, RestoreFromSignal
-// on SIGTERM and SIGHUP (the machine's handlers), and the handlers here for
-// SIGQUIT and for Ctrl+Z (SIGTSTP: restore and stop; on continuing the
-// picture comes back).
+// on a terminating signal, Suspend on Ctrl+Z; on continuing the picture
+// comes back.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -22,15 +21,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/job_control.h"
-#include "platform/stdin_keyboard.h"
-#include "platform/terminal_frame.h"
-#include "platform/ticks.h"
+#include "platform/services/keyboard.h"
+#include "encode/terminal_cells.h"
+#include "platform/services/ticks.h"
 
 namespace platform {
 namespace {
@@ -63,74 +60,41 @@ bool WriteAll(int fd, const char* data, size_t size, int patience) {
   return true;
 }
 
-// The signals whose handlers touch the terminal; held off while the main
-// line changes what the terminal shows.
-sigset_t TerminalSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
-  return set;
-}
-
-class SignalHold {
- public:
-  SignalHold() {
-    const sigset_t set = TerminalSignals();
-    sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
 // The start of the update slot after the one `now` (monotonic ns) lies in.
 int64_t NextSlot(int64_t now) { return (now / kUpdatePeriod + 1) * kUpdatePeriod; }
 
-TerminalSize QuerySize(int fd) {
+encode::TerminalSize QuerySize(int fd) {
   winsize ws{};
   if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
-  return TerminalSize{ws.ws_col, ws.ws_row};
+  return encode::TerminalSize{ws.ws_col, ws.ws_row};
 }
-
-void OnStop(int);
-void OnContinue(int);
-void OnResize(int);
-void OnQuit(int);
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(int tty, TerminalColours colours) : tty_(tty), encoder_(colours) {
+  TerminalBackend(int tty, encode::TerminalColours colours) : tty_(tty), encoder_(colours) {
     size_ = QuerySize(tty_);
-    Install();
   }
 
   ~TerminalBackend() override {
     Restore();
-    Uninstall();
     close(tty_);
   }
 
+  // The machine holds its signals while these three run, so that the
+  // handlers' calls below never meet them halfway.
+
   void EnterGraphics(const VirtualDisplay&) override {
-    {
-      SignalHold hold;
-      if (!shown_) WriteAll(tty_, kEnterScreen, sizeof kEnterScreen - 1, kWaitForever);
-      shown_ = 1;
-      graphics_ = 1;
-    }
+    if (!shown_) WriteAll(tty_, kEnterScreen, sizeof kEnterScreen - 1, kWaitForever);
+    shown_ = 1;
+    graphics_ = 1;
     DropFrame();
     encoder_.Invalidate();
     nextUpdate_ = 0;
   }
 
   void LeaveGraphics() override {
-    {
-      SignalHold hold;
-      LeaveScreen(kWaitForever);
-      graphics_ = 0;
-    }
+    LeaveScreen(kWaitForever);
+    graphics_ = 0;
     DropFrame();
   }
 
@@ -139,7 +103,7 @@ class TerminalBackend final : public Backend {
     Pump();
     const int64_t now = MonotonicNanoseconds();
     if (Sending() || now < nextUpdate_) return;
-    frame_ = encoder_.Encode(display, size_);
+    frame_ = encoder_.Encode(display.memory.data(), display.colours, size_);
     sent_ = 0;
     nextUpdate_ = NextSlot(now);
     Pump();
@@ -164,17 +128,14 @@ class TerminalBackend final : public Backend {
     }
   }
 
-  bool KeyWaiting() override { return keyboard_.KeyWaiting(); }
+  DisplayEvents PollEvents() override { return DisplayEvents{keyboard_.KeyWaiting(), false}; }
   void DiscardKeys() override { keyboard_.Discard(); }
 
   void Restore() override {
-    {
-      SignalHold hold;
-      LeaveScreen(kWaitForever);
-      graphics_ = 0;
-      keyboard_.Restore();
-      active_ = 0;
-    }
+    LeaveScreen(kWaitForever);
+    graphics_ = 0;
+    keyboard_.Restore();
+    active_ = 0;
     DropFrame();
   }
 
@@ -183,17 +144,17 @@ class TerminalBackend final : public Backend {
     keyboard_.Restore();
   }
 
-  // Ctrl+Z, from the SIGTSTP handler: the user's screen and input modes back.
-  void Suspend() {
+  // Ctrl+Z: the user's screen and input modes back.
+  void Suspend() override {
     LeaveScreen(kSignalPatience);
     keyboard_.Restore();
   }
 
-  // From the SIGTSTP handler once continued, and the SIGCONT handler: the
-  // flight's input modes and picture again. The screen may have been written
-  // on meanwhile, so the next frame is drawn whole; and resized, with the
-  // news going to the shell in the foreground then, so the size is asked anew.
-  void Resume() {
+  // Continued after a stop: the flight's input modes and picture again. The
+  // screen may have been written on meanwhile, so the next frame is drawn
+  // whole; and resized, with the news going to the shell in the foreground
+  // then, so the size is asked anew.
+  void Resume() override {
     if (!active_) return;
     keyboard_.Reapply();
     resized_ = 1;
@@ -203,7 +164,7 @@ class TerminalBackend final : public Backend {
     redraw_ = 1;
   }
 
-  void Resized() { resized_ = 1; }
+  void Resized() override { resized_ = 1; }
 
  private:
   bool Sending() const { return sent_ < frame_.size(); }
@@ -251,88 +212,27 @@ class TerminalBackend final : public Backend {
     }
   }
 
-  void Install();
-  void Uninstall();
-
   const int tty_;  // our own non-blocking descriptor on the terminal
   StdinKeyboard keyboard_;
-  TerminalFrameEncoder encoder_;
-  TerminalSize size_;
+  encode::TerminalFrameEncoder encoder_;
+  encode::TerminalSize size_;
   std::string_view frame_;  // the update being written, held by encoder_
   size_t sent_ = 0;    // bytes of frame_ the terminal has taken
   int64_t nextUpdate_ = 0;  // monotonic ns: the earliest time of the next update
   bool broken_ = false;     // the terminal refused output for good
-  // Shared with the signal handlers.
+  // Shared with the machine's signal handlers.
   volatile std::sig_atomic_t active_ = 1;    // the flight's input modes are wanted
   volatile std::sig_atomic_t graphics_ = 0;  // the program is in the graphics mode
   volatile std::sig_atomic_t shown_ = 0;     // the terminal is in our alternate screen
   volatile std::sig_atomic_t redraw_ = 0;    // the screen was disturbed: draw it whole
   volatile std::sig_atomic_t resized_ = 0;   // the terminal's size may have changed
-  struct sigaction savedStop_ {}, savedContinue_ {}, savedResize_ {}, savedQuit_ {};
 };
 
-TerminalBackend* volatile g_terminal = nullptr;  // the one open terminal backend, for the handlers
-
-void TerminalBackend::Install() {
-  g_terminal = this;
-  struct sigaction action {};
-  action.sa_mask = TerminalSignals();
-  action.sa_flags = SA_RESTART;  // a resize must not break the program's own reads and writes
-  action.sa_handler = OnStop;
-  sigaction(SIGTSTP, &action, &savedStop_);
-  action.sa_handler = OnContinue;
-  sigaction(SIGCONT, &action, &savedContinue_);
-  action.sa_handler = OnResize;
-  sigaction(SIGWINCH, &action, &savedResize_);
-  action.sa_handler = OnQuit;
-  sigaction(SIGQUIT, &action, &savedQuit_);
-}
-
-void TerminalBackend::Uninstall() {
-  sigaction(SIGTSTP, &savedStop_, nullptr);
-  sigaction(SIGCONT, &savedContinue_, nullptr);
-  sigaction(SIGWINCH, &savedResize_, nullptr);
-  sigaction(SIGQUIT, &savedQuit_, nullptr);
-  g_terminal = nullptr;
-}
-
-// Ctrl+Z: the terminal back, then stop as the default action would; once
-// continued, the picture again. (A process group with no shell to continue
-// it is not stopped at all, and goes straight on.)
-void OnStop(int) {
-  const int savedErrno = errno;
-  TerminalBackend* terminal = g_terminal;
-  if (terminal) terminal->Suspend();
-  StopAsDefault();
-  if (terminal) terminal->Resume();
-  errno = savedErrno;
-}
-
-// Continued after a stop that was not ours (SIGSTOP): input modes and
-// picture again.
-void OnContinue(int) {
-  const int savedErrno = errno;
-  if (TerminalBackend* terminal = g_terminal) terminal->Resume();
-  errno = savedErrno;
-}
-
-void OnResize(int) {
-  if (TerminalBackend* terminal = g_terminal) terminal->Resized();
-}
-
-// Ctrl+\ ends the program with a core dump as it would have, after the
-// terminal has been put back.
-void OnQuit(int sig) {
-  if (TerminalBackend* terminal = g_terminal) terminal->RestoreFromSignal();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-TerminalColours ColoursAnnounced() {
+encode::TerminalColours ColoursAnnounced() {
   const char* announced = std::getenv("COLORTERM");
   const bool direct = announced && (std::strcmp(announced, "truecolor") == 0 ||
                                     std::strcmp(announced, "24bit") == 0);
-  return direct ? TerminalColours::Direct : TerminalColours::Palette256;
+  return direct ? encode::TerminalColours::Direct : encode::TerminalColours::Palette256;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/ticks.h"
+#include "platform/services/ticks.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "platform/stdin_keyboard.h"
+#include "platform/services/keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>

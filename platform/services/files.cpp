@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "platform/window_colours.h"
+#include "encode/argb.h"
 
-namespace platform {
+namespace encode {
 
-ColourLookup BuildColourLookup(const std::array<Rgb6, 256>& colours) {
+ColourLookup BuildColourLookup(const ColourTable& colours) {
   ColourLookup lookup;
   for (int i = 0; i < 256; ++i) {
     const Rgb6 c = colours[i];
@@ -14,10 +14,10 @@ ColourLookup BuildColourLookup(const std::array<Rgb6, 256>& colours) {
 
 void ConvertFrame(const uint8_t* indices, const ColourLookup& lookup, void* pixels, int pitch) {
   auto* row = static_cast<uint8_t*>(pixels);
-  for (int y = 0; y < kScreenHeight; ++y, row += pitch, indices += kScreenWidth) {
+  for (int y = 0; y < kFrameHeight; ++y, row += pitch, indices += kFrameWidth) {
     auto* out = reinterpret_cast<uint32_t*>(row);
-    for (int x = 0; x < kScreenWidth; ++x) out[x] = lookup[indices[x]];
+    for (int x = 0; x < kFrameWidth; ++x) out[x] = lookup[indices[x]];
   }
 }
 
-}  // namespace platform
+}  // namespace encode

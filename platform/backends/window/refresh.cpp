@@ -1,4 +1,4 @@
-#include "platform/window_refresh.h"
+#include "platform/backends/window/refresh.h"
 
 namespace platform {
 namespace {

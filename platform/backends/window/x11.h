@@ -4,7 +4,8 @@
 // windowclose` does): that is a close of the window and ends the flight like
 // one; left alone, Xlib's default error handler would end the program at the
 // next request that names the gone window. Ending the program at once, with
-// exit code 1, when the connection to the X server is lost. And telling
+// exit code 1, when the connection to the X server is lost (the machine's
+// handler does that). And telling
 // whether a window manager runs at all.
 //
 // One window is watched at a time; elsewhere than on X11 nothing is watched.
@@ -12,12 +13,14 @@
 
 #include <SDL.h>
 
+#include "platform/backend.h"
+
 namespace platform {
 
 // Starts watching `window` (SDL_SYSWMEVENT must be enabled): from here on X
 // errors about it are ignored, since they only come once it is gone, and a
-// lost connection ends the program.
-void WatchX11Window(SDL_Window* window);
+// lost connection calls `lost` (when not null), which ends the program.
+void WatchX11Window(SDL_Window* window, DisplayLostHandler lost);
 // True when `event` says the watched window was destroyed.
 bool X11WindowDestroyed(const SDL_Event& event);
 // True on an X server where no window manager runs (a bare Xvfb, say): a

@@ -12,24 +12,23 @@
 //
 // Keys: any key press ends a flight but one that is only a modifier or a lock,
 // as those put no key in a PC's keyboard buffer; Alt+Enter (Cmd+Enter on
-// macOS) toggles fullscreen and is no key either; closing the window counts
-// as a key; Ctrl+C (or Ctrl+Break) is the keyboard break, raised as SIGINT so
-// that it takes the same way as one from the terminal. Keys are noted, never
-// taken away: the one that ended a flight is still waiting afterwards.
+// macOS) toggles fullscreen and is no key either; Ctrl+C (or Ctrl+Break) is
+// the keyboard break, raised as SIGINT so that it takes the same way as one
+// from the terminal. Keys are noted, never taken away: the one that ended a
+// flight is still waiting afterwards. Closing the window is a close request,
+// which ends every flight, also one that does not consult the keyboard.
 #include <SDL.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 
 #include "platform/backend.h"
-#include "platform/ticks.h"
-#include "platform/window_colours.h"
-#include "platform/window_picture.h"
-#include "platform/window_refresh.h"
-#include "platform/window_x11.h"
+#include "platform/services/ticks.h"
+#include "encode/argb.h"
+#include "platform/backends/window/picture.h"
+#include "platform/backends/window/refresh.h"
+#include "platform/backends/window/x11.h"
 
 namespace platform {
 namespace {
@@ -112,7 +111,7 @@ class WindowBackend final : public Backend {
   void EnterGraphics(const VirtualDisplay& display) override {
     SDL_ShowWindow(window_);
     shown_ = true;
-    lookup_ = BuildColourLookup(display.colours);
+    lookup_ = encode::BuildColourLookup(display.colours);
     lookupVersion_ = display.colourVersion;
     Present(display);
   }
@@ -133,9 +132,9 @@ class WindowBackend final : public Backend {
     }
   }
 
-  bool KeyWaiting() override {
+  DisplayEvents PollEvents() override {
     PumpEvents();
-    return keyWaiting_;
+    return DisplayEvents{keyWaiting_, closeRequested_};
   }
 
   void DiscardKeys() override {
@@ -158,9 +157,10 @@ class WindowBackend final : public Backend {
   bool vsync_ = false;                // the renderer presents in step with the refresh
   bool shown_ = false;                // graphics mode: the window is on the screen
   bool windowGone_ = false;           // another X client destroyed the window
-  bool keyWaiting_ = false;           // a key press (or a close) not yet discarded
+  bool keyWaiting_ = false;           // a key press not yet discarded
+  bool closeRequested_ = false;       // the window was closed, or destroyed by another client
   std::optional<SDL_Rect> windowed_;  // fullscreen with no window manager: the place before
-  ColourLookup lookup_{};
+  encode::ColourLookup lookup_{};
   uint32_t lookupVersion_ = 0;  // the colour table's version the lookup was built from
   RefreshPacer pacer_{0};
 };
@@ -207,7 +207,7 @@ bool WindowBackend::Open(std::string* error) {
   pacer_ = RefreshPacer(
       display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  WatchX11Window(window_);
+  WatchX11Window(window_, options_.displayLost);
   SDL_StopTextInput();  // raw key presses, not an input method's composition
   return true;
 }
@@ -216,13 +216,13 @@ void WindowBackend::Present(const VirtualDisplay& display) {
   PumpEvents();
   if (!shown_ || windowGone_) return;
   if (display.colourVersion != lookupVersion_) {
-    lookup_ = BuildColourLookup(display.colours);
+    lookup_ = encode::BuildColourLookup(display.colours);
     lookupVersion_ = display.colourVersion;
   }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    ConvertFrame(display.memory.data(), lookup_, pixels, pitch);
+    encode::ConvertFrame(display.memory.data(), lookup_, pixels, pitch);
     SDL_UnlockTexture(texture_);
   }
   int width = 0, height = 0;
@@ -251,15 +251,15 @@ void WindowBackend::PumpEvents() {
 void WindowBackend::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      keyWaiting_ = true;
+      closeRequested_ = true;
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) keyWaiting_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       break;
     case SDL_SYSWMEVENT:
       if (X11WindowDestroyed(event)) {
         windowGone_ = true;
-        keyWaiting_ = true;
+        closeRequested_ = true;
       }
       break;
     case SDL_KEYDOWN: {

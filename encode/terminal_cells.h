@@ -1,14 +1,13 @@
-// The terminal picture: the virtual display as upper-half-block cells.
+// The terminal picture: a frame as upper-half-block cells.
 //
 // Each character cell shows two pixels of the picture, one above the other:
 // U+2580 (upper half block) in the upper pixel's colour on the lower pixel's
-// colour. The 320 × 200 display is shown at 4:3, scaled to fit the terminal
-// and centred; each picture pixel is the average of the display pixels it
+// colour. The 320 × 200 frame is shown at 4:3, scaled to fit the terminal
+// and centred; each picture pixel is the average of the frame pixels it
 // covers. A frame is the bytes that take the terminal's screen from the
 // previous frame to this one, wrapped in one synchronised update (mode 2026),
 // so a terminal that supports it never shows half a frame.
 //
-// Pure: no file, clock or terminal is touched here.
 #pragma once
 
 #include <array>
@@ -16,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.h"
+#include "encode/frame.h"
 
-namespace platform {
+namespace encode {
 
 // How colours are written: 24-bit (ESC[38;2;r;g;bm) or the 256-colour
 // palette's 6 × 6 × 6 cube and grey ramp (ESC[38;5;nm).
@@ -51,11 +50,11 @@ class TerminalFrameEncoder {
  public:
   explicit TerminalFrameEncoder(TerminalColours colours) : colours_(colours) {}
 
-  // The frame that shows `display` on a terminal of `size`: only the cells
+  // The bytes that show the frame `pixels` in `colours` on a terminal of `size`: only the cells
   // that differ from the previous frame are written, and a colour escape only
   // where the colour changes. A new size clears the screen and draws the
   // whole picture. The bytes stay valid until the next call.
-  std::string_view Encode(const VirtualDisplay& display, TerminalSize size);
+  std::string_view Encode(const uint8_t* pixels, const ColourTable& colours, TerminalSize size);
 
   // The terminal's screen and attributes are no longer known (it was cleared,
   // or the previous frame did not reach it whole): the next frame clears the
@@ -66,8 +65,8 @@ class TerminalFrameEncoder {
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;  // no colour key has this value
 
   void Layout(TerminalSize size);
-  void RebuildLookup(const VirtualDisplay& display);
-  void PixelRowKeys(const VirtualDisplay& display, int pixelRow, uint32_t* keys) const;
+  void RebuildLookup(const ColourTable& colours);
+  void PixelRowKeys(const uint8_t* pixels, int pixelRow, uint32_t* keys) const;
   char* WriteColours(uint32_t foreground, uint32_t background, char* out);
 
   TerminalColours colours_;
@@ -82,9 +81,9 @@ class TerminalFrameEncoder {
   std::vector<uint32_t> upper_, lower_;  // one cell row's keys being built
   std::vector<char> bytes_;            // the frame, with room for the largest
   std::array<uint32_t, 256> lookup_{};  // colour index → 0xRRGGBB, 8 bits each
-  uint32_t lookupVersion_ = 0;
+  ColourTable lookupColours_{};        // the colour table lookup_ was built from
   bool lookupBuilt_ = false;
   uint32_t fg_ = kUnknown, bg_ = kUnknown;  // the terminal's current pen
 };
 
-}  // namespace platform
+}  // namespace encode

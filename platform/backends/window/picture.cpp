@@ -1,4 +1,4 @@
-#include "platform/window_picture.h"
+#include "platform/backends/window/picture.h"
 
 #include <cstdint>
 
