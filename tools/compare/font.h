@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tools/png_reader.h"
+#include "texture/png_reader.h"
 
 namespace compare {
 

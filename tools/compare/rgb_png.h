@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/png_reader.h"
+#include "texture/png_reader.h"
 
 namespace compare {
 

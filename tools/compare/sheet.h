@@ -9,7 +9,7 @@
 #include "pcx/palette.h"
 #include "tools/compare/figures.h"
 #include "tools/compare/font.h"
-#include "tools/png_reader.h"
+#include "texture/png_reader.h"
 
 namespace compare {
 
