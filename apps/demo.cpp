@@ -18,10 +18,10 @@
 
 namespace demo {
 
-void StartUp(const Deliverable& deliverable) {
+void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
   if (auto failure = screen::AllocBuffers()) platform::Fatal(*failure);
   screen::SetVideoMode(platform::VideoMode::Graphics);
-  if (auto failure = pcx::LoadPcx("texmap.pcx", screen::TextureSeg)) platform::Fatal(*failure);
+  if (auto failure = LoadTexture(texture, screen::TextureSeg)) platform::Fatal(*failure);
   render::BuildShades(pcx::Palette);
   pcx::ApplyPalette();
   platform::SetTickZero();
@@ -61,6 +61,11 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     case Command::Fly:
       break;
   }
+  TextureChoice texture;
+  if (!options.texture.empty() && !ChooseTexture(options.texture, &texture, &message)) {
+    platform::Notice(message);
+    return kExitUsage;
+  }
   std::vector<std::unique_ptr<platform::Output>> outputs;
   if (!options.screenshot.empty()) {
     auto screenshot = platform::OpenScreenshot(options.screenshot, &message);
@@ -77,7 +82,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     return kExitNoDisplay;
   }
 
-  StartUp(deliverable);
+  StartUp(deliverable, texture);
   const Flight flight = Fly(deliverable, options.frameLimit);
   const double rate = FrameRate(flight.frames, platform::ElapsedTicks());
 

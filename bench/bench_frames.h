@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "render/frame_texels.h"
 #include "render/tracer_config.h"
 #include "tests/checker_texture.h"
 
@@ -24,7 +25,7 @@ double FrameTime(int n);
 
 // The Texture offset (angle byte × 256 + depth byte) that the configuration
 // draws at each of the 64000 pixels of the frame for time t.
-std::vector<uint16_t> TexelOffsets(const render::TracerConfig& config, double t);
+render::TexelOffsets TexelOffsets(const render::TracerConfig& config, double t);
 
 // The display after tunnel1 has drawn its frame at `time` through a
 // synthetic texture of the 32 base colours and their shades: a picture with

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/failure.h"
 #include "screen/seg_buffer.h"
@@ -15,7 +16,8 @@ namespace pcx {
 inline constexpr size_t kReadBufferBytes = 10000;
 
 // LoadPcx reading the pixel data in chunks of `chunkBytes` (at least 1).
-[[nodiscard]] std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuffer destination,
-                                                 size_t chunkBytes);
+[[nodiscard]] std::optional<platform::Failure> LoadPcxInChunks(
+    const std::string& name, SegBuffer destination, size_t chunkBytes,
+    std::string_view missingAdvice = {});
 
 }  // namespace pcx

@@ -92,21 +92,23 @@ bool FileExists(const std::string& name, int& error) {
   return error == 0;
 }
 
-std::string MissingHint(const std::string& name, int error) {
+std::string MissingHint(const std::string& name, int error, std::string_view advice) {
   std::string why = "cannot be read (" + platform::ErrorText(error) + ")";
   if (error == ENOENT) {
     why = name.find('/') == std::string::npos ? "not found in the current directory"
                                               : "not found";
   }
-  return name + " " + why + "; flying with a black palette";
+  std::string hint = name + " " + why + "; flying with a black palette";
+  if (!advice.empty()) hint.append(" (").append(advice).append(")");
+  return hint;
 }
 
 }  // namespace
 
 std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuffer destination,
-                                                 size_t chunkBytes) {
+                                                 size_t chunkBytes, std::string_view missingAdvice) {
   if (int missing = 0; !FileExists(name, missing)) {
-    platform::Notice(MissingHint(name, missing));
+    platform::Notice(MissingHint(name, missing, missingAdvice));
     return std::nullopt;  // nothing changed: not the destination, not the Palette
   }
   DecoderState state;  // offset 0, no run pending: every load is a fresh stream
@@ -172,8 +174,9 @@ std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuf
   return std::nullopt;
 }
 
-std::optional<platform::Failure> LoadPcx(std::string name, SegBuffer destination) {
-  return LoadPcxInChunks(name, destination, kReadBufferBytes);
+std::optional<platform::Failure> LoadPcx(std::string name, SegBuffer destination,
+                                         std::string_view missingAdvice) {
+  return LoadPcxInChunks(name, destination, kReadBufferBytes, missingAdvice);
 }
 
 void ApplyPalette() {

@@ -9,7 +9,7 @@
 #include <array>
 #include <vector>
 
-#include "tools/png_reader.h"
+#include "texture/png_reader.h"
 
 namespace texture {
 

@@ -15,8 +15,8 @@
 
 #include <vector>
 
-#include "tools/fit_texture.h"
-#include "tools/texture_image.h"
+#include "texture/fit_texture.h"
+#include "texture/texture_image.h"
 
 namespace texture {
 

@@ -1,11 +1,11 @@
-#include "tools/shade_quantiser.h"
+#include "texture/shade_quantiser.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
 
-#include "tools/shade_palette.h"
+#include "texture/shade_palette.h"
 
 namespace texture {
 namespace {

@@ -1,9 +1,9 @@
-#include "tools/fit_texture.h"
+#include "texture/fit_texture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/texture_image.h"
+#include "texture/texture_image.h"
 
 namespace texture {
 namespace {

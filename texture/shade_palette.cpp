@@ -1,4 +1,4 @@
-#include "tools/shade_palette.h"
+#include "texture/shade_palette.h"
 
 #include <cstddef>
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct RgbImage {
 
 // Pictures larger than this many pixels are refused rather than read.
 inline constexpr int64_t kMostPixels = int64_t(1) << 26;  // 67 million
+
+// The eight bytes every PNG file begins with.
+inline constexpr size_t kPngSignatureBytes = 8;
+
+// True when `head` (a file's first bytes) starts with the PNG signature.
+bool HasPngSignature(std::span<const uint8_t> head);
 
 // False with `error` naming the file and the reason when it cannot be read.
 bool ReadPng(const std::string& path, RgbImage* image, std::string* error);

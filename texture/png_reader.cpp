@@ -1,4 +1,4 @@
-#include "tools/png_reader.h"
+#include "texture/png_reader.h"
 
 #include <png.h>
 
@@ -39,7 +39,7 @@ bool Fail(std::string* error, const std::string& path, const std::string& reason
 bool Decode(Reader& reader, std::FILE* file, RgbImage* image, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(reader.png))) return false;
   png_init_io(reader.png, file);
-  png_set_sig_bytes(reader.png, 8);
+  png_set_sig_bytes(reader.png, int(kPngSignatureBytes));
   png_read_info(reader.png, reader.info);
   const png_uint_32 width = png_get_image_width(reader.png, reader.info);
   const png_uint_32 height = png_get_image_height(reader.png, reader.info);
@@ -83,15 +83,18 @@ void DropAlpha(RgbImage* image) {
 
 }  // namespace
 
+bool HasPngSignature(std::span<const uint8_t> head) {
+  return head.size() >= kPngSignatureBytes &&
+         png_sig_cmp(head.data(), 0, kPngSignatureBytes) == 0;
+}
+
 bool ReadPng(const std::string& path, RgbImage* image, std::string* error) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return Fail(error, path, std::strerror(errno));
-  png_byte signature[8] = {};
+  uint8_t signature[kPngSignatureBytes] = {};
   const size_t got = std::fread(signature, 1, sizeof signature, file.get());
   if (std::ferror(file.get())) return Fail(error, path, std::strerror(errno));
-  if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
-    return Fail(error, path, "not a PNG file");
-  }
+  if (!HasPngSignature(std::span(signature, got))) return Fail(error, path, "not a PNG file");
   Reader reader;
   reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
   if (reader.png) reader.info = png_create_info_struct(reader.png);

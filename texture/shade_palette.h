@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "pcx/palette.h"
-#include "tools/texture_image.h"
+#include "texture/texture_image.h"
 
 namespace texture {
 
