@@ -10,3 +10,7 @@ foreach(test terminal_backend_test terminal_graphics_test)
   target_link_libraries(${test} PRIVATE terminal_test_support)
   add_dependencies(${test} tunnel1 tunnel2 tunnel3 tunnel4 tunnel5)
 endforeach()
+
+# Real terminals (xterm, kitty) on the window tests' private X server.
+target_link_libraries(terminal_emulator_test PRIVATE terminal_test_support window_test_support)
+add_dependencies(terminal_emulator_test tunnel1 tunnel3)

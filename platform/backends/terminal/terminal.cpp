@@ -201,16 +201,16 @@ class TerminalBackend final : public Backend {
     ShowLastFrame();
     LeaveScreen(kWaitForever);
     graphics_ = 0;
+    keyboard_.GiveBack();  // in the flight's modes, as if typed during it
     keyboard_.Restore();
-    keyboard_.GiveBack();
     active_ = 0;
     DropFrame();
   }
 
   void RestoreFromSignal() override {
     LeaveScreen(kSignalPatience);
+    keyboard_.GiveBack();  // in the flight's modes, as if typed during it
     keyboard_.Restore();
-    keyboard_.GiveBack();
   }
 
   // Ctrl+Z: the user's screen and input modes back.

@@ -1,0 +1,260 @@
+// The picture modes in real terminals: under a private X server xterm as a
+// VT340 shows the sixel picture and kitty the kitty picture, both chosen by
+// asking, and what the X server shows is compared loosely with the frame;
+// inside tmux the flight is drawn in half blocks without asking. Skipped,
+// with the reason, where a terminal is not installed or cannot start here
+// (kitty needs OpenGL, from Mesa's software renderer).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/png_file.h"
+#include "tests/terminal_pictures.h"
+#include "tests/window_x_server.h"
+
+namespace terminal_test {
+namespace {
+
+using window_testing::CaptureWindow;
+using window_testing::Command;
+using window_testing::FindShownWindow;
+using window_testing::PollUntil;
+using window_testing::Screenshot;
+using std::chrono::milliseconds;
+
+std::string Program(int n) { return TUNNEL_BINARY_DIR "/apps/tunnel" + std::to_string(n); }
+
+bool Installed(const std::string& tool) {
+  return Command("sh -c 'command -v " + tool + "'").has_value();
+}
+
+// A program started in `directory`, cut off after a minute whatever happens.
+class Started {
+ public:
+  Started(const std::vector<std::string>& command, const std::filesystem::path& directory) {
+    std::vector<std::string> words{"timeout", "60"};
+    words.insert(words.end(), command.begin(), command.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      if (chdir(directory.c_str()) == 0) execvp("timeout", argv.data());
+      _exit(127);
+    }
+  }
+  ~Started() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+struct Box {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct Frame {
+  int border = 0;      // pixels round the edge that the window system draws
+  int fromColumn = 0;  // only columns from here on count for the bottom
+};
+
+// The smallest box holding every pixel that differs from the background,
+// inside the window's border; the background is the colour just inside its
+// bottom-right corner. Text at the left below the picture is left out by
+// starting the columns that count for the bottom to its right.
+Box PictureBox(const Screenshot& shot, Frame frame) {
+  const int b = frame.border;
+  const uint32_t background = shot.At(shot.width - 1 - b, shot.height - 1 - b);
+  int left = shot.width, top = shot.height, right = -1, bottom = -1;
+  for (int y = b; y < shot.height - b; ++y) {
+    for (int x = b; x < shot.width - b; ++x) {
+      if (shot.At(x, y) == background) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y);
+      if (x >= frame.fromColumn) bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0 || bottom < top) return {};
+  return Box{left, top, right - left + 1, bottom - top + 1};
+}
+
+// The most colour changes along one row: half blocks make at most one a
+// character cell, a picture in the terminal's own pixels many more.
+int MostChangesInARow(const Picture& picture) {
+  int most = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    int changes = 0;
+    for (int x = 1; x < picture.width; ++x) changes += picture.At(x, y) != picture.At(x - 1, y);
+    most = std::max(most, changes);
+  }
+  return most;
+}
+
+// The right half of a picture, where the report's text never reaches.
+Picture RightHalf(const Picture& picture) {
+  Picture half{picture.width - picture.width / 2, picture.height, {}};
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = picture.width / 2; x < picture.width; ++x) half.pixels.push_back(picture.At(x, y));
+  }
+  return half;
+}
+
+Picture Cut(const Screenshot& shot, Box box) {
+  Picture picture{box.width, box.height, {}};
+  for (int y = 0; y < box.height; ++y) {
+    for (int x = 0; x < box.width; ++x) picture.pixels.push_back(shot.At(box.left + x, box.top + y));
+  }
+  return picture;
+}
+
+class TerminalEmulatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+      if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (apt-get install xvfb xdotool x11-apps)";
+    }
+    server_ = std::make_unique<window_testing::XServer>();
+    if (!server_->Failure().empty()) GTEST_SKIP() << server_->Failure();
+    char pattern[] = "/tmp/terminal_emulator_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    std::filesystem::copy_file(TUNNEL_SOURCE_DIR "/assets/texmap.pcx", directory_ / "texmap.pcx");
+  }
+  void TearDown() override {
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
+  }
+
+  std::unique_ptr<window_testing::XServer> server_;
+  std::filesystem::path directory_;
+};
+
+// xterm, asked, shows the sixel picture. Told not to switch screens, it
+// keeps the last frame on its screen after the flight, with the report
+// written at the left of the picture's last row: the right half of the
+// picture must be that of the frame, at 4:3, in the terminal's pixels.
+TEST_F(TerminalEmulatorTest, XtermShowsTheSixelPicture) {
+  if (!Installed("xterm")) GTEST_SKIP() << "xterm is not installed (apt-get install xterm)";
+  const std::string shot = (directory_ / "shot.png").string();
+  Started xterm({"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-xrm",
+                 "XTerm*titeInhibit: true", "-hold", "-T", "tunnel-xterm", "-geometry",
+                 "80x30+0+0", "-e", Program(1), "--display=terminal", "--frames=20",
+                 "--screenshot=" + shot},
+                directory_);
+  const std::string id = FindShownWindow("tunnel-xterm", milliseconds(20000));
+  if (id.empty()) GTEST_SKIP() << "xterm did not start on the private X server";
+  ASSERT_TRUE(PollUntil([&] { return std::filesystem::exists(shot); }, milliseconds(30000)))
+      << "the flight did not end";
+  usleep(1'000'000);  // the report written
+  const auto capture = CaptureWindow(id);
+  ASSERT_TRUE(capture);
+  const Box box = PictureBox(*capture, Frame{1, capture->width / 2});  // X's 1-pixel border
+  ASSERT_GE(box.width, 320) << "no picture";
+  EXPECT_NEAR(double(box.width) / box.height, 4.0 / 3.0, 0.03);
+  const Picture picture = Cut(*capture, box);
+  EXPECT_GT(MostChangesInARow(picture), 80 + 10) << "half blocks, not sixel";
+  const auto expected = ScaledScreenshot(shot, box.width, box.height);
+  ASSERT_TRUE(expected);
+  const double agreement = Agreement(RightHalf(picture), RightHalf(*expected), 16);
+  RecordProperty("agreement", std::to_string(agreement));
+  EXPECT_GE(agreement, 0.97);
+}
+
+// kitty, asked, gets the kitty picture: a 4:3 picture in the frame's
+// colours and in more than the cells' detail, centred between black bars of
+// a wide window. It is looked at with the program stopped, so that it holds
+// still.
+TEST_F(TerminalEmulatorTest, KittyShowsTheKittyPicture) {
+  if (!Installed("kitty")) GTEST_SKIP() << "kitty is not installed (apt-get install kitty)";
+  const std::string palette = (directory_ / "palette.png").string();
+  ASSERT_TRUE(Command("sh -c 'cd " + directory_.string() + " && " + Program(3) +
+                      " --display=none --frames=1 --screenshot=" + palette + " >/dev/null'"));
+  testing_support::Png png;
+  ASSERT_TRUE(testing_support::ReadPng(palette, &png));
+  const std::string pidFile = (directory_ / "pid").string();
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  Started kitty({"kitty", "--config", "NONE", "-o", "initial_window_width=1000", "-o",
+                 "initial_window_height=600", "-o", "remember_window_size=no", "--title",
+                 "tunnel-kitty", "sh", "-c", "echo $$ >" + pidFile + "; exec " + Program(3) +
+                 " --display=terminal"},
+                directory_);
+  const std::string id = FindShownWindow("tunnel-kitty", milliseconds(30000));
+  if (id.empty()) GTEST_SKIP() << "kitty did not start on the private X server (no OpenGL?)";
+  pid_t program = 0;
+  ASSERT_TRUE(PollUntil(
+      [&] { return (std::ifstream(pidFile) >> program) && program > 0; }, milliseconds(20000)));
+  usleep(3'000'000);  // flying
+  kill(program, SIGSTOP);
+  usleep(500'000);
+  const auto capture = CaptureWindow(id);
+  kill(program, SIGCONT);
+  kill(program, SIGTERM);
+  ASSERT_TRUE(capture);
+  const Box box = PictureBox(*capture, Frame{});
+  ASSERT_GE(box.width, 320) << "no picture";
+  // Whole cells: 4:3 within a cell or so.
+  EXPECT_NEAR(double(box.width) / box.height, 4.0 / 3.0, 0.08);
+  const Picture picture = Cut(*capture, box);
+  EXPECT_GT(MostChangesInARow(picture), 111 + 10) << "half blocks, not kitty graphics";
+  size_t inPalette = 0;
+  for (uint32_t pixel : picture.pixels) {
+    for (const png_color& c : png.palette) {
+      if (std::abs(int(pixel >> 16) - c.red) <= 8 && std::abs(int((pixel >> 8) & 0xFF) - c.green) <= 8 &&
+          std::abs(int(pixel & 0xFF) - c.blue) <= 8) {
+        ++inPalette;
+        break;
+      }
+    }
+  }
+  RecordProperty("in_palette", std::to_string(double(inPalette) / picture.pixels.size()));
+  EXPECT_GE(double(inPalette) / picture.pixels.size(), 0.95);
+}
+
+// Inside tmux, which passes neither picture protocol on reliably, the
+// flight is drawn in half blocks and the terminal is not asked anything:
+// what the program wrote to its pane holds no question.
+TEST(TerminalMultiplexer, TmuxGetsBlocksUnasked) {
+  if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed (apt-get install tmux)";
+  char pattern[] = "/tmp/terminal_tmux_test.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  const std::string tmux = "tmux -f /dev/null -S " + (directory / "socket").string() + " ";
+  const std::string written = (directory / "written").string();
+  ASSERT_TRUE(Command(tmux + "new-session -d -x 80 -y 30 'sleep 60'"));
+  ASSERT_TRUE(Command(tmux + "pipe-pane -o 'cat >>" + written + "'"));
+  ASSERT_TRUE(Command(tmux + "respawn-pane -k '" + Program(3) + " --display=terminal; sleep 60'"));
+  std::string screen;
+  const bool drawn = PollUntil(
+      [&] {
+        screen = Command(tmux + "capture-pane -p").value_or("");
+        return screen.find("\u2580") != std::string::npos;
+      },
+      milliseconds(10000));
+  Command(tmux + "kill-server");
+  std::ifstream in(written, std::ios::binary);
+  const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(directory);
+  EXPECT_TRUE(drawn) << screen;
+  EXPECT_EQ(out.find("\x1b_G"), std::string::npos) << "kitty graphics asked for";
+  EXPECT_EQ(out.find("\x1b[c"), std::string::npos) << "device attributes asked for";
+}
+
+}  // namespace
+}  // namespace terminal_test
