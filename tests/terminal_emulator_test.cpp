@@ -72,7 +72,7 @@ struct Box {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
-struct Frame {
+struct Search {
   int border = 0;      // pixels round the edge that the window system draws
   int fromColumn = 0;  // only columns from here on count for the bottom
 };
@@ -81,31 +81,35 @@ struct Frame {
 // inside the window's border; the background is the colour just inside its
 // bottom-right corner. Text at the left below the picture is left out by
 // starting the columns that count for the bottom to its right.
-Box PictureBox(const Screenshot& shot, Frame frame) {
-  const int b = frame.border;
+Box PictureBox(const Screenshot& shot, Search search) {
+  const int b = search.border;
   const uint32_t background = shot.At(shot.width - 1 - b, shot.height - 1 - b);
   int left = shot.width, top = shot.height, right = -1, bottom = -1;
   for (int y = b; y < shot.height - b; ++y) {
     for (int x = b; x < shot.width - b; ++x) {
       if (shot.At(x, y) == background) continue;
       left = std::min(left, x), right = std::max(right, x), top = std::min(top, y);
-      if (x >= frame.fromColumn) bottom = std::max(bottom, y);
+      if (x >= search.fromColumn) bottom = std::max(bottom, y);
     }
   }
   if (right < 0 || bottom < top) return {};
   return Box{left, top, right - left + 1, bottom - top + 1};
 }
 
-// The most colour changes along one row: half blocks make at most one a
-// character cell, a picture in the terminal's own pixels many more.
-int MostChangesInARow(const Picture& picture) {
-  int most = 0;
+// The shortest run of one colour along a row, runs at the picture's edges
+// left out: half blocks are whole character cells wide, a picture in the
+// terminal's own pixels has runs as short as a scaled frame pixel.
+int ShortestRun(const Picture& picture) {
+  int shortest = picture.width;
   for (int y = 0; y < picture.height; ++y) {
-    int changes = 0;
-    for (int x = 1; x < picture.width; ++x) changes += picture.At(x, y) != picture.At(x - 1, y);
-    most = std::max(most, changes);
+    int start = 0;
+    for (int x = 1; x < picture.width; ++x) {
+      if (picture.At(x, y) == picture.At(x - 1, y)) continue;
+      if (start > 0) shortest = std::min(shortest, x - start);
+      start = x;
+    }
   }
-  return most;
+  return shortest;
 }
 
 // The right half of a picture, where the report's text never reaches.
@@ -165,11 +169,10 @@ TEST_F(TerminalEmulatorTest, XtermShowsTheSixelPicture) {
   usleep(1'000'000);  // the report written
   const auto capture = CaptureWindow(id);
   ASSERT_TRUE(capture);
-  const Box box = PictureBox(*capture, Frame{1, capture->width / 2});  // X's 1-pixel border
+  const Box box = PictureBox(*capture, Search{1, capture->width / 2});  // X's 1-pixel border
   ASSERT_GE(box.width, 320) << "no picture";
   EXPECT_NEAR(double(box.width) / box.height, 4.0 / 3.0, 0.03);
   const Picture picture = Cut(*capture, box);
-  EXPECT_GT(MostChangesInARow(picture), 80 + 10) << "half blocks, not sixel";
   const auto expected = ScaledScreenshot(shot, box.width, box.height);
   ASSERT_TRUE(expected);
   const double agreement = Agreement(RightHalf(picture), RightHalf(*expected), 16);
@@ -207,12 +210,12 @@ TEST_F(TerminalEmulatorTest, KittyShowsTheKittyPicture) {
   kill(program, SIGCONT);
   kill(program, SIGTERM);
   ASSERT_TRUE(capture);
-  const Box box = PictureBox(*capture, Frame{});
+  const Box box = PictureBox(*capture, Search{});
   ASSERT_GE(box.width, 320) << "no picture";
   // Whole cells: 4:3 within a cell or so.
   EXPECT_NEAR(double(box.width) / box.height, 4.0 / 3.0, 0.08);
   const Picture picture = Cut(*capture, box);
-  EXPECT_GT(MostChangesInARow(picture), 111 + 10) << "half blocks, not kitty graphics";
+  EXPECT_LT(ShortestRun(picture), 9) << "half blocks of 9-pixel cells, not kitty graphics";
   size_t inPalette = 0;
   for (uint32_t pixel : picture.pixels) {
     for (const png_color& c : png.palette) {

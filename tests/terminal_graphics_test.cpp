@@ -219,6 +219,29 @@ TEST_F(TerminalGraphicsTest, AResizeLaysTheSixelPictureOutAgain) {
   ExpectEndedClean(run, "q");
 }
 
+// Ctrl+Z in the kitty mode: the image deleted and the terminal given back
+// while stopped; "fg" brings the picture back, in the same image id.
+TEST_F(TerminalGraphicsTest, CtrlZDeletesTheKittyImageAndFgBringsItBack) {
+  PtyRun run(Program(3), {"--display=terminal", "--terminal-graphics=kitty"}, directory_, 100, 40,
+             Environment(), 800, 640);
+  ASSERT_TRUE(run.WaitForOutput(kKittyImage));
+  run.Type("\x1a");
+  const ProgramState stopped = run.WaitForChange();
+  ASSERT_EQ(stopped.kind, ProgramState::Stopped);
+  const std::string& out = run.Output();
+  const size_t left = out.rfind(kLeave);
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_GT(left, out.rfind(kKittyImage));
+  EXPECT_LT(out.rfind(kKittyDelete), left);
+  EXPECT_GT(out.rfind(kKittyDelete), out.rfind(kKittyImage)) << "the image outlives the stop";
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
+  const size_t mark = out.size();
+  run.Continue();
+  EXPECT_TRUE(run.WaitForOutput("\x1b_Ga=T,q=2,f=24,s=320,v=200,i=1,p=1,", mark));
+  run.Type("q");
+  ExpectEndedClean(run, "q");
+}
+
 // Signals and Ctrl+C in the picture modes: the image deleted, the screen
 // and modes given back.
 TEST_F(TerminalGraphicsTest, EveryWayOutGivesTheTerminalBack) {
