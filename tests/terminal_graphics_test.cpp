@@ -141,6 +141,22 @@ TEST_F(TerminalGraphicsTest, ATerminalThatNeverAnswersGetsBlocksQuickly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// An answer that the end of the wait cuts in two is still an answer: its
+// start is not taken for a key (which would end the flight) and its rest is
+// taken out when it comes, so that the shell reads only what was typed.
+TEST_F(TerminalGraphicsTest, AnAnswerCutByTheEndOfTheWaitIsNoKey) {
+  PtyRun run(Program(3), {"--display=terminal"}, directory_, 100, 40, Environment(), 800, 640);
+  ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
+  run.Type("\x1b[?62;");
+  usleep(400'000);  // past the wait
+  run.Type("22c");
+  ASSERT_TRUE(run.WaitForOutput(kBlock, 0, 10000));
+  usleep(200'000);
+  EXPECT_EQ(run.WaitForChange(100).kind, ProgramState::Running) << "the answer ended the flight";
+  run.Type("q");
+  ExpectEndedClean(run, "q");
+}
+
 // The last frame of a --frames flight reaches the terminal whole, in every
 // mode, and is the frame the screenshot holds: the sixel image at the
 // terminal's pixels, the kitty image at 320 × 200 scaled over the cells.

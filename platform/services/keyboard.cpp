@@ -19,7 +19,7 @@ StdinKeyboard::StdinKeyboard() {
 StdinKeyboard::~StdinKeyboard() { Restore(); }
 
 bool StdinKeyboard::KeyWaiting() const {
-  if (keptCount_ > 0) return true;
+  if (KeyKept()) return true;
   pollfd in{STDIN_FILENO, POLLIN, 0};
   int ready = poll(&in, 1, 0);
   if (ready < 0) return !isTerminal_;

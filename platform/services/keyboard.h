@@ -28,6 +28,8 @@ class StdinKeyboard {
   // usable standard input all count as a key, so a run with no keyboard
   // draws one frame and ends.
   bool KeyWaiting() const;
+  // Whether a key is kept (the input itself not looked at).
+  bool KeyKept() const { return keptCount_ > 0; }
   // Terminal: throws away the waiting input and the kept keys.
   void Discard();
   // Reads the input waiting now (terminal only).

@@ -122,7 +122,7 @@ void TakeUnfinished(std::string_view rest, std::string* keys) {
 }
 
 TerminalAnswers AskTerminal(int out, int in, std::string_view questions, int timeoutMs,
-                            std::string* keys) {
+                            std::string* keys, std::string* rest) {
   TerminalAnswers answers;
   for (size_t sent = 0; sent < questions.size();) {
     const ssize_t n = write(out, questions.data() + sent, questions.size() - sent);
@@ -150,7 +150,7 @@ TerminalAnswers AskTerminal(int out, int in, std::string_view questions, int tim
     input.append(buffer, size_t(n));
     input.erase(0, TakeAnswers(input, &answers, keys));
   }
-  TakeUnfinished(input, keys);
+  *rest = input;
   return answers;
 }
 

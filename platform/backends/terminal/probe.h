@@ -40,8 +40,10 @@ size_t TakeAnswers(std::string_view input, TerminalAnswers* answers, std::string
 void TakeUnfinished(std::string_view rest, std::string* keys);
 
 // Writes `questions` to `out` and reads `in` until the device attributes
-// have come or `timeoutMs` has passed. Keys typed meanwhile go to `keys`.
+// have come or `timeoutMs` has passed. Keys typed meanwhile go to `keys`;
+// the unfinished bytes at the end, which may still become an answer, to
+// `rest`.
 TerminalAnswers AskTerminal(int out, int in, std::string_view questions, int timeoutMs,
-                            std::string* keys);
+                            std::string* keys, std::string* rest);
 
 }  // namespace platform

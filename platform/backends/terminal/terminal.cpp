@@ -119,12 +119,17 @@ class TerminalBackend final : public Backend {
     // back for a line end.
     if (asked == TerminalGraphics::Auto && keyboard_.IsTerminal() && !Set("TMUX") &&
         !Set("STY")) {
-      std::string keys;
+      std::string keys, rest;
       const TerminalAnswers answers =
           AskTerminal(tty, STDIN_FILENO, TerminalQuestions(!direct, geometry.width == 0),
-                      kProbeMs, &keys);
+                      kProbeMs, &keys, &rest);
+      if (answers.complete) {
+        TakeUnfinished(rest, &keys);
+      } else {  // the rest may be the start of a late answer
+        lateInput_ = rest;
+        lateAnswersUntil_ = MonotonicNanoseconds() + kLateAnswersNs;
+      }
       keyboard_.Keep(keys);
-      if (!answers.complete) lateAnswersUntil_ = MonotonicNanoseconds() + kLateAnswersNs;
       drawing_ = answers.kittyGraphics ? Drawing::Kitty
                  : answers.sixel       ? Drawing::Sixel
                                        : Drawing::Blocks;
@@ -190,9 +195,13 @@ class TerminalBackend final : public Backend {
     }
   }
 
+  // While late answers are looked for, input is a key only once it has been
+  // read and found to be no answer: bytes that arrive meanwhile may be the
+  // rest of one.
   DisplayEvents PollEvents() override {
     if (lateAnswersUntil_ != 0) TakeLateAnswers();
-    return DisplayEvents{keyboard_.KeyWaiting(), false};
+    return DisplayEvents{lateAnswersUntil_ != 0 ? keyboard_.KeyKept() : keyboard_.KeyWaiting(),
+                         false};
   }
 
   void DiscardKeys() override { keyboard_.Discard(); }
