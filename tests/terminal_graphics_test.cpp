@@ -222,17 +222,24 @@ TEST_F(TerminalGraphicsTest, TheLastBlocksFrameReachesTheTerminalWhole) {
   EXPECT_EQ(Count(out.substr(0, out.rfind(kLeave)), kBlock, entered), 9600u);
 }
 
-// A resize lays the sixel picture out again, keeping the cell's size in
-// pixels: 50 × 20 cells of 8 × 16 leave 400 × 304, so 400 × 300.
-TEST_F(TerminalGraphicsTest, AResizeLaysTheSixelPictureOutAgain) {
-  PtyRun run(Program(3), {"--display=terminal", "--terminal-graphics=sixel"}, directory_, 100, 40,
-             Environment(), 800, 640);
-  ASSERT_TRUE(run.WaitForOutput("\"1;1;800;600"));
-  const size_t mark = run.Output().size();
-  run.Resize(50, 20);
-  EXPECT_TRUE(run.WaitForOutput("\"1;1;400;300", mark));
-  run.Type("q");
-  ExpectEndedClean(run, "q");
+// A resize lays the picture out again, keeping the cell's size in pixels:
+// 100 × 40 cells of 8 × 16 hold 800 × 600, 50 × 20 hold 400 × 300 (sixel:
+// above the free bottom row); kitty's picture takes the whole cells nearest.
+TEST_F(TerminalGraphicsTest, AResizeLaysThePictureOutAgain) {
+  const struct {
+    const char *mode, *before, *after;
+  } cases[] = {{"sixel", "\"1;1;800;600", "\"1;1;400;300"}, {"kitty", ",c=100,r=38", ",c=50,r=19"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PtyRun run(Program(3), {"--display=terminal", std::string("--terminal-graphics=") + c.mode},
+               directory_, 100, 40, Environment(), 800, 640);
+    ASSERT_TRUE(run.WaitForOutput(c.before));
+    const size_t mark = run.Output().size();
+    run.Resize(50, 20);
+    EXPECT_TRUE(run.WaitForOutput(c.after, mark));
+    run.Type("q");
+    ExpectEndedClean(run, "q");
+  }
 }
 
 // Ctrl+Z in the kitty mode: the image deleted and the terminal given back
