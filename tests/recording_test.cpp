@@ -165,6 +165,18 @@ TEST_F(Recording, AnotherDecoderReadsTheSamePictures) {
   EXPECT_NE(verbose.out.find("Iterations: 0"), std::string::npos) << verbose.out;
 }
 
+// The README's recording is what its command makes: tunnel3's first 110
+// frames through the bundled texture, small enough to show on a web page.
+TEST(ReadmeRecording, IsTunnel3sFirstFrames) {
+  const std::string path = std::string(TUNNEL_SOURCE_DIR) + "/docs/tunnel3.gif";
+  EXPECT_LT(fs::file_size(path), 2000000u);
+  Gif gif;
+  std::string error;
+  ASSERT_TRUE(testing_support::ReadGif(path, &gif, &error)) << error;
+  EXPECT_EQ(gif.frames.size(), 110u);
+  ExpectRecordedFlight(gif, 3, kTexture, 1, 1);
+}
+
 TEST_F(Recording, BadOptionsAreRefusedBeforeTheFlight) {
   const struct {
     std::vector<std::string> args;
