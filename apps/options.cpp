@@ -97,6 +97,10 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     *message = "--record-from and --record-scale shape a recording: give --record=FILE.gif too";
     return Command::Invalid;
   }
+  if (!recording.path.empty() && recording.path == options->screenshot) {
+    *message = "--record and --screenshot name the same file, " + recording.path;
+    return Command::Invalid;
+  }
   if (!recording.path.empty() && options->frameLimit && recording.firstFrame > options->frameLimit) {
     *message = "--record-from=" + std::to_string(recording.firstFrame) + " is after the last frame (--frames=" +
                std::to_string(options->frameLimit) + "): nothing would be recorded";

@@ -193,6 +193,7 @@ TEST_F(Recording, BadOptionsAreRefusedBeforeTheFlight) {
       {{"--record-from=3"}, "--record="},
       {{"--record-scale=2"}, "--record="},
       {{"--record=a.gif", "--frames=4", "--record-from=5"}, "--record-from=5"},
+      {{"--record=a.gif", "--screenshot=a.gif"}, "--screenshot"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {ProgramPath(1), "--display=none"};
@@ -252,6 +253,27 @@ TEST_F(Recording, AWriteFailingDuringTheFlightLeavesNoFile) {
   EXPECT_EQ(removed.out, Report(1, removed.out));
   EXPECT_NE(removed.err.find("cannot write the recording " + lost), std::string::npos) << removed.err;
   EXPECT_EQ(Names(dir_), std::vector<std::string>{});
+}
+
+// Flights that end without a recording: one that ends before the frame the
+// recording was to start at, and one stopped by a runtime error.
+TEST_F(Recording, AFlightEndingBeforeTheRecordingLeavesNoFile) {
+  const std::string gif = Path("flight.gif");
+  // No keyboard: one frame, and the recording was to start at the fifth.
+  const auto early = RunProcess({ProgramPath(2), "--display=none", "--record-from=5", "--record=" + gif}, InDir());
+  EXPECT_EQ(early.exitCode, 2) << early.err;
+  EXPECT_EQ(early.out, Report(2, early.out));
+  EXPECT_NE(early.err.find("cannot write the recording " + gif + ": the flight ended at frame 1, before frame 5"),
+            std::string::npos)
+      << early.err;
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{});
+
+  std::ofstream(dir_ / "short.pcx") << "too short for a header";
+  const auto broken = RunProcess({ProgramPath(3), "--display=none", "--frames=50", "--texture=" + Path("short.pcx"),
+                                  "--record=" + gif},
+                                 InDir());
+  EXPECT_EQ(broken.exitCode, 100) << broken.err;
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"short.pcx"});
 }
 
 // Ctrl+C: the flight ends as for a key, the recording is finished with the

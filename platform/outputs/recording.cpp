@@ -15,18 +15,19 @@ class Recording final : public Output {
   explicit Recording(const RecordingOptions& options)
       : path_(options.path), firstFrame_(options.firstFrame), gif_(options.scale) {}
 
-  bool Open(std::string* reason) { return file_.Open(path_, reason); }
-
+  // The file is begun with the first frame recorded, once the machine's
+  // signal handlers are there to remove it on the way out.
   void Frame(const VirtualDisplay& display) override {
     ++frames_;
     if (frames_ < firstFrame_ || !failure_.empty()) return;
+    if (frames_ == firstFrame_ && !file_.Open(path_, &failure_)) return;
     if (!gif_.AddFrame(display.memory.data(), display.colours)) return Fail("encoding failed");
     Write();
   }
 
   bool Finish(const VirtualDisplay&, std::string* error) override {
     if (failure_.empty() && frames_ < firstFrame_) {
-      Fail("the flight ended after " + std::to_string(frames_) + " frames, before frame " +
+      Fail("the flight ended at frame " + std::to_string(frames_) + ", before frame " +
            std::to_string(firstFrame_) + " where the recording was to start");
     }
     if (failure_.empty()) {
@@ -67,13 +68,13 @@ class Recording final : public Output {
 }  // namespace
 
 std::unique_ptr<Output> OpenRecording(const RecordingOptions& options, std::string* error) {
-  auto recording = std::make_unique<Recording>(options);
+  WholeFile probe;  // the same check the first frame's open makes
   std::string reason;
-  if (!recording->Open(&reason)) {
+  if (!probe.Open(options.path, &reason)) {
     *error = Sentence(options.path, reason);
     return nullptr;
   }
-  return recording;
+  return std::make_unique<Recording>(options);
 }
 
 }  // namespace platform

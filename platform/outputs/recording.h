@@ -19,10 +19,9 @@ struct RecordingOptions {
   int scale = 1;            // each pixel as a scale × scale square, 1 .. encode::kGifMaxScale
 };
 
-// The recording output, its temporary file created; null with a sentence in
-// `error` when no file can be written there (checked before the flight).
-// A write that fails during the flight removes the file at once; the finish
-// then reports it.
+// The recording output; null with a sentence in `error` when no file can be
+// written there (checked before the flight). A write that fails during the
+// flight removes the file at once; the finish then reports it.
 std::unique_ptr<Output> OpenRecording(const RecordingOptions& options, std::string* error);
 
 }  // namespace platform
