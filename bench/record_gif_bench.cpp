@@ -49,7 +49,7 @@ const Flight& BundledFlight() {
 void RecordGif(benchmark::State& state, int scale) {
   const Flight& flight = BundledFlight();
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  encode::GifEncoder encoder(scale);
+  encode::GifEncoder encoder(encode::kFrameWidth, encode::kFrameHeight, scale);
   double bytes = 0;
   int n = 0;
   for (auto _ : state) {

@@ -33,7 +33,8 @@ constexpr GifByteType kLoopForever[3] = {1, 0, 0};
 
 }  // namespace
 
-GifEncoder::GifEncoder(int scale) : scale_(scale), row_(size_t(kFrameWidth * scale)) {}
+GifEncoder::GifEncoder(int width, int height, int scale)
+    : width_(width), height_(height), scale_(scale), row_(size_t(width * scale)) {}
 
 GifEncoder::~GifEncoder() {
   if (gif_) EGifCloseFile(gif_, nullptr);
@@ -46,7 +47,7 @@ bool GifEncoder::Begin(const ColourTable& colours) {
   const ColourMap global(colours);
   static const char kApplication[] = "NETSCAPE2.0";
   if (!global.map ||
-      EGifPutScreenDesc(gif_, kFrameWidth * scale_, kFrameHeight * scale_, 8, 0, global.map) != GIF_OK ||
+      EGifPutScreenDesc(gif_, width_ * scale_, height_ * scale_, 8, 0, global.map) != GIF_OK ||
       EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
       EGifPutExtensionBlock(gif_, 11, kApplication) != GIF_OK ||
       EGifPutExtensionBlock(gif_, sizeof kLoopForever, kLoopForever) != GIF_OK ||
@@ -69,22 +70,22 @@ bool GifEncoder::AddFrame(const uint8_t* pixels, const ColourTable& colours) {
   const size_t length = EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(length), extension) != GIF_OK) return false;
 
-  const int width = kFrameWidth * scale_;
+  const int width = width_ * scale_, height = height_ * scale_;
   if (colours == global_) {
-    if (EGifPutImageDesc(gif_, 0, 0, width, kFrameHeight * scale_, false, nullptr) != GIF_OK) return false;
+    if (EGifPutImageDesc(gif_, 0, 0, width, height, false, nullptr) != GIF_OK) return false;
   } else {
     const ColourMap local(colours);
     if (!local.map ||
-        EGifPutImageDesc(gif_, 0, 0, width, kFrameHeight * scale_, false, local.map) != GIF_OK) {
+        EGifPutImageDesc(gif_, 0, 0, width, height, false, local.map) != GIF_OK) {
       return false;
     }
   }
-  for (int y = 0; y < kFrameHeight; ++y) {
-    const uint8_t* source = pixels + y * kFrameWidth;
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* source = pixels + size_t(y) * size_t(width_);
     if (scale_ == 1) {
-      std::memcpy(row_.data(), source, kFrameWidth);
+      std::memcpy(row_.data(), source, size_t(width_));
     } else {
-      for (int x = 0; x < kFrameWidth; ++x) std::fill_n(&row_[size_t(x * scale_)], scale_, source[x]);
+      for (int x = 0; x < width_; ++x) std::fill_n(&row_[size_t(x * scale_)], scale_, source[x]);
     }
     for (int copy = 0; copy < scale_; ++copy) {
       if (EGifPutLine(gif_, row_.data(), width) != GIF_OK) return false;

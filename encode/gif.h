@@ -2,8 +2,9 @@
 // a frame at a time, so that a recording of any length needs the memory of
 // one frame.
 //
-// The file is 320K × 200K for a scale K of 1 to 4: every pixel of a frame
-// becomes a K × K square of its colour index. The global colour table is the
+// Frames are pictures of colour indices of one size, W × H (320 × 200 for a
+// recording of the display), and the file is WK × HK for a scale K of 1 to
+// 4: every pixel of a frame becomes a K × K square of its colour index. The global colour table is the
 // first frame's colour table expanded to 8 bits (Expand6), exactly as the
 // screenshot's palette; a later frame whose table differs carries its own.
 // Every frame is a whole picture shown for kGifFrameDelay centiseconds.
@@ -27,13 +28,14 @@ inline constexpr int kGifMaxScale = 4;
 
 class GifEncoder {
  public:
-  // `scale` is 1 .. kGifMaxScale.
-  explicit GifEncoder(int scale);
+  // Frames of `width` × `height` pixels, each written as a `scale` × `scale`
+  // square; `scale` is 1 .. kGifMaxScale.
+  GifEncoder(int width, int height, int scale);
   ~GifEncoder();
   GifEncoder(const GifEncoder&) = delete;
   GifEncoder& operator=(const GifEncoder&) = delete;
 
-  // Encodes a frame of 320 × 200 colour indices. The first frame begins the
+  // Encodes a frame of width × height colour indices, row by row. The first frame begins the
   // file: the header, the logical screen, the global colour table and the
   // loop extension (NETSCAPE2.0, loop count 0: forever). False when giflib
   // fails (it ran out of memory); the encoder is then of no further use.
@@ -47,7 +49,7 @@ class GifEncoder {
  private:
   bool Begin(const ColourTable& colours);
 
-  int scale_;
+  int width_, height_, scale_;
   GifFileType* gif_ = nullptr;
   ColourTable global_{};           // the colours of the global colour table
   std::vector<uint8_t> bytes_;     // what giflib wrote during the last call

@@ -33,7 +33,7 @@ std::vector<uint8_t> Pixels(int seed) {
 // Encodes the frames with their colour tables and ends the file.
 std::vector<uint8_t> Encode(int scale, const std::vector<std::vector<uint8_t>>& frames,
                             const std::vector<encode::ColourTable>& colours) {
-  encode::GifEncoder encoder(scale);
+  encode::GifEncoder encoder(encode::kFrameWidth, encode::kFrameHeight, scale);
   std::vector<uint8_t> file;
   for (size_t k = 0; k < frames.size(); ++k) {
     EXPECT_TRUE(encoder.AddFrame(frames[k].data(), colours[k]));
@@ -113,8 +113,38 @@ TEST(GifEncoder, AFrameWhoseColoursChangedCarriesItsOwnTable) {
   for (size_t i = 0; i < pixels.size(); i += 997) EXPECT_EQ(rgb[i], expanded[pixels[i]]) << i;
 }
 
+// Pictures of another size than the display's (tunnel-compare's strip of
+// five frames): an odd width, so that a row's end is no multiple of anything.
+TEST(GifEncoder, FramesOfAnySize) {
+  const int width = 1613, height = 3, scale = 2;
+  std::vector<uint8_t> pixels(size_t(width) * height);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / width);
+  encode::GifEncoder encoder(width, height, scale);
+  ASSERT_TRUE(encoder.AddFrame(pixels.data(), Colours(3)));
+  std::vector<uint8_t> file(encoder.Bytes().begin(), encoder.Bytes().end());
+  ASSERT_TRUE(encoder.End());
+  file.insert(file.end(), encoder.Bytes().begin(), encoder.Bytes().end());
+
+  Gif gif;
+  std::string error;
+  ASSERT_TRUE(testing_support::ReadGif(file, &gif, &error)) << error;
+  EXPECT_EQ(gif.width, width * scale);
+  EXPECT_EQ(gif.height, height * scale);
+  ASSERT_EQ(gif.frames.size(), 1u);
+  const auto& indices = gif.frames[0].indices;
+  ASSERT_EQ(indices.size(), size_t(width * scale) * size_t(height * scale));
+  int wrong = 0;
+  for (int y = 0; y < height * scale; ++y) {
+    for (int x = 0; x < width * scale; ++x) {
+      wrong += indices[size_t(y) * size_t(width * scale) + size_t(x)] !=
+               pixels[size_t(y / scale) * size_t(width) + size_t(x / scale)];
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(GifEncoder, NoFileWithoutAFrame) {
-  encode::GifEncoder encoder(1);
+  encode::GifEncoder encoder(encode::kFrameWidth, encode::kFrameHeight, 1);
   EXPECT_FALSE(encoder.End());
   EXPECT_TRUE(encoder.Bytes().empty());
 }

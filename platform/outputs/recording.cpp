@@ -13,7 +13,7 @@ std::string Sentence(const std::string& path, const std::string& reason) {
 class Recording final : public Output {
  public:
   explicit Recording(const RecordingOptions& options)
-      : path_(options.path), firstFrame_(options.firstFrame), gif_(options.scale) {}
+      : path_(options.path), firstFrame_(options.firstFrame), gif_(encode::kFrameWidth, encode::kFrameHeight, options.scale) {}
 
   // The file is begun with the first frame recorded, once the machine's
   // signal handlers are there to remove it on the way out.
