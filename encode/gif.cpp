@@ -72,6 +72,10 @@ bool GifEncoder::AddFrame(const uint8_t* pixels, const ColourTable& colours) {
 
   const int width = width_ * scale_, height = height_ * scale_;
   if (colours == global_) {
+    // giflib keeps a copy of the last frame's local table, and drops it
+    // without freeing it when a frame has none: it is freed here instead.
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
     if (EGifPutImageDesc(gif_, 0, 0, width, height, false, nullptr) != GIF_OK) return false;
   } else {
     const ColourMap local(colours);
