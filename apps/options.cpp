@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 #include "apps/texture_choice.h"
@@ -97,7 +98,10 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     *message = "--record-from and --record-scale shape a recording: give --record=FILE.gif too";
     return Command::Invalid;
   }
-  if (!recording.path.empty() && recording.path == options->screenshot) {
+  // One file under two spellings (a.gif, ./a.gif, d/../a.gif) is one file.
+  auto spelled = [](const std::string& path) { return std::filesystem::path(path).lexically_normal(); };
+  if (!recording.path.empty() && !options->screenshot.empty() &&
+      spelled(recording.path) == spelled(options->screenshot)) {
     *message = "--record and --screenshot name the same file, " + recording.path;
     return Command::Invalid;
   }
