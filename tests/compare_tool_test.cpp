@@ -326,6 +326,13 @@ TEST(CompareTool, AnUnwritableOutIsRefusedBeforeAnythingIsDone) {
     EXPECT_NE(result.err.find(out), std::string::npos) << out << ": " << result.err;
   }
   EXPECT_EQ(ReadBytes(scratch.dir / "file"), (Bytes{1, 2, 3}));
+
+  fs::create_directories(scratch.dir / "taken" / "compare.gif");
+  const auto taken = Compare({"--out=taken", "--gif"}, scratch.dir);
+  EXPECT_EQ(taken.exitCode, 2);
+  EXPECT_EQ(taken.out, "");
+  EXPECT_NE(taken.err.find("taken/compare.gif"), std::string::npos) << taken.err;
+  EXPECT_EQ(Names(scratch.dir / "taken"), std::vector<std::string>{"compare.gif"});
 }
 
 TEST(CompareTool, AnUnreadableTextureIsReportedWithoutOutput) {
