@@ -6,6 +6,7 @@
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/fill_block_sse2.h"
+#include "render/fill_block_window.h"
 #include "render/ray_cells.h"
 #include "render/tracer_config.h"
 
@@ -98,6 +99,7 @@ void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
 }
 
 void DrawBlocks(const TracerConfig& config, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  if (const FramePass pass = WindowPassFor(config.fillBlock)) return pass(texture, grid, frame);
   std::visit([&](auto fill) { BlockPass(config, fill, texture, grid, frame); }, config.fillBlock);
 }
 

@@ -1,0 +1,289 @@
+#include "render/fill_block_window.h"
+
+#include <variant>
+
+#include "render/fill_block_sse2.h"
+
+// GCC on x86-64: the lanes are enabled for the pass alone, and the processor
+// is asked at run time whether it has them.
+#if defined(TUNNEL_FILL_BLOCK_SSE2) && defined(__GNUC__) && !defined(__clang__)
+#define TUNNEL_FILL_BLOCK_WINDOW 1
+#endif
+
+#if defined(TUNNEL_FILL_BLOCK_WINDOW)
+
+// GCC 12 reports the deliberately undefined lanes inside its own AVX-512
+// intrinsics (`__Y = __Y`) as uninitialised once they are inlined; and it
+// notes that 64-byte vectors pass differently, which matters to no caller:
+// no such vector leaves this file.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "render/fixed_point.h"
+
+namespace render {
+
+namespace {
+
+// The four 8 × 8 interpolators: how corner cells become PackedCoords
+// (angle high, depth low), how the steps are formed and how they are added.
+enum class Kind {
+  kSeparate,       // angle-low cells, steps per coordinate, each coordinate added on its own
+  kPackedSwapped,  // angle-low cells, steps per coordinate, 32-bit additions
+  kPacked,         // depth-low cells, steps per coordinate, 32-bit additions
+  kBorrow,         // depth-low cells, steps from 32-bit differences, 32-bit additions
+};
+
+constexpr bool AddsPerHalf(Kind kind) { return kind == Kind::kSeparate; }
+
+// A block's top-left PackedCoord and steps: pixel (c, r) has
+// tl + r × v + c × (h + r × dh), per 16-bit half (kSeparate) or modulo 2^32.
+struct BlockSteps {
+  uint32_t tl, h, v, dh;
+};
+
+template <Kind kKind>
+BlockSteps StepsAt(SegBuffer grid, uint16_t cell) {
+  uint32_t tl = grid.Read32(cell), tr = grid.Read32(uint16_t(cell + 4));
+  uint32_t bl = grid.Read32(uint16_t(cell + 256)), br = grid.Read32(uint16_t(cell + 260));
+  if constexpr (kKind == Kind::kSeparate || kKind == Kind::kPackedSwapped) {
+    tl = SwapHalves(tl), tr = SwapHalves(tr), bl = SwapHalves(bl), br = SwapHalves(br);
+  }
+  if constexpr (kKind == Kind::kBorrow) {
+    const uint32_t h = EighthOfHalves(tr - tl);
+    return BlockSteps{tl, h, EighthOfHalves(bl - tl), EighthOfHalves(EighthOfHalves(br - bl) - h)};
+  } else {
+    const auto eighths = [](uint32_t p, uint32_t q) {
+      return Pack(Eighth(AngleHalf(p), AngleHalf(q)), Eighth(DepthHalf(p), DepthHalf(q)));
+    };
+    const uint32_t h = eighths(tl, tr);
+    return BlockSteps{tl, h, eighths(tl, bl), eighths(h, eighths(bl, br))};
+  }
+}
+
+// The lowest and highest value of c0 + c × hc + r × vc + c × r × dc over the
+// block's pixels (c, r in 0..7): a bilinear function takes its extremes at
+// the corners.
+struct Range {
+  int64_t low, high;
+};
+Range CornerRange(int64_t c0, int64_t hc, int64_t vc, int64_t dc) {
+  const int64_t right = c0 + 7 * hc, bottom = c0 + 7 * vc, last = bottom + 7 * hc + 49 * dc;
+  return Range{std::min(std::min(c0, right), std::min(bottom, last)),
+               std::max(std::max(c0, right), std::max(bottom, last))};
+}
+
+// The texture window a block reads: `1 << shift` texels of each of the
+// texture rows firstRow, firstRow + 1, … (128 texels in all, rows taken
+// modulo 256), from column firstCol on.
+struct Window {
+  int firstRow, firstCol, shift;
+};
+
+// Whether the block's texels fit a window, and which. The depth half is
+// exact in every kind of addition; the angle's integer byte is bits 24..31
+// of the 32-bit sums (carries included) or of its own 16-bit sums.
+template <Kind kKind>
+bool FindWindow(const BlockSteps& s, Window* window) {
+  const Range depth = CornerRange(DepthHalf(s.tl), int16_t(DepthHalf(s.h)), int16_t(DepthHalf(s.v)),
+                                  int16_t(DepthHalf(s.dh)));
+  int64_t rowLow, rowHigh;
+  if constexpr (AddsPerHalf(kKind)) {
+    const Range angle = CornerRange(AngleHalf(s.tl), int16_t(AngleHalf(s.h)),
+                                    int16_t(AngleHalf(s.v)), int16_t(AngleHalf(s.dh)));
+    rowLow = angle.low >> 8, rowHigh = angle.high >> 8;
+  } else {
+    const Range packed = CornerRange(s.tl, int32_t(s.h), int32_t(s.v), int32_t(s.dh));
+    rowLow = packed.low >> 24, rowHigh = packed.high >> 24;
+  }
+  const int64_t rows = rowHigh - rowLow;  // one less than the rows and columns reached
+  const int64_t cols = (depth.high >> 8) - (depth.low >> 8);
+  const int firstCol = int(depth.low >> 8) & 255;
+  if (firstCol + cols > 255) return false;  // the columns run round the end of a texture row
+  int shift;
+  if (rows < 2 && cols < 64) {
+    shift = 6;
+  } else if (rows < 4 && cols < 32) {
+    shift = 5;
+  } else if (rows < 8 && cols < 16) {
+    shift = 4;
+  } else {
+    return false;
+  }
+  // Moved left at a texture row's end, so that the window stays in the row.
+  *window = Window{int(rowLow & 255), std::min(firstCol, 256 - (1 << shift)), shift};
+  return true;
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi")
+
+// The block's 64 PackedCoords, rows 2k and 2k + 1 in lanes[k] (pixel (c, r)
+// in lane c + 8 × (r mod 2)), from the closed form of the steps.
+struct Lanes {
+  __m512i rows[4];
+};
+
+template <Kind kKind>
+[[gnu::always_inline]] inline Lanes LanesOf(const BlockSteps& s) {
+  const __m512i c = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+  const __m512i r = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+  const __m512i cr = _mm512_mullo_epi32(c, r);
+  const __m512i tl = _mm512_set1_epi32(int(s.tl)), h = _mm512_set1_epi32(int(s.h));
+  const __m512i v = _mm512_set1_epi32(int(s.v)), dh = _mm512_set1_epi32(int(s.dh));
+  Lanes lanes;
+  if constexpr (AddsPerHalf(kKind)) {
+    // Each factor in both 16-bit halves: products and sums modulo 65536 per half.
+    const auto both = [](__m512i x) { return _mm512_or_si512(x, _mm512_slli_epi32(x, 16)); };
+    const __m512i c2 = both(c), r2 = both(r), cr2 = both(cr);
+    lanes.rows[0] =
+        _mm512_add_epi16(_mm512_add_epi16(tl, _mm512_mullo_epi16(c2, h)),
+                         _mm512_add_epi16(_mm512_mullo_epi16(r2, v), _mm512_mullo_epi16(cr2, dh)));
+    const __m512i twoRows = _mm512_slli_epi16(_mm512_add_epi16(v, _mm512_mullo_epi16(c2, dh)), 1);
+    for (int k = 1; k < 4; ++k) lanes.rows[k] = _mm512_add_epi16(lanes.rows[k - 1], twoRows);
+  } else {
+    lanes.rows[0] =
+        _mm512_add_epi32(_mm512_add_epi32(tl, _mm512_mullo_epi32(c, h)),
+                         _mm512_add_epi32(_mm512_mullo_epi32(r, v), _mm512_mullo_epi32(cr, dh)));
+    const __m512i twoRows = _mm512_slli_epi32(_mm512_add_epi32(v, _mm512_mullo_epi32(c, dh)), 1);
+    for (int k = 1; k < 4; ++k) lanes.rows[k] = _mm512_add_epi32(lanes.rows[k - 1], twoRows);
+  }
+  return lanes;
+}
+
+// Rows 2k and 2k + 1 of the 64 bytes of `pixels` (8 a row) to the frame.
+[[gnu::always_inline]] inline void StoreBlock(__m512i pixels, uint8_t* out) {
+  const __m128i quarters[4] = {
+      _mm512_castsi512_si128(pixels), _mm512_extracti32x4_epi32(pixels, 1),
+      _mm512_extracti32x4_epi32(pixels, 2), _mm512_extracti32x4_epi32(pixels, 3)};
+  for (int k = 0; k < 4; ++k) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 640 * k), quarters[k]);
+    _mm_storeh_pd(reinterpret_cast<double*>(out + 640 * k + 320), _mm_castsi128_pd(quarters[k]));
+  }
+}
+
+// The 64 texels looked up in the window by one permute over its 128 bytes.
+[[gnu::always_inline]] inline void DrawFromWindow(const Lanes& lanes, const Window& w,
+                                                  SegBuffer texture, uint8_t* out) {
+  // The integer bytes of two lanes' PackedCoords: bytes 0..15 the depth
+  // bytes (bit 8..15) of the first's 16 pixels, 16..31 their angle bytes
+  // (24..31), 32..63 the same of the second's.
+  const __m512i pick = _mm512_set_epi8(
+      127, 123, 119, 115, 111, 107, 103, 99, 95, 91, 87, 83, 79, 75, 71, 67,
+      125, 121, 117, 113, 109, 105, 101, 97, 93, 89, 85, 81, 77, 73, 69, 65,
+      63, 59, 55, 51, 47, 43, 39, 35, 31, 27, 23, 19, 15, 11, 7, 3,
+      61, 57, 53, 49, 45, 41, 37, 33, 29, 25, 21, 17, 13, 9, 5, 1);
+  const __m512i top = _mm512_permutex2var_epi8(lanes.rows[0], pick, lanes.rows[1]);
+  const __m512i bottom = _mm512_permutex2var_epi8(lanes.rows[2], pick, lanes.rows[3]);
+  const __m512i depths = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m512i angles = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(3, 1, 3, 1));
+  // Window row × width + window column, each a byte below 128. Shifting
+  // 16-bit lanes moves no bit across a byte: a row index is below
+  // 128 >> shift.
+  const __m512i row = _mm512_sub_epi8(angles, _mm512_set1_epi8(char(w.firstRow)));
+  const __m512i col = _mm512_sub_epi8(depths, _mm512_set1_epi8(char(w.firstCol)));
+  const __m512i index = _mm512_add_epi8(_mm512_sll_epi16(row, _mm_cvtsi32_si128(w.shift)), col);
+  const auto rowAt = [&](int i) {
+    return &texture[uint16_t(((w.firstRow + i) & 255) << 8 | w.firstCol)];
+  };
+  __m512i low, high;  // the window's bytes 0..63 and 64..127
+  if (w.shift == 6) {
+    low = _mm512_loadu_si512(rowAt(0));
+    high = _mm512_loadu_si512(rowAt(1));
+  } else if (w.shift == 5) {
+    const auto two = [&](int i) {
+      return _mm512_inserti64x4(
+          _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowAt(i)))),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowAt(i + 1))), 1);
+    };
+    low = two(0);
+    high = two(2);
+  } else {
+    const auto four = [&](int i) {
+      const auto row16 = [&](int k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowAt(i + k)));
+      };
+      __m512i v = _mm512_castsi128_si512(row16(0));
+      v = _mm512_inserti32x4(v, row16(1), 1);
+      v = _mm512_inserti32x4(v, row16(2), 2);
+      return _mm512_inserti32x4(v, row16(3), 3);
+    };
+    low = four(0);
+    high = four(4);
+  }
+  StoreBlock(_mm512_permutex2var_epi8(low, index, high), out);
+}
+
+// A block whose texels fit no window: its Texture offsets, then one texel
+// at a time.
+[[gnu::always_inline]] inline void DrawTexelByTexel(const Lanes& lanes, SegBuffer texture,
+                                                    uint8_t* out) {
+  alignas(64) uint32_t offsets[64];
+  for (int k = 0; k < 4; ++k) {
+    const __m512i p = lanes.rows[k];
+    const __m512i angleByte = _mm512_and_si512(_mm512_srli_epi32(p, 16), _mm512_set1_epi32(0xFF00));
+    const __m512i depthByte = _mm512_and_si512(_mm512_srli_epi32(p, 8), _mm512_set1_epi32(0x00FF));
+    _mm512_store_si512(offsets + 16 * k, _mm512_or_si512(angleByte, depthByte));
+  }
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 8; ++c) out[320 * r + c] = texture[uint16_t(offsets[8 * r + c])];
+  }
+}
+
+template <Kind kKind>
+void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  for (int blockRow = 0; blockRow < 25; ++blockRow) {
+    for (int blockCol = 0; blockCol < 40; ++blockCol) {
+      const BlockSteps steps = StepsAt<kKind>(grid, uint16_t(blockRow * 256 + blockCol * 4));
+      const Lanes lanes = LanesOf<kKind>(steps);
+      uint8_t* out = &frame[uint16_t(blockRow * 2560 + blockCol * 8)];
+      Window window;
+      if (FindWindow<kKind>(steps, &window)) {
+        DrawFromWindow(lanes, window, texture, out);
+      } else {
+        DrawTexelByTexel(lanes, texture, out);
+      }
+    }
+  }
+}
+
+#pragma GCC pop_options
+
+bool HasWindowLanes() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+}
+
+}  // namespace
+
+FramePass WindowPassFor(const BlockInterpolator& fill) {
+  static const bool kHasLanes = HasWindowLanes();
+  if (!kHasLanes) return nullptr;
+  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
+    return *f == FillBlock8x8Sse2 ? WindowPass<Kind::kSeparate> : nullptr;
+  }
+  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
+  if (f == FillBlockPackedSwappedSse2) return WindowPass<Kind::kPackedSwapped>;
+  if (f == FillBlockPackedSse2) return WindowPass<Kind::kPacked>;
+  if (f == FillBlockPackedBorrowSse2) return WindowPass<Kind::kBorrow>;
+  return nullptr;
+}
+
+}  // namespace render
+
+#else
+
+namespace render {
+
+FramePass WindowPassFor(const BlockInterpolator&) { return nullptr; }
+
+}  // namespace render
+
+#endif  // TUNNEL_FILL_BLOCK_WINDOW
