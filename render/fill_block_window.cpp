@@ -80,15 +80,17 @@ Range CornerRange(int64_t c0, int64_t hc, int64_t vc, int64_t dc) {
 }
 
 // The texture window a block reads: `1 << shift` texels of each of the
-// texture rows firstRow, firstRow + 1, … (128 texels in all, rows taken
-// modulo 256), from column firstCol on.
+// texture rows firstRow, firstRow + 1, … (rows taken modulo 256), from
+// column firstCol on; 64 × chunks bytes in all.
 struct Window {
-  int firstRow, firstCol, shift;
+  int firstRow, firstCol, shift, chunks;
 };
 
-// Whether the block's texels fit a window, and which. The depth half is
-// exact in every kind of addition; the angle's integer byte is bits 24..31
-// of the 32-bit sums (carries included) or of its own 16-bit sums.
+// Whether the block's texels fit a window of 128 or 256 bytes, and which:
+// the smaller preferred, then the one of whole 64-byte loads (most blocks
+// reach one or two texture rows), then fewer and wider rows. The depth half is exact in every kind of addition;
+// the angle's integer byte is bits 24..31 of the 32-bit sums (carries
+// included) or of its own 16-bit sums.
 template <Kind kKind>
 bool FindWindow(const BlockSteps& s, Window* window) {
   const Range depth = CornerRange(DepthHalf(s.tl), int16_t(DepthHalf(s.h)), int16_t(DepthHalf(s.v)),
@@ -102,23 +104,20 @@ bool FindWindow(const BlockSteps& s, Window* window) {
     const Range packed = CornerRange(s.tl, int32_t(s.h), int32_t(s.v), int32_t(s.dh));
     rowLow = packed.low >> 24, rowHigh = packed.high >> 24;
   }
-  const int64_t rows = rowHigh - rowLow;  // one less than the rows and columns reached
-  const int64_t cols = (depth.high >> 8) - (depth.low >> 8);
+  const int64_t rows = rowHigh - rowLow + 1;  // texture rows and columns reached
+  const int64_t cols = (depth.high >> 8) - (depth.low >> 8) + 1;
   const int firstCol = int(depth.low >> 8) & 255;
-  if (firstCol + cols > 255) return false;  // the columns run round the end of a texture row
-  int shift;
-  if (rows < 2 && cols < 64) {
-    shift = 6;
-  } else if (rows < 4 && cols < 32) {
-    shift = 5;
-  } else if (rows < 8 && cols < 16) {
-    shift = 4;
-  } else {
-    return false;
+  if (firstCol + cols > 256) return false;  // the columns run round the end of a texture row
+  for (int chunks = 2; chunks <= 4; chunks *= 2) {
+    for (const int shift : {6, 5, 4, 7}) {
+      if (rows << shift <= 64 * chunks && cols <= 1 << shift) {
+        // Moved left at a texture row's end, so that the window stays in the row.
+        *window = Window{int(rowLow & 255), std::min(firstCol, 256 - (1 << shift)), shift, chunks};
+        return true;
+      }
+    }
   }
-  // Moved left at a texture row's end, so that the window stays in the row.
-  *window = Window{int(rowLow & 255), std::min(firstCol, 256 - (1 << shift)), shift};
-  return true;
+  return false;
 }
 
 #pragma GCC push_options
@@ -168,9 +167,55 @@ template <Kind kKind>
   }
 }
 
-// The 64 texels looked up in the window by one permute over its 128 bytes.
-[[gnu::always_inline]] inline void DrawFromWindow(const Lanes& lanes, const Window& w,
-                                                  SegBuffer texture, uint8_t* out) {
+// Bytes 64 × kChunk .. + 63 of a window 1 << kShift texels wide, as they
+// lie in the texture.
+template <int kShift, int kChunk>
+[[gnu::always_inline]] inline __m512i WindowChunk(const Window& w, SegBuffer texture) {
+  const auto at = [&](int row, int col) {
+    return &texture[uint16_t(((w.firstRow + row) & 255) << 8 | (w.firstCol + col))];
+  };
+  if constexpr (kShift >= 6) {  // a chunk is a row or half a row
+    constexpr int kPerRow = 1 << (kShift - 6);
+    return _mm512_loadu_si512(at(kChunk / kPerRow, kChunk % kPerRow * 64));
+  } else if constexpr (kShift == 5) {  // two rows a chunk
+    const auto row = [&](int k) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at(2 * kChunk + k, 0)));
+    };
+    return _mm512_inserti64x4(_mm512_zextsi256_si512(row(0)), row(1), 1);
+  } else {  // four rows a chunk
+    const auto row = [&](int k) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(4 * kChunk + k, 0)));
+    };
+    __m512i v = _mm512_zextsi128_si512(row(0));
+    v = _mm512_inserti32x4(v, row(1), 1);
+    v = _mm512_inserti32x4(v, row(2), 2);
+    return _mm512_inserti32x4(v, row(3), 3);
+  }
+}
+
+// The 64 texels looked up in a window of kChunks × 64 bytes: one permute
+// over two chunks, or two whose results bit 7 of the index chooses between.
+template <int kShift, int kChunks>
+[[gnu::always_inline]] inline void DrawFromWindow(__m512i angles, __m512i depths, const Window& w, SegBuffer texture,
+                    uint8_t* out) {
+  // Window row × width + window column, a byte. Shifting 16-bit lanes moves
+  // no bit across a byte: a row index is below kChunks × 64 >> kShift.
+  const __m512i row = _mm512_sub_epi8(angles, _mm512_set1_epi8(char(w.firstRow)));
+  const __m512i col = _mm512_sub_epi8(depths, _mm512_set1_epi8(char(w.firstCol)));
+  const __m512i index = _mm512_add_epi8(_mm512_slli_epi16(row, kShift), col);
+  __m512i texels = _mm512_permutex2var_epi8(WindowChunk<kShift, 0>(w, texture), index,
+                                            WindowChunk<kShift, 1>(w, texture));
+  if constexpr (kChunks == 4) {
+    const __m512i upper = _mm512_permutex2var_epi8(WindowChunk<kShift, 2>(w, texture), index,
+                                                   WindowChunk<kShift, 3>(w, texture));
+    texels = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), texels, upper);
+  }
+  StoreBlock(texels, out);
+}
+
+// The texels of the block through its window.
+[[gnu::always_inline]] inline void DrawThroughWindow(const Lanes& lanes, const Window& w,
+                                                     SegBuffer texture, uint8_t* out) {
   // The integer bytes of two lanes' PackedCoords: bytes 0..15 the depth
   // bytes (bit 8..15) of the first's 16 pixels, 16..31 their angle bytes
   // (24..31), 32..63 the same of the second's.
@@ -181,43 +226,18 @@ template <Kind kKind>
       61, 57, 53, 49, 45, 41, 37, 33, 29, 25, 21, 17, 13, 9, 5, 1);
   const __m512i top = _mm512_permutex2var_epi8(lanes.rows[0], pick, lanes.rows[1]);
   const __m512i bottom = _mm512_permutex2var_epi8(lanes.rows[2], pick, lanes.rows[3]);
-  const __m512i depths = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(2, 0, 2, 0));
-  const __m512i angles = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(3, 1, 3, 1));
-  // Window row × width + window column, each a byte below 128. Shifting
-  // 16-bit lanes moves no bit across a byte: a row index is below
-  // 128 >> shift.
-  const __m512i row = _mm512_sub_epi8(angles, _mm512_set1_epi8(char(w.firstRow)));
-  const __m512i col = _mm512_sub_epi8(depths, _mm512_set1_epi8(char(w.firstCol)));
-  const __m512i index = _mm512_add_epi8(_mm512_sll_epi16(row, _mm_cvtsi32_si128(w.shift)), col);
-  const auto rowAt = [&](int i) {
-    return &texture[uint16_t(((w.firstRow + i) & 255) << 8 | w.firstCol)];
-  };
-  __m512i low, high;  // the window's bytes 0..63 and 64..127
-  if (w.shift == 6) {
-    low = _mm512_loadu_si512(rowAt(0));
-    high = _mm512_loadu_si512(rowAt(1));
-  } else if (w.shift == 5) {
-    const auto two = [&](int i) {
-      return _mm512_inserti64x4(
-          _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowAt(i)))),
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowAt(i + 1))), 1);
-    };
-    low = two(0);
-    high = two(2);
-  } else {
-    const auto four = [&](int i) {
-      const auto row16 = [&](int k) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowAt(i + k)));
-      };
-      __m512i v = _mm512_castsi128_si512(row16(0));
-      v = _mm512_inserti32x4(v, row16(1), 1);
-      v = _mm512_inserti32x4(v, row16(2), 2);
-      return _mm512_inserti32x4(v, row16(3), 3);
-    };
-    low = four(0);
-    high = four(4);
+  const __m512i d = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m512i a = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(3, 1, 3, 1));
+  switch (w.chunks << 3 | w.shift) {
+    case 2 << 3 | 4: return DrawFromWindow<4, 2>(a, d, w, texture, out);
+    case 2 << 3 | 5: return DrawFromWindow<5, 2>(a, d, w, texture, out);
+    case 2 << 3 | 6: return DrawFromWindow<6, 2>(a, d, w, texture, out);
+    case 2 << 3 | 7: return DrawFromWindow<7, 2>(a, d, w, texture, out);
+    case 4 << 3 | 4: return DrawFromWindow<4, 4>(a, d, w, texture, out);
+    case 4 << 3 | 5: return DrawFromWindow<5, 4>(a, d, w, texture, out);
+    case 4 << 3 | 6: return DrawFromWindow<6, 4>(a, d, w, texture, out);
+    default: return DrawFromWindow<7, 4>(a, d, w, texture, out);
   }
-  StoreBlock(_mm512_permutex2var_epi8(low, index, high), out);
 }
 
 // A block whose texels fit no window: its Texture offsets, then one texel
@@ -245,7 +265,7 @@ void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
       uint8_t* out = &frame[uint16_t(blockRow * 2560 + blockCol * 8)];
       Window window;
       if (FindWindow<kKind>(steps, &window)) {
-        DrawFromWindow(lanes, window, texture, out);
+        DrawThroughWindow(lanes, window, texture, out);
       } else {
         DrawTexelByTexel(lanes, texture, out);
       }

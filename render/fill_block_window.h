@@ -5,10 +5,10 @@
 // A block's 64 pixels read few texels: its corners lie a few texels apart.
 // The pass bounds the texture rows and columns that a block's coordinates
 // can reach (they run bilinearly between the corners, so their extremes lie
-// at the four corner pixels), loads that window of at most 128 texels into
-// two registers, and looks all 64 pixels up in it with one permute. A block
-// whose window is larger, or runs round the end of a texture row, is drawn
-// texel by texel. Either way every pixel gets exactly the texel its
+// at the four corner pixels), loads that window of 128 or 256 texels into
+// two or four registers, and looks all 64 pixels up in it with one or two
+// permutes. A block whose window is larger, or runs round the end of a
+// texture row, is drawn texel by texel. Either way every pixel gets exactly the texel its
 // interpolator gives it.
 #pragma once
 
