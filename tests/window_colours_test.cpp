@@ -50,5 +50,19 @@ TEST(WindowColours, FrameRowsGoToTheirPitch) {
   }
 }
 
+// Every byte of an entry, alpha included, is its own: a frame of every index
+// in every position of a row comes out entry for entry.
+TEST(WindowColours, EveryEntryWhole) {
+  ColourLookup lookup;
+  for (uint32_t i = 0; i < 256; ++i) {
+    lookup[i] = (i * 0x9E3779B1u) ^ (255 - i) << 24 ^ i;  // four different bytes
+  }
+  std::array<uint8_t, kScreenBytes> frame;
+  for (int i = 0; i < kScreenBytes; ++i) frame[i] = uint8_t(i * 7 + i / kScreenWidth * 3);
+  std::vector<uint32_t> pixels(kScreenBytes);
+  ConvertFrame(frame.data(), lookup, pixels.data(), kScreenWidth * 4);
+  for (int i = 0; i < kScreenBytes; ++i) ASSERT_EQ(pixels[i], lookup[frame[i]]) << i;
+}
+
 }  // namespace
 }  // namespace platform
