@@ -89,13 +89,14 @@ template <CellFormat kFormat>
 
 }  // namespace
 
-// On x86-64 these loops are built twice, for the baseline instruction set
-// (two lanes of doubles) and for AVX2 (four), the one this processor runs
-// being picked when the program is loaded. Both do the same IEEE operations
-// in the same order, so their results are the same bit for bit. (Picking a
+// On x86-64 these loops are built three times, for the baseline instruction
+// set (two lanes of doubles), AVX2 (four) and AVX-512 (eight), the one this
+// processor runs being picked when the program is loaded. All do the same
+// IEEE operations in the same order (no fused multiply-add), so their
+// results are the same bit for bit. (Picking a
 // clone at load time needs an ELF system's indirect functions.)
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && !defined(TUNNEL_PORTABLE_RENDER)
-#define TUNNEL_SIMD_CLONES [[gnu::target_clones("avx2", "default")]]
+#define TUNNEL_SIMD_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
 #else
 #define TUNNEL_SIMD_CLONES
 #endif
