@@ -17,12 +17,9 @@
 
 namespace render {
 
-// Draws every block of the 320 × 200 frame from the CoordGrid in `grid`.
-using FramePass = void (*)(SegBuffer texture, SegBuffer grid, SegBuffer frame);
-
 // The frame pass that draws exactly the blocks `fill` draws, block for block,
 // when `fill` is one of the SIMD 8 × 8 interpolators and this processor has
-// the lanes; otherwise nullptr, and the block pass calls `fill` per block.
+// the lanes; otherwise nullptr.
 FramePass WindowPassFor(const BlockInterpolator& fill);
 
 }  // namespace render

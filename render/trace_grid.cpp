@@ -30,6 +30,17 @@ constexpr FillBlockAtOffsets kFillPacked = FillBlockPacked;
 constexpr FillBlockAtOffsets kFillPackedBorrow = FillBlockPackedBorrow;
 #endif
 
+// The whole-frame pass that draws what `fill` draws, where this processor
+// has one: through texture windows, or the SIMD blocks in one loop.
+FramePass FramePassFor(const BlockInterpolator& fill) {
+#if defined(TUNNEL_FILL_BLOCK_SSE2)
+  if (const FramePass pass = WindowPassFor(fill)) return pass;
+  return FramePassSse2(fill);
+#else
+  return WindowPassFor(fill);
+#endif
+}
+
 }  // namespace
 
 const TracerConfig kTunnel1Tracer{8, 20, 12, false, AngleBase::kLinear, CellFormat::kAngleLow,
@@ -99,7 +110,7 @@ void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
 }
 
 void DrawBlocks(const TracerConfig& config, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
-  if (const FramePass pass = WindowPassFor(config.fillBlock)) return pass(texture, grid, frame);
+  if (const FramePass pass = FramePassFor(config.fillBlock)) return pass(texture, grid, frame);
   std::visit([&](auto fill) { BlockPass(config, fill, texture, grid, frame); }, config.fillBlock);
 }
 
