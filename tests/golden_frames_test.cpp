@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screenshot.h"
+#include "platform/outputs/screenshot.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
 
