@@ -49,7 +49,7 @@ struct BlockSteps {
 };
 
 template <Kind kKind>
-BlockSteps StepsAt(SegBuffer grid, uint16_t cell) {
+[[gnu::always_inline]] inline BlockSteps StepsAt(SegBuffer grid, uint16_t cell) {
   uint32_t tl = grid.Read32(cell), tr = grid.Read32(uint16_t(cell + 4));
   uint32_t bl = grid.Read32(uint16_t(cell + 256)), br = grid.Read32(uint16_t(cell + 260));
   if constexpr (kKind == Kind::kSeparate || kKind == Kind::kPackedSwapped) {
@@ -73,7 +73,7 @@ BlockSteps StepsAt(SegBuffer grid, uint16_t cell) {
 struct Range {
   int64_t low, high;
 };
-Range CornerRange(int64_t c0, int64_t hc, int64_t vc, int64_t dc) {
+[[gnu::always_inline]] inline Range CornerRange(int64_t c0, int64_t hc, int64_t vc, int64_t dc) {
   const int64_t right = c0 + 7 * hc, bottom = c0 + 7 * vc, last = bottom + 7 * hc + 49 * dc;
   return Range{std::min(std::min(c0, right), std::min(bottom, last)),
                std::max(std::max(c0, right), std::max(bottom, last))};
@@ -87,12 +87,12 @@ struct Window {
 };
 
 // Whether the block's texels fit a window of 128 or 256 bytes, and which:
-// the smaller preferred, then the one of whole 64-byte loads (most blocks
+// the smaller preferred, then rows of 64 texels, loaded whole (most blocks
 // reach one or two texture rows), then fewer and wider rows. The depth half is exact in every kind of addition;
 // the angle's integer byte is bits 24..31 of the 32-bit sums (carries
 // included) or of its own 16-bit sums.
 template <Kind kKind>
-bool FindWindow(const BlockSteps& s, Window* window) {
+[[gnu::always_inline]] inline bool FindWindow(const BlockSteps& s, Window* window) {
   const Range depth = CornerRange(DepthHalf(s.tl), int16_t(DepthHalf(s.h)), int16_t(DepthHalf(s.v)),
                                   int16_t(DepthHalf(s.dh)));
   int64_t rowLow, rowHigh;
@@ -107,14 +107,20 @@ bool FindWindow(const BlockSteps& s, Window* window) {
   const int64_t rows = rowHigh - rowLow + 1;  // texture rows and columns reached
   const int64_t cols = (depth.high >> 8) - (depth.low >> 8) + 1;
   const int firstCol = int(depth.low >> 8) & 255;
-  if (firstCol + cols > 256) return false;  // the columns run round the end of a texture row
-  for (int chunks = 2; chunks <= 4; chunks *= 2) {
-    for (const int shift : {6, 5, 4, 7}) {
-      if (rows << shift <= 64 * chunks && cols <= 1 << shift) {
-        // Moved left at a texture row's end, so that the window stays in the row.
-        *window = Window{int(rowLow & 255), std::min(firstCol, 256 - (1 << shift)), shift, chunks};
-        return true;
-      }
+  if (firstCol + cols > 256 || rows > 16) return false;  // runs round a row's end, or too tall
+  // The narrowest width that holds the columns (16 .. 128 texels), then as
+  // wide as the rows allow, up to 64.
+  int narrowest = 4;
+  while (cols > 1 << narrowest) ++narrowest;
+  for (const int chunks : {2, 4}) {
+    int shift = 6;
+    while (shift > narrowest && rows << shift > 64 * chunks) --shift;
+    if (narrowest > 6) shift = narrowest;
+    if (rows << shift <= 64 * chunks) {
+      // Moved left at a texture row's end, so that the 64-byte loads stay
+      // in the row (and in the texture at its last row).
+      *window = Window{int(rowLow & 255), std::min(firstCol, 256 - (1 << shift)), shift, chunks};
+      return true;
     }
   }
   return false;

@@ -153,6 +153,42 @@ TEST(RenderFastFillTest, FramesEqualTheReferenceOverAFlight) {
   }
 }
 
+// Whole frames from grids whose neighbouring cells lie a few texels apart,
+// as a traced grid has them but spread over every size of texture window,
+// with the corners near the end of a texture row and of the texture.
+TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
+  Buffers fast, reference;
+  for (uint8_t& t : fast.texture) t = RandomByte();
+  reference.texture = fast.texture;
+  for (const Pair& p : kPairs) {
+    if (p.config->cellFormat == CellFormat::kBytes) continue;  // tunnel2's cells hold no fraction
+    TracerConfig referenceConfig = *p.config;
+    referenceConfig.fillBlock = p.reference;
+    for (int n = 0; n < 300; ++n) {
+      // Spread per cell, in 1/256 texel: up to 1/2, 2, 8 and 32 texels.
+      const int spread = 0x80 << 2 * (n % 4);
+      const uint16_t baseAngle = n % 3 == 0 ? uint16_t(0xFF00 + RandomByte()) : RandomWord();
+      const uint16_t baseDepth = n % 5 == 0 ? uint16_t(0xF000 + RandomWord() % 0x1000) : RandomWord();
+      SegBuffer g = fast.Grid();
+      for (int i = 0; i < 26; ++i) {
+        for (int j = 0; j < 41; ++j) {
+          const auto near = [&](uint16_t base) {
+            return uint16_t(base + (int(RandomWord()) % (2 * spread + 1)) - spread);
+          };
+          const uint16_t angle = near(baseAngle), depth = near(baseDepth);
+          g.Write32(uint16_t(i * 256 + j * 4), p.config->cellFormat == CellFormat::kAngleLow
+                                                   ? uint32_t(depth) << 16 | angle
+                                                   : uint32_t(angle) << 16 | depth);
+        }
+      }
+      reference.grid = fast.grid;
+      DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
+      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      ASSERT_EQ(fast.frame, reference.frame) << p.name << " grid " << n;
+    }
+  }
+}
+
 #else
 
 TEST(RenderFastFillTest, NoSse2Interpolators) { GTEST_SKIP() << "built without SSE2 lanes"; }
