@@ -1,5 +1,7 @@
 #include "encode/argb.h"
 
+#include <cstring>
+
 namespace encode {
 
 ColourLookup BuildColourLookup(const ColourTable& colours) {
@@ -27,9 +29,11 @@ void ConvertFramePixelByPixel(const uint8_t* indices, const ColourLookup& lookup
 
 }  // namespace encode
 
-// With GCC on x86-64, processors with AVX-512 byte permutes (AVX512-VBMI)
-// look 64 pixels up at once: the lookup split into its four byte planes of
-// 256 bytes, each held in four registers and indexed by two permutes.
+// With GCC on x86-64, processors with AVX2 look eight entries up one by one
+// and store them as one 32-byte vector; those with AVX-512 byte permutes
+// (AVX512-VBMI) look 64 pixels up at once: the lookup split into its four
+// byte planes of 256 bytes, each held in four registers and indexed by two
+// permutes.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 
 // GCC 12 reports the deliberately undefined lanes inside its own AVX-512
@@ -46,9 +50,28 @@ namespace encode {
 namespace {
 
 #pragma GCC push_options
+#pragma GCC target("avx2")
+
+void ConvertFrameInAvx2(const uint8_t* indices, const ColourLookup& lookup, void* pixels,
+                        int pitch) {
+  auto* row = static_cast<uint8_t*>(pixels);
+  for (int y = 0; y < kFrameHeight; ++y, row += pitch, indices += kFrameWidth) {
+    for (int x = 0; x < kFrameWidth; x += 8) {
+      uint64_t i;
+      std::memcpy(&i, indices + x, 8);
+      const auto at = [&](int k) { return int(lookup[uint8_t(i >> 8 * k)]); };
+      const __m256i eight = _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 4 * x), eight);
+    }
+  }
+}
+
+#pragma GCC pop_options
+
+#pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vbmi")
 
-void ConvertFrameInLanes(const uint8_t* indices, const ColourLookup& lookup, void* pixels,
+void ConvertFrameInAvx512(const uint8_t* indices, const ColourLookup& lookup, void* pixels,
                          int pitch) {
   // planes[4k + j]: byte k (0 blue .. 3 alpha) of entries 64j .. 64j + 63.
   __m512i planes[16];
@@ -109,18 +132,22 @@ void ConvertFrameInLanes(const uint8_t* indices, const ColourLookup& lookup, voi
 
 #pragma GCC pop_options
 
-bool HasLanes() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi");
-}
-
 }  // namespace
 
-void ConvertFrame(const uint8_t* indices, const ColourLookup& lookup, void* pixels, int pitch) {
-  static const bool kHasLanes = HasLanes();
-  if (kHasLanes) return ConvertFrameInLanes(indices, lookup, pixels, pitch);
-  ConvertFramePixelByPixel(indices, lookup, pixels, pitch);
+ConvertFrameFunction ConvertFrameIn(ConvertLanes lanes) {
+  __builtin_cpu_init();
+  switch (lanes) {
+    case ConvertLanes::kPixelByPixel:
+      return ConvertFramePixelByPixel;
+    case ConvertLanes::kAvx2:
+      return __builtin_cpu_supports("avx2") ? ConvertFrameInAvx2 : nullptr;
+    case ConvertLanes::kAvx512Vbmi:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                     __builtin_cpu_supports("avx512vbmi")
+                 ? ConvertFrameInAvx512
+                 : nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace encode
@@ -129,10 +156,30 @@ void ConvertFrame(const uint8_t* indices, const ColourLookup& lookup, void* pixe
 
 namespace encode {
 
-void ConvertFrame(const uint8_t* indices, const ColourLookup& lookup, void* pixels, int pitch) {
-  ConvertFramePixelByPixel(indices, lookup, pixels, pitch);
+ConvertFrameFunction ConvertFrameIn(ConvertLanes lanes) {
+  return lanes == ConvertLanes::kPixelByPixel ? ConvertFramePixelByPixel : nullptr;
 }
 
 }  // namespace encode
 
 #endif
+
+namespace encode {
+
+namespace {
+
+ConvertFrameFunction WidestConversion() {
+  for (const ConvertLanes lanes : {ConvertLanes::kAvx512Vbmi, ConvertLanes::kAvx2}) {
+    if (const ConvertFrameFunction convert = ConvertFrameIn(lanes)) return convert;
+  }
+  return ConvertFrameIn(ConvertLanes::kPixelByPixel);
+}
+
+}  // namespace
+
+void ConvertFrame(const uint8_t* indices, const ColourLookup& lookup, void* pixels, int pitch) {
+  static const ConvertFrameFunction kConvert = WidestConversion();
+  kConvert(indices, lookup, pixels, pitch);
+}
+
+}  // namespace encode
