@@ -25,47 +25,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/block_steps.h"
 #include "render/fixed_point.h"
 
 namespace render {
 
 namespace {
-
-// The four 8 × 8 interpolators: how corner cells become PackedCoords
-// (angle high, depth low), how the steps are formed and how they are added.
-enum class Kind {
-  kSeparate,       // angle-low cells, steps per coordinate, each coordinate added on its own
-  kPackedSwapped,  // angle-low cells, steps per coordinate, 32-bit additions
-  kPacked,         // depth-low cells, steps per coordinate, 32-bit additions
-  kBorrow,         // depth-low cells, steps from 32-bit differences, 32-bit additions
-};
-
-constexpr bool AddsPerHalf(Kind kind) { return kind == Kind::kSeparate; }
-
-// A block's top-left PackedCoord and steps: pixel (c, r) has
-// tl + r × v + c × (h + r × dh), per 16-bit half (kSeparate) or modulo 2^32.
-struct BlockSteps {
-  uint32_t tl, h, v, dh;
-};
-
-template <Kind kKind>
-[[gnu::always_inline]] inline BlockSteps StepsAt(SegBuffer grid, uint16_t cell) {
-  uint32_t tl = grid.Read32(cell), tr = grid.Read32(uint16_t(cell + 4));
-  uint32_t bl = grid.Read32(uint16_t(cell + 256)), br = grid.Read32(uint16_t(cell + 260));
-  if constexpr (kKind == Kind::kSeparate || kKind == Kind::kPackedSwapped) {
-    tl = SwapHalves(tl), tr = SwapHalves(tr), bl = SwapHalves(bl), br = SwapHalves(br);
-  }
-  if constexpr (kKind == Kind::kBorrow) {
-    const uint32_t h = EighthOfHalves(tr - tl);
-    return BlockSteps{tl, h, EighthOfHalves(bl - tl), EighthOfHalves(EighthOfHalves(br - bl) - h)};
-  } else {
-    const auto eighths = [](uint32_t p, uint32_t q) {
-      return Pack(Eighth(AngleHalf(p), AngleHalf(q)), Eighth(DepthHalf(p), DepthHalf(q)));
-    };
-    const uint32_t h = eighths(tl, tr);
-    return BlockSteps{tl, h, eighths(tl, bl), eighths(h, eighths(bl, br))};
-  }
-}
 
 // The lowest and highest value of c0 + c × hc + r × vc + c × r × dc over the
 // block's pixels (c, r in 0..7): a bilinear function takes its extremes at
@@ -91,7 +56,7 @@ struct Window {
 // reach one or two texture rows), then fewer and wider rows. The depth half is exact in every kind of addition;
 // the angle's integer byte is bits 24..31 of the 32-bit sums (carries
 // included) or of its own 16-bit sums.
-template <Kind kKind>
+template <BlockKind kKind>
 [[gnu::always_inline]] inline bool FindWindow(const BlockSteps& s, Window* window) {
   const Range depth = CornerRange(DepthHalf(s.tl), int16_t(DepthHalf(s.h)), int16_t(DepthHalf(s.v)),
                                   int16_t(DepthHalf(s.dh)));
@@ -135,7 +100,7 @@ struct Lanes {
   __m512i rows[4];
 };
 
-template <Kind kKind>
+template <BlockKind kKind>
 [[gnu::always_inline]] inline Lanes LanesOf(const BlockSteps& s) {
   const __m512i c = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
   const __m512i r = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
@@ -262,7 +227,7 @@ template <int kShift, int kChunks>
   }
 }
 
-template <Kind kKind>
+template <BlockKind kKind>
 void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
     for (int blockCol = 0; blockCol < 40; ++blockCol) {
@@ -293,12 +258,12 @@ FramePass WindowPassFor(const BlockInterpolator& fill) {
   static const bool kHasLanes = HasWindowLanes();
   if (!kHasLanes) return nullptr;
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    return *f == FillBlock8x8Sse2 ? WindowPass<Kind::kSeparate> : nullptr;
+    return *f == FillBlock8x8Sse2 ? WindowPass<BlockKind::kSeparate> : nullptr;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwappedSse2) return WindowPass<Kind::kPackedSwapped>;
-  if (f == FillBlockPackedSse2) return WindowPass<Kind::kPacked>;
-  if (f == FillBlockPackedBorrowSse2) return WindowPass<Kind::kBorrow>;
+  if (f == FillBlockPackedSwappedSse2) return WindowPass<BlockKind::kPackedSwapped>;
+  if (f == FillBlockPackedSse2) return WindowPass<BlockKind::kPacked>;
+  if (f == FillBlockPackedBorrowSse2) return WindowPass<BlockKind::kBorrow>;
   return nullptr;
 }
 

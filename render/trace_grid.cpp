@@ -7,6 +7,7 @@
 #include "render/fill_block_packed.h"
 #include "render/fill_block_sse2.h"
 #include "render/fill_block_window.h"
+#include "render/frame_pass_portable.h"
 #include "render/ray_cells.h"
 #include "render/tracer_config.h"
 
@@ -30,14 +31,15 @@ constexpr FillBlockAtOffsets kFillPacked = FillBlockPacked;
 constexpr FillBlockAtOffsets kFillPackedBorrow = FillBlockPackedBorrow;
 #endif
 
-// The whole-frame pass that draws what `fill` draws, where this processor
-// has one: through texture windows, or the SIMD blocks in one loop.
+// The whole-frame pass that draws what `fill` draws: through texture
+// windows where this processor has them, or the SIMD blocks in one loop;
+// without SIMD lanes, the reference blocks in one loop.
 FramePass FramePassFor(const BlockInterpolator& fill) {
 #if defined(TUNNEL_FILL_BLOCK_SSE2)
   if (const FramePass pass = WindowPassFor(fill)) return pass;
   return FramePassSse2(fill);
 #else
-  return WindowPassFor(fill);
+  return PortablePassFor(fill);
 #endif
 }
 

@@ -1,6 +1,7 @@
 // The block interpolators in SSE2 lanes against the reference ones: the same
 // bytes of the frame for random corners anywhere in the buffers, and the
-// same whole frames over thousands of frames of every deliverable.
+// same whole frames over thousands of frames of every deliverable; and the
+// portable frame pass against the reference interpolators.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/fill_block_sse2.h"
+#include "render/frame_pass_portable.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
 
@@ -185,6 +187,38 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
       DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " grid " << n;
+    }
+  }
+}
+
+// The portable frame pass (which processors without these lanes draw with)
+// against the reference interpolators block by
+// block, over frames of a flight of every deliverable.
+TEST(RenderFastFillTest, PortablePassEqualsTheReferenceOverAFlight) {
+  const struct {
+    const TracerConfig* config;
+    BlockInterpolator reference;
+  } cases[] = {{&kTunnel1Tracer, FillBlock8x8},
+               {&kTunnel2Tracer, FillBlock4x4},
+               {&kTunnel3Tracer, FillBlockPackedSwapped},
+               {&kTunnel4Tracer, FillBlockPacked},
+               {&kTunnel5Tracer, FillBlockPackedBorrow}};
+  std::vector<uint8_t> texture(kSegBytes), grid(kSegBytes);
+  std::vector<uint8_t> portable(kSegBytes, 0xAA), reference(kSegBytes, 0xAA);
+  for (uint8_t& t : texture) t = RandomByte();
+  for (const auto& c : cases) {
+    TracerConfig referenceConfig = *c.config;
+    referenceConfig.fillBlock = c.reference;
+    const FramePass pass = PortablePassFor(c.reference);
+    ASSERT_NE(pass, nullptr);
+    for (int n = 1; n <= 500; ++n) {
+      TraceCells(n * 0.08, *c.config, SegBuffer{grid.data()});
+      pass(SegBuffer{texture.data()}, SegBuffer{grid.data()}, SegBuffer{portable.data()});
+      // Where there are SIMD lanes, a reference interpolator's configuration
+      // is drawn block by block.
+      DrawBlocks(referenceConfig, SegBuffer{texture.data()}, SegBuffer{grid.data()},
+                 SegBuffer{reference.data()});
+      ASSERT_EQ(portable, reference) << "tunnel" << (&c - cases) + 1 << " frame " << n;
     }
   }
 }
