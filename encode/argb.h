@@ -19,4 +19,15 @@ ColourLookup BuildColourLookup(const ColourTable& colours);
 // `pixels`, whose rows start `pitch` bytes apart (at least 1280 bytes).
 void ConvertFrame(const uint8_t* indices, const ColourLookup& lookup, void* pixels, int pitch);
 
+// The ways ConvertFrame can run, each writing the same pixels: entry by
+// entry, eight entries to a 32-byte store (AVX2), or 64 pixels at a time
+// through the lookup's byte planes (AVX-512 byte permutes). ConvertFrame
+// takes the last this processor has.
+enum class ConvertLanes { kPixelByPixel, kAvx2, kAvx512Vbmi };
+using ConvertFrameFunction = void (*)(const uint8_t* indices, const ColourLookup& lookup,
+                                      void* pixels, int pitch);
+
+// The conversion in `lanes`, or nullptr where this build or processor lacks them.
+ConvertFrameFunction ConvertFrameIn(ConvertLanes lanes);
+
 }  // namespace encode

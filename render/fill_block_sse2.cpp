@@ -4,6 +4,8 @@
 
 #include <emmintrin.h>
 
+#include <variant>
+
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
@@ -120,14 +122,35 @@ void DrawWithStepsPerHalf(const Corners& k, SegBuffer texture, uint8_t* out) {
   DrawBlock8<kAdds>(k.tl, h, EighthsPerHalf(k.tl, k.bl), dh, texture, out);
 }
 
+// The four 8 × 8 interpolators: how corner cells become PackedCoords, how
+// the steps are formed and how they are added.
+enum class Kind8 { kSeparate, kPackedSwapped, kPacked, kBorrow };
+
+// An 8 × 8 block whose pixels from `out` on stay clear of the end of the
+// frame's SegBuffer, from its top-left cell at `cell`.
+template <Kind8 kKind>
+[[gnu::always_inline]] inline void DrawBlock8At(SegBuffer texture, SegBuffer grid, uint16_t cell,
+                                                uint8_t* out) {
+  const bool angleLow = kKind == Kind8::kSeparate || kKind == Kind8::kPackedSwapped;
+  const Corners k = ReadCorners(grid, cell, angleLow);
+  if constexpr (kKind == Kind8::kBorrow) {
+    const __m128i h = EighthsOfPacked(k.tl, k.tr);
+    DrawBlock8<Adds::kPacked>(k.tl, h, EighthsOfPacked(k.tl, k.bl),
+                              EighthsOfPacked(h, EighthsOfPacked(k.bl, k.br)), texture, out);
+  } else {
+    DrawWithStepsPerHalf<kKind == Kind8::kSeparate ? Adds::kPerHalf : Adds::kPacked>(k, texture,
+                                                                                    out);
+  }
+}
+
 }  // namespace
 
 void FillBlock8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
                       SegBuffer frame) {
   const uint16_t out = uint16_t(blockRow * 2560 + blockCol * 8);
   if (out > kLastUnwrapped8) return FillBlock8x8(blockCol, blockRow, texture, grid, frame);
-  const Corners k = ReadCorners(grid, uint16_t(blockRow * 256 + blockCol * 4), true);
-  DrawWithStepsPerHalf<Adds::kPerHalf>(k, texture, &frame[out]);
+  DrawBlock8At<Kind8::kSeparate>(texture, grid, uint16_t(blockRow * 256 + blockCol * 4),
+                                 &frame[out]);
 }
 
 void FillBlockPackedSwappedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
@@ -135,8 +158,7 @@ void FillBlockPackedSwappedSse2(SegBuffer texture, SegBuffer grid, uint16_t cell
   if (pixelOffset > kLastUnwrapped8) {
     return FillBlockPackedSwapped(texture, grid, cellOffset, frame, pixelOffset);
   }
-  DrawWithStepsPerHalf<Adds::kPacked>(ReadCorners(grid, cellOffset, true), texture,
-                                      &frame[pixelOffset]);
+  DrawBlock8At<Kind8::kPackedSwapped>(texture, grid, cellOffset, &frame[pixelOffset]);
 }
 
 void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
@@ -144,8 +166,7 @@ void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
   if (pixelOffset > kLastUnwrapped8) {
     return FillBlockPacked(texture, grid, cellOffset, frame, pixelOffset);
   }
-  DrawWithStepsPerHalf<Adds::kPacked>(ReadCorners(grid, cellOffset, false), texture,
-                                      &frame[pixelOffset]);
+  DrawBlock8At<Kind8::kPacked>(texture, grid, cellOffset, &frame[pixelOffset]);
 }
 
 void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
@@ -153,18 +174,15 @@ void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellO
   if (pixelOffset > kLastUnwrapped8) {
     return FillBlockPackedBorrow(texture, grid, cellOffset, frame, pixelOffset);
   }
-  const Corners k = ReadCorners(grid, cellOffset, false);
-  const __m128i h = EighthsOfPacked(k.tl, k.tr);
-  DrawBlock8<Adds::kPacked>(k.tl, h, EighthsOfPacked(k.tl, k.bl),
-                            EighthsOfPacked(h, EighthsOfPacked(k.bl, k.br)), texture,
-                            &frame[pixelOffset]);
+  DrawBlock8At<Kind8::kBorrow>(texture, grid, cellOffset, &frame[pixelOffset]);
 }
 
-void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                      SegBuffer frame) {
-  const uint16_t out = uint16_t(blockRow * 1280 + blockCol * 4);
-  if (out > kLastUnwrapped4) return FillBlock4x4(blockCol, blockRow, texture, grid, frame);
-  const uint16_t cell = uint16_t(blockRow * 256 + blockCol * 2);
+namespace {
+
+// A 4 × 4 block whose pixels from `pixels` on stay clear of the end of the
+// frame's SegBuffer, from its top-left cell at `cell`.
+[[gnu::always_inline]] inline void DrawBlock4(SegBuffer texture, SegBuffer grid, uint16_t cell,
+                                              uint8_t* pixels) {
   // Bytes TL angle, TL depth, TR angle, TR depth; BL and BR likewise.
   const __m128i top = Cell(grid, cell);
   const __m128i bottom = Cell(grid, uint16_t(cell + 256));
@@ -189,12 +207,50 @@ void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, Seg
                               Multiples<Adds::kPerHalf>(step));
   const __m128i rowStep = _mm_add_epi16(BroadcastSwapped(_mm_srli_si128(deltas, 8)),
                                         Multiples<Adds::kPerHalf>(change));
-  uint8_t* pixels = &frame[out];
   for (int r = 0; r < 4; ++r) {
     CopyTexels(Low64(TexelOffsets(row, row)), texture, pixels);
     row = _mm_add_epi16(row, rowStep);
     pixels += 320;
   }
+}
+
+}  // namespace
+
+void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                      SegBuffer frame) {
+  const uint16_t out = uint16_t(blockRow * 1280 + blockCol * 4);
+  if (out > kLastUnwrapped4) return FillBlock4x4(blockCol, blockRow, texture, grid, frame);
+  DrawBlock4(texture, grid, uint16_t(blockRow * 256 + blockCol * 2), &frame[out]);
+}
+
+namespace {
+
+// Every block of the frame drawn by kDraw, blocks of kSize pixels a side,
+// in one loop: no block of a frame runs round the end of its buffers.
+template <int kSize, void (*kDraw)(SegBuffer, SegBuffer, uint16_t, uint8_t*)>
+void FramePassOf(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  constexpr int kCellBytes = kSize == 8 ? 4 : 2;
+  for (int blockRow = 0; blockRow < 200 / kSize; ++blockRow) {
+    for (int blockCol = 0; blockCol < 320 / kSize; ++blockCol) {
+      kDraw(texture, grid, uint16_t(blockRow * 256 + blockCol * kCellBytes),
+            &frame[uint16_t((blockRow * 320 + blockCol) * kSize)]);
+    }
+  }
+}
+
+}  // namespace
+
+FramePass FramePassSse2(const BlockInterpolator& fill) {
+  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
+    if (*f == FillBlock4x4Sse2) return FramePassOf<4, DrawBlock4>;
+    if (*f == FillBlock8x8Sse2) return FramePassOf<8, DrawBlock8At<Kind8::kSeparate>>;
+    return nullptr;
+  }
+  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
+  if (f == FillBlockPackedSwappedSse2) return FramePassOf<8, DrawBlock8At<Kind8::kPackedSwapped>>;
+  if (f == FillBlockPackedSse2) return FramePassOf<8, DrawBlock8At<Kind8::kPacked>>;
+  if (f == FillBlockPackedBorrowSse2) return FramePassOf<8, DrawBlock8At<Kind8::kBorrow>>;
+  return nullptr;
 }
 
 }  // namespace render

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "render/block_interpolator.h"
 #include "screen/seg_buffer.h"
 
 namespace render {
@@ -39,6 +40,11 @@ void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                          uint16_t pixelOffset);
 void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                                SegBuffer frame, uint16_t pixelOffset);
+
+// The frame pass that draws, in one loop of inlined blocks, exactly the
+// blocks `fill` draws when it is one of the interpolators above (a call per
+// block would weigh in a pass of 1000 or 4000 blocks); otherwise nullptr.
+FramePass FramePassSse2(const BlockInterpolator& fill);
 
 }  // namespace render
 

@@ -31,6 +31,19 @@ static_assert(kAngleMargin > 10430.49 * (kFastArcTanError + 3 * 0x1p-52) + 0x1p-
 // Rounded values up to this magnitude convert to a 32-bit integer exactly.
 constexpr double kInt32Limit = 2147483647.0;
 
+// WallPointAlong for AxisNormal(d) > 0, without forming the root it does
+// not take: −qb + root ≥ −qb − root for root ≥ 0, rounding keeps that order
+// and so does dividing by 2 × qa > 0, so MinReal(s1, s2) is always s2. Any
+// other direction gives NaNs or infinities here, and its ray is left to the
+// reference.
+[[gnu::always_inline]] inline WallPoint WallPointBehind(const Camera& camera, Direction d) {
+  const double qa = AxisNormal(d);
+  const double qb = 2 * (kCameraX * d.x + kCameraY * d.y);
+  const double root = std::sqrt(qb * qb - 4 * qa * kWallQc);
+  const double s = (-qb - root) / (2 * qa);
+  return WallPoint{kCameraX + s * d.x, kCameraY + s * d.y, camera.z0 + s * d.z};
+}
+
 template <CellFormat kFormat>
 [[gnu::always_inline]] inline void TraceRunAs(const Camera& camera, const RayRun& rays,
                                               uint32_t* cells) {
@@ -40,7 +53,7 @@ template <CellFormat kFormat>
   double wallX[kMaxRunRays], wallY[kMaxRunRays], wallZ[kMaxRunRays], axisNormal[kMaxRunRays];
   for (int k = 0; k < count; ++k) {
     const Direction d = WorldDirection(camera, rays.x[k], rays.y[k], rays.z[k]);
-    const WallPoint wall = WallPointAlong(camera, d);
+    const WallPoint wall = WallPointBehind(camera, d);
     wallX[k] = wall.x;
     wallY[k] = wall.y;
     wallZ[k] = wall.z;
@@ -76,13 +89,14 @@ template <CellFormat kFormat>
 
 }  // namespace
 
-// On x86-64 these loops are built twice, for the baseline instruction set
-// (two lanes of doubles) and for AVX2 (four), the one this processor runs
-// being picked when the program is loaded. Both do the same IEEE operations
-// in the same order, so their results are the same bit for bit. (Picking a
+// On x86-64 these loops are built three times, for the baseline instruction
+// set (two lanes of doubles), AVX2 (four) and AVX-512 (eight), the one this
+// processor runs being picked when the program is loaded. All do the same
+// IEEE operations in the same order (no fused multiply-add), so their
+// results are the same bit for bit. (Picking a
 // clone at load time needs an ELF system's indirect functions.)
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && !defined(TUNNEL_PORTABLE_RENDER)
-#define TUNNEL_SIMD_CLONES [[gnu::target_clones("avx2", "default")]]
+#define TUNNEL_SIMD_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
 #else
 #define TUNNEL_SIMD_CLONES
 #endif

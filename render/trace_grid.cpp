@@ -6,6 +6,8 @@
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/fill_block_sse2.h"
+#include "render/fill_block_window.h"
+#include "render/frame_pass_portable.h"
 #include "render/ray_cells.h"
 #include "render/tracer_config.h"
 
@@ -28,6 +30,18 @@ constexpr FillBlockAtOffsets kFillPackedSwapped = FillBlockPackedSwapped;
 constexpr FillBlockAtOffsets kFillPacked = FillBlockPacked;
 constexpr FillBlockAtOffsets kFillPackedBorrow = FillBlockPackedBorrow;
 #endif
+
+// The whole-frame pass that draws what `fill` draws: through texture
+// windows where this processor has them, or the SIMD blocks in one loop;
+// without SIMD lanes, the reference blocks in one loop.
+FramePass FramePassFor(const BlockInterpolator& fill) {
+#if defined(TUNNEL_FILL_BLOCK_SSE2)
+  if (const FramePass pass = WindowPassFor(fill)) return pass;
+  return FramePassSse2(fill);
+#else
+  return PortablePassFor(fill);
+#endif
+}
 
 }  // namespace
 
@@ -70,6 +84,14 @@ void BlockPass(const TracerConfig& config, Fill fill, SegBuffer texture, SegBuff
   }
 }
 
+// The low kBytes bytes of each of `count` cells, low byte first, at `out`.
+template <int kBytes>
+void StoreCells(const uint32_t* cells, int count, uint8_t* out) {
+  for (int j = 0; j < count; ++j, out += kBytes) {
+    for (int b = 0; b < kBytes; ++b) out[b] = uint8_t(cells[j] >> 8 * b);
+  }
+}
+
 }  // namespace
 
 void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
@@ -79,25 +101,30 @@ void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
   rays.count = config.GridCols();
   uint32_t cells[kMaxRunRays];
   for (int16_t i = 0; i < config.GridRows(); ++i) {
-    for (int j = 0; j < rays.count; ++j) {
-      rays.x[j] = j - config.forwardCol;
-      rays.y[j] = i - config.forwardRow;
-      rays.z[j] = 128;
+    // Rays left as they are need their columns and depths set only once.
+    if (i == 0 || config.normaliseRays) {
+      for (int j = 0; j < rays.count; ++j) {
+        rays.x[j] = j - config.forwardCol;
+        rays.z[j] = 128;
+      }
     }
+    for (int j = 0; j < rays.count; ++j) rays.y[j] = i - config.forwardRow;
     if (config.normaliseRays) NormaliseRays(rays);
     TraceRayCells(camera, config.cellFormat, rays, cells);
-    for (int16_t j = 0; j < rays.count; ++j) {
-      const uint16_t offset = uint16_t(i * 256 + j * cellBytes);
-      if (cellBytes == 2) {
-        grid.Write16(offset, uint16_t(cells[j]));
-      } else {
-        grid.Write32(offset, cells[j]);
-      }
+    // A grid row (at most 81 cells of 4 bytes from i × 256, i ≤ 50) never
+    // runs round the end of the buffer: its bytes are stored in turn,
+    // low byte first.
+    uint8_t* row = &grid[uint16_t(i * 256)];
+    if (cellBytes == 2) {
+      StoreCells<2>(cells, rays.count, row);
+    } else {
+      StoreCells<4>(cells, rays.count, row);
     }
   }
 }
 
 void DrawBlocks(const TracerConfig& config, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  if (const FramePass pass = FramePassFor(config.fillBlock)) return pass(texture, grid, frame);
   std::visit([&](auto fill) { BlockPass(config, fill, texture, grid, frame); }, config.fillBlock);
 }
 

@@ -1,6 +1,7 @@
 // The block interpolators in SSE2 lanes against the reference ones: the same
 // bytes of the frame for random corners anywhere in the buffers, and the
-// same whole frames over thousands of frames of every deliverable.
+// same whole frames over thousands of frames of every deliverable; and the
+// portable frame pass against the reference interpolators.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/fill_block_sse2.h"
+#include "render/frame_pass_portable.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
 
@@ -149,6 +151,74 @@ TEST(RenderFastFillTest, FramesEqualTheReferenceOverAFlight) {
       DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " frame " << n;
+    }
+  }
+}
+
+// Whole frames from grids whose neighbouring cells lie a few texels apart,
+// as a traced grid has them but spread over every size of texture window,
+// with the corners near the end of a texture row and of the texture.
+TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
+  Buffers fast, reference;
+  for (uint8_t& t : fast.texture) t = RandomByte();
+  reference.texture = fast.texture;
+  for (const Pair& p : kPairs) {
+    if (p.config->cellFormat == CellFormat::kBytes) continue;  // tunnel2's cells hold no fraction
+    TracerConfig referenceConfig = *p.config;
+    referenceConfig.fillBlock = p.reference;
+    for (int n = 0; n < 300; ++n) {
+      // Spread per cell, in 1/256 texel: up to 1/2, 2, 8 and 32 texels.
+      const int spread = 0x80 << 2 * (n % 4);
+      const uint16_t baseAngle = n % 3 == 0 ? uint16_t(0xFF00 + RandomByte()) : RandomWord();
+      const uint16_t baseDepth = n % 5 == 0 ? uint16_t(0xF000 + RandomWord() % 0x1000) : RandomWord();
+      SegBuffer g = fast.Grid();
+      for (int i = 0; i < 26; ++i) {
+        for (int j = 0; j < 41; ++j) {
+          const auto near = [&](uint16_t base) {
+            return uint16_t(base + (int(RandomWord()) % (2 * spread + 1)) - spread);
+          };
+          const uint16_t angle = near(baseAngle), depth = near(baseDepth);
+          g.Write32(uint16_t(i * 256 + j * 4), p.config->cellFormat == CellFormat::kAngleLow
+                                                   ? uint32_t(depth) << 16 | angle
+                                                   : uint32_t(angle) << 16 | depth);
+        }
+      }
+      reference.grid = fast.grid;
+      DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
+      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      ASSERT_EQ(fast.frame, reference.frame) << p.name << " grid " << n;
+    }
+  }
+}
+
+// The portable frame pass (which processors without these lanes draw with)
+// against the reference interpolators block by
+// block, over frames of a flight of every deliverable.
+TEST(RenderFastFillTest, PortablePassEqualsTheReferenceOverAFlight) {
+  const struct {
+    const TracerConfig* config;
+    BlockInterpolator reference;
+  } cases[] = {{&kTunnel1Tracer, FillBlock8x8},
+               {&kTunnel2Tracer, FillBlock4x4},
+               {&kTunnel3Tracer, FillBlockPackedSwapped},
+               {&kTunnel4Tracer, FillBlockPacked},
+               {&kTunnel5Tracer, FillBlockPackedBorrow}};
+  std::vector<uint8_t> texture(kSegBytes), grid(kSegBytes);
+  std::vector<uint8_t> portable(kSegBytes, 0xAA), reference(kSegBytes, 0xAA);
+  for (uint8_t& t : texture) t = RandomByte();
+  for (const auto& c : cases) {
+    TracerConfig referenceConfig = *c.config;
+    referenceConfig.fillBlock = c.reference;
+    const FramePass pass = PortablePassFor(c.reference);
+    ASSERT_NE(pass, nullptr);
+    for (int n = 1; n <= 500; ++n) {
+      TraceCells(n * 0.08, *c.config, SegBuffer{grid.data()});
+      pass(SegBuffer{texture.data()}, SegBuffer{grid.data()}, SegBuffer{portable.data()});
+      // Where there are SIMD lanes, a reference interpolator's configuration
+      // is drawn block by block.
+      DrawBlocks(referenceConfig, SegBuffer{texture.data()}, SegBuffer{grid.data()},
+                 SegBuffer{reference.data()});
+      ASSERT_EQ(portable, reference) << "tunnel" << (&c - cases) + 1 << " frame " << n;
     }
   }
 }

@@ -30,6 +30,27 @@ TEST(WindowColours, EachComponentIsExpandedInItsOwnByte) {
   EXPECT_EQ(lookup[128 + 32], 0xFF000082u);  // 32 → 130
 }
 
+// Every way of converting that this processor has, each against the lookup.
+struct Conversion {
+  const char* name;
+  ConvertFrameFunction convert;
+};
+std::vector<Conversion> Conversions() {
+  const Conversion all[] = {{"pixel by pixel", ConvertFrameIn(ConvertLanes::kPixelByPixel)},
+                            {"AVX2", ConvertFrameIn(ConvertLanes::kAvx2)},
+                            {"AVX-512 VBMI", ConvertFrameIn(ConvertLanes::kAvx512Vbmi)},
+                            {"the chosen one", ConvertFrame}};
+  std::vector<Conversion> available;
+  for (const Conversion& c : all) {
+    if (c.convert) available.push_back(c);
+  }
+  return available;
+}
+
+TEST(WindowColours, PixelByPixelIsAlwaysThere) {
+  EXPECT_NE(ConvertFrameIn(ConvertLanes::kPixelByPixel), nullptr);
+}
+
 // The texture's rows may be longer than the frame's: each row starts at its
 // pitch and the padding between rows is left alone.
 TEST(WindowColours, FrameRowsGoToTheirPitch) {
@@ -39,13 +60,33 @@ TEST(WindowColours, FrameRowsGoToTheirPitch) {
   for (int i = 0; i < 256; ++i) lookup[i] = 0xFF000000u | uint32_t(i) * 0x010101u;
   constexpr int kPitch = 1280 + 64;  // bytes
   constexpr uint32_t kPadding = 0x12345678u;
-  std::vector<uint32_t> pixels(kPitch / 4 * kFrameHeight, kPadding);
-  ConvertFrame(frame.data(), lookup, pixels.data(), kPitch);
-  for (int y = 0; y < kFrameHeight; ++y) {
-    for (int x = 0; x < kPitch / 4; ++x) {
-      const uint32_t got = pixels[y * kPitch / 4 + x];
-      const uint32_t want = x < kFrameWidth ? lookup[frame[y * kFrameWidth + x]] : kPadding;
-      ASSERT_EQ(got, want) << x << "," << y;
+  for (const Conversion& c : Conversions()) {
+    std::vector<uint32_t> pixels(kPitch / 4 * kFrameHeight, kPadding);
+    c.convert(frame.data(), lookup, pixels.data(), kPitch);
+    for (int y = 0; y < kFrameHeight; ++y) {
+      for (int x = 0; x < kPitch / 4; ++x) {
+        const uint32_t got = pixels[y * kPitch / 4 + x];
+        const uint32_t want = x < kFrameWidth ? lookup[frame[y * kFrameWidth + x]] : kPadding;
+        ASSERT_EQ(got, want) << c.name << ": " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Every byte of an entry, alpha included, is its own: a frame of every index
+// in every position of a row comes out entry for entry.
+TEST(WindowColours, EveryEntryWhole) {
+  ColourLookup lookup;
+  for (uint32_t i = 0; i < 256; ++i) {
+    lookup[i] = (i * 0x9E3779B1u) ^ (255 - i) << 24 ^ i;  // four different bytes
+  }
+  std::array<uint8_t, kFramePixels> frame;
+  for (int i = 0; i < kFramePixels; ++i) frame[i] = uint8_t(i * 7 + i / kFrameWidth * 3);
+  for (const Conversion& c : Conversions()) {
+    std::vector<uint32_t> pixels(kFramePixels);
+    c.convert(frame.data(), lookup, pixels.data(), kFrameWidth * 4);
+    for (int i = 0; i < kFramePixels; ++i) {
+      ASSERT_EQ(pixels[i], lookup[frame[i]]) << c.name << ": " << i;
     }
   }
 }

@@ -1,0 +1,50 @@
+// The steps of an 8 × 8 block of the four 8 × 8 interpolators as
+// PackedCoords (angle high, depth low), for the whole-frame passes that form
+// each pixel's coordinates from them.
+#pragma once
+
+#include <cstdint>
+
+#include "render/fixed_point.h"
+#include "screen/seg_buffer.h"
+
+namespace render {
+
+// How the interpolators turn corner cells into PackedCoords, form the steps
+// and add them.
+enum class BlockKind {
+  kSeparate,       // angle-low cells, steps per coordinate, each coordinate added on its own
+  kPackedSwapped,  // angle-low cells, steps per coordinate, 32-bit additions
+  kPacked,         // depth-low cells, steps per coordinate, 32-bit additions
+  kBorrow,         // depth-low cells, steps from 32-bit differences, 32-bit additions
+};
+
+constexpr bool AddsPerHalf(BlockKind kind) { return kind == BlockKind::kSeparate; }
+
+// A block's top-left PackedCoord and steps: pixel (c, r) has
+// tl + r × v + c × (h + r × dh), per 16-bit half (AddsPerHalf) or modulo 2^32.
+struct BlockSteps {
+  uint32_t tl, h, v, dh;
+};
+
+// The steps of the block whose top-left cell is at `cell` in `grid`.
+template <BlockKind kKind>
+[[gnu::always_inline]] inline BlockSteps StepsAt(SegBuffer grid, uint16_t cell) {
+  uint32_t tl = grid.Read32(cell), tr = grid.Read32(uint16_t(cell + 4));
+  uint32_t bl = grid.Read32(uint16_t(cell + 256)), br = grid.Read32(uint16_t(cell + 260));
+  if constexpr (kKind == BlockKind::kSeparate || kKind == BlockKind::kPackedSwapped) {
+    tl = SwapHalves(tl), tr = SwapHalves(tr), bl = SwapHalves(bl), br = SwapHalves(br);
+  }
+  if constexpr (kKind == BlockKind::kBorrow) {
+    const uint32_t h = EighthOfHalves(tr - tl);
+    return BlockSteps{tl, h, EighthOfHalves(bl - tl), EighthOfHalves(EighthOfHalves(br - bl) - h)};
+  } else {
+    const auto eighths = [](uint32_t p, uint32_t q) {
+      return Pack(Eighth(AngleHalf(p), AngleHalf(q)), Eighth(DepthHalf(p), DepthHalf(q)));
+    };
+    const uint32_t h = eighths(tl, tr);
+    return BlockSteps{tl, h, eighths(tl, bl), eighths(h, eighths(bl, br))};
+  }
+}
+
+}  // namespace render
