@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "apps/deliverable.h"
 #include "pcx/palette.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
@@ -28,7 +27,7 @@ platform::VirtualDisplay TunnelDisplay(double time) {
   PaletteTable palette{};
   for (int i = 0; i < 32; ++i) palette[i] = {uint8_t(i * 2), uint8_t(63 - i), uint8_t(i % 16 * 4)};
   render::BuildShades(palette);
-  render::TraceGrid(time, *demo::kDeliverables[0].tracer, SegBuffer{texture.data()},
+  render::TraceGrid(time, render::kTunnel1Tracer, SegBuffer{texture.data()},
                     SegBuffer{grid.data()}, SegBuffer{frame.data()});
   platform::VirtualDisplay display;
   display.mode = platform::VideoMode::Graphics;
