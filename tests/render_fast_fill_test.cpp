@@ -4,6 +4,7 @@
 // portable frame pass against the reference interpolators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/fill_block_sse2.h"
+#include "render/fill_block_window.h"
 #include "render/frame_pass_portable.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
@@ -136,6 +138,20 @@ TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
   }
 }
 
+// The whole-frame passes this processor can draw `fast`'s blocks with: the
+// SIMD blocks in one loop, and the texture windows where it has their lanes.
+// DrawBlocks picks one; each is checked here whichever it picks.
+struct NamedPass {
+  const char* name;
+  FramePass pass;
+};
+std::vector<NamedPass> PassesFor(const Pair& p) {
+  std::vector<NamedPass> passes;
+  if (const FramePass pass = FramePassSse2(p.fast)) passes.push_back({"SIMD blocks", pass});
+  if (const FramePass pass = WindowPassFor(p.fast)) passes.push_back({"texture windows", pass});
+  return passes;
+}
+
 // Whole frames of frames 1 to 2000: the deliverable's block pass against the
 // same pass with the reference interpolator, on the grid it traced.
 TEST(RenderFastFillTest, FramesEqualTheReferenceOverAFlight) {
@@ -148,9 +164,14 @@ TEST(RenderFastFillTest, FramesEqualTheReferenceOverAFlight) {
     for (int n = 1; n <= 2000; ++n) {
       TraceCells(n * 0.02, *p.config, fast.Grid());
       reference.grid = fast.grid;
-      DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " frame " << n;
+      for (const NamedPass& pass : PassesFor(p)) {
+        std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
+        pass.pass(fast.Texture(), fast.Grid(), fast.Frame());
+        ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << pass.name << " frame " << n;
+      }
     }
   }
 }
@@ -184,9 +205,14 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
         }
       }
       reference.grid = fast.grid;
-      DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " grid " << n;
+      for (const NamedPass& pass : PassesFor(p)) {
+        std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
+        pass.pass(fast.Texture(), fast.Grid(), fast.Frame());
+        ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << pass.name << " grid " << n;
+      }
     }
   }
 }
