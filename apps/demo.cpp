@@ -1,25 +1,27 @@
 #include "apps/demo.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/options.h"
 #include "apps/rate.h"
 #include "pcx/pcx.h"
-#include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/screenshot.h"
-#include "platform/ticks.h"
+#include "platform/outputs/screenshot.h"
+#include "platform/services/console.h"
+#include "platform/services/ticks.h"
 #include "render/shades.h"
 #include "render/wrap_delta.h"
 #include "screen/screen.h"
 
 namespace demo {
 
-void StartUp(const Deliverable& deliverable) {
-  screen::AllocBuffers();
+void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
+  if (auto failure = screen::AllocBuffers()) platform::Fatal(*failure);
   screen::SetVideoMode(platform::VideoMode::Graphics);
-  pcx::LoadPcx("texmap.pcx", screen::TextureSeg);
+  if (auto failure = LoadTexture(texture, screen::TextureSeg)) platform::Fatal(*failure);
   render::BuildShades(pcx::Palette);
   pcx::ApplyPalette();
   platform::SetTickZero();
@@ -36,7 +38,7 @@ Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
     if (deliverable.waitsForRetrace) screen::WaitRetrace();
     screen::CopyBuffer(screen::FrameSeg, screen::DisplaySeg);
     ++flight.frames;
-    const bool done = frameLimit ? flight.frames >= frameLimit || platform::BreakPending()
+    const bool done = frameLimit ? flight.frames >= frameLimit || platform::EndRequested()
                                  : platform::KeyWaiting();
     if (done) return flight;
   }
@@ -59,28 +61,33 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     case Command::Fly:
       break;
   }
-  if (!options.screenshot.empty() && !platform::CanWriteScreenshot(options.screenshot, &message)) {
+  TextureChoice texture;
+  if (!options.texture.empty() && !ChooseTexture(options.texture, &texture, &message)) {
     platform::Notice(message);
     return kExitUsage;
   }
-  auto backend = platform::OpenBackend(
-      options.display, platform::BackendOptions{deliverable.name, deliverable.waitsForRetrace},
-      &message);
-  if (!backend) {
+  std::vector<std::unique_ptr<platform::Output>> outputs;
+  if (!options.screenshot.empty()) {
+    auto screenshot = platform::OpenScreenshot(options.screenshot, &message);
+    if (!screenshot) {
+      platform::Notice(message);
+      return kExitUsage;
+    }
+    outputs.push_back(std::move(screenshot));
+  }
+  if (!platform::Start(options.display,
+                       platform::BackendOptions{deliverable.name, deliverable.waitsForRetrace},
+                       std::move(outputs), &message)) {
     platform::Notice(message);
     return kExitNoDisplay;
   }
-  platform::Start(std::move(backend));
 
-  StartUp(deliverable);
+  StartUp(deliverable, texture);
   const Flight flight = Fly(deliverable, options.frameLimit);
   const double rate = FrameRate(flight.frames, platform::ElapsedTicks());
 
-  bool screenshotWritten = true;
-  if (!options.screenshot.empty()) {
-    screenshotWritten =
-        platform::WriteScreenshot(options.screenshot, platform::Display(), &message);
-  }
+  std::vector<std::string> outputErrors;
+  const bool outputsWritten = platform::FinishOutputs(&outputErrors);
 
   screen::SetVideoMode(platform::VideoMode::Text);
   platform::WriteLine("FRAME RATE:" + FormatRate(rate));
@@ -93,10 +100,8 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     platform::WriteLine("test" + std::to_string(uint16_t(render::WrapDelta(0, 1))));
   }
   platform::Shutdown();
-  if (!screenshotWritten) {
-    platform::Notice(message);
-    if (code == 0) code = kExitUsage;
-  }
+  for (const std::string& error : outputErrors) platform::Notice(error);
+  if (!outputsWritten && code == 0) code = kExitUsage;
   return code;
 }
 

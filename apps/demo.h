@@ -5,19 +5,22 @@
 #include <cstdint>
 
 #include "apps/deliverable.h"
+#include "apps/texture_choice.h"
 
 namespace demo {
 
 inline constexpr int kExitBreak = 255;      // a keyboard break ended the flight
 inline constexpr int kExitNoDisplay = 1;    // the display asked for cannot be opened
-inline constexpr int kExitUsage = 2;        // a bad option or an unwritable screenshot
+inline constexpr int kExitUsage = 2;        // a bad option, an unreadable texture or an unwritable screenshot
 
-// The whole program: options, start-up, flight, report. Returns the exit code.
+// The whole program: options, start-up, flight, report. Returns the exit
+// code, for the machine to end the program with; a fatal error ends it here.
 int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv);
 
 // Start-up from the buffers on: obtains them, enters the graphics mode,
-// loads the texture and its shaded palette and clears the buffers.
-void StartUp(const Deliverable& deliverable);
+// loads the texture and its shaded palette and clears the buffers. A buffer
+// or a texture that cannot be had ends the program through the fatal error.
+void StartUp(const Deliverable& deliverable, const TextureChoice& texture = {});
 
 struct Flight {
   uint64_t frames = 0;  // frames presented; does not wrap
@@ -26,7 +29,7 @@ struct Flight {
 
 // The frame loop: traces, presents and counts frames until a key is waiting
 // after a frame, or, with frameLimit > 0, after the frameLimit-th frame (or
-// a keyboard break). At least one frame is drawn.
+// a keyboard break, or a close of the display). At least one frame is drawn.
 Flight Fly(const Deliverable& deliverable, uint64_t frameLimit);
 
 }  // namespace demo

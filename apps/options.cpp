@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "apps/texture_choice.h"
+
 namespace demo {
 namespace {
 
@@ -33,7 +35,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string_view name = arg.substr(0, equals);
     const bool hasValue = equals != std::string_view::npos;
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
-    if (name == "--display" || name == "--frames" || name == "--screenshot") {
+    if (name == "--display" || name == "--frames" || name == "--screenshot" ||
+        name == "--texture") {
       if (!hasValue || value.empty()) {
         *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
         return Command::Invalid;
@@ -51,6 +54,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
       }
     } else if (name == "--screenshot") {
       options->screenshot = std::string(value);
+    } else if (name == "--texture") {
+      options->texture = std::string(value);
     } else {
       *message = "unknown option '" + std::string(arg) + "'";
       return Command::Invalid;
@@ -73,6 +78,10 @@ std::string HelpText(const std::string& program) {
          "                     then; the keyboard is not consulted (Ctrl+C still is)\n"
          "  --screenshot=FILE  after the flight, write the last frame as a 320x200\n"
          "                     indexed PNG\n"
+         "  --texture=FILE     fly through FILE instead of ./texmap.pcx: a PCX file,\n"
+         "                     loaded as texmap.pcx is, or a PNG picture, converted\n"
+         "                     as tunnel-texture converts it. The bundled texture\n"
+         "                     is installed as " + std::string(kInstalledTexture) + "\n"
          "  --help             show this help and exit\n"
          "  --version          show the version and exit\n"
          "\n"
@@ -80,8 +89,9 @@ std::string HelpText(const std::string& program) {
          "In a window, Alt+Enter toggles fullscreen.\n"
          "\n"
          "Exit status: 0 after a flight, 255 after a keyboard break, 1 when the\n"
-         "display asked for cannot be opened, 2 for a bad option or an unwritable\n"
-         "screenshot, and NNN after \"Runtime error NNN at ...\".\n";
+         "display asked for cannot be opened, 2 for a bad option, a texture file\n"
+         "that cannot be read or an unwritable screenshot, and NNN after\n"
+         "\"Runtime error NNN at ...\".\n";
 }
 
 }  // namespace demo

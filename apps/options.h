@@ -1,5 +1,6 @@
 // The command line. With no arguments a program behaves exactly as it
-// always has; the flags only choose where it is shown and how long it flies.
+// always has; the flags only choose where it is shown, how long it flies
+// and through which texture.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@ struct Options {
   platform::DisplayChoice display = platform::DisplayChoice::Auto;
   uint64_t frameLimit = 0;  // 0: fly until a key is pressed
   std::string screenshot;   // empty: none
+  std::string texture;      // empty: ./texmap.pcx
 };
 
 enum class Command { Fly, Help, Version, Invalid };

@@ -8,7 +8,10 @@
 namespace {
 
 void BaselineCopy(benchmark::State& state) {
-  screen::AllocBuffers();
+  if (screen::AllocBuffers()) {
+    state.SkipWithError("no memory for the buffers");
+    return;
+  }
   screen::ClearBuffer(screen::FrameSeg, 7);
   for (auto _ : state) {
     screen::CopyBuffer(screen::FrameSeg, screen::DisplaySeg);

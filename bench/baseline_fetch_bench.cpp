@@ -12,7 +12,7 @@ namespace {
 
 void BaselineFetch(benchmark::State& state) {
   const std::vector<uint8_t> texture = bench::CheckerTexture();
-  const std::vector<uint16_t> offsets =
+  const render::TexelOffsets offsets =
       bench::TexelOffsets(render::kTunnel1Tracer, bench::FrameTime(bench::kFirstFrame));
   std::vector<uint8_t> frame(kSegBytes);
   for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/frame_texels.h"
 #include "render/tracer_config.h"
 #include "tests/checker_texture.h"
 
@@ -23,6 +24,6 @@ double FrameTime(int n);
 
 // The Texture offset (angle byte × 256 + depth byte) that the configuration
 // draws at each of the 64000 pixels of the frame for time t.
-std::vector<uint16_t> TexelOffsets(const render::TracerConfig& config, double t);
+render::TexelOffsets TexelOffsets(const render::TracerConfig& config, double t);
 
 }  // namespace bench

@@ -13,13 +13,13 @@
 #include "apps/deliverable.h"
 #include "pcx/palette.h"
 #include "platform/display.h"
-#include "platform/terminal_frame.h"
+#include "encode/terminal_cells.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
 
 namespace {
 
-using platform::TerminalColours;
+using encode::TerminalColours;
 using platform::VirtualDisplay;
 
 // The display after tunnel1 has drawn its frame at `time`.
@@ -46,18 +46,18 @@ VirtualDisplay TunnelPicture(double time) {
 }
 
 void TerminalFrame(benchmark::State& state) {
-  const platform::TerminalSize size{int(state.range(0)), int(state.range(1))};
-  const auto colours = state.range(2) ? TerminalColours::Direct : TerminalColours::Palette256;
+  const encode::TerminalSize size{int(state.range(0)), int(state.range(1))};
+  const auto colours = state.range(2) ? encode::TerminalColours::Direct : encode::TerminalColours::Palette256;
   const bool whole = state.range(3) != 0;
   static const VirtualDisplay pictures[2] = {TunnelPicture(1.00), TunnelPicture(1.02)};
-  platform::TerminalFrameEncoder encoder(colours);
+  encode::TerminalFrameEncoder encoder(colours);
   std::string_view frame;
-  frame = encoder.Encode(pictures[1], size);
+  frame = encoder.Encode(pictures[1].memory.data(), pictures[1].colours, size);
   size_t bytes = 0;
   int next = 0;
   for (auto _ : state) {
     if (whole) encoder.Invalidate();
-    frame = encoder.Encode(pictures[next], size);
+    frame = encoder.Encode(pictures[next].memory.data(), pictures[next].colours, size);
     next ^= 1;
     bytes += frame.size();
     benchmark::DoNotOptimize(frame.data());

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/window_colours.h"
+#include "encode/argb.h"
 
 namespace {
 
@@ -33,10 +33,10 @@ VirtualDisplay TestDisplay(int frame) {
 
 void ConvertFrame(benchmark::State& state) {
   const VirtualDisplay display = TestDisplay(0);
-  const platform::ColourLookup lookup = platform::BuildColourLookup(display.colours);
+  const encode::ColourLookup lookup = encode::BuildColourLookup(display.colours);
   std::vector<uint32_t> pixels(platform::kScreenBytes);
   for (auto _ : state) {
-    platform::ConvertFrame(display.memory.data(), lookup, pixels.data(),
+    encode::ConvertFrame(display.memory.data(), lookup, pixels.data(),
                            platform::kScreenWidth * 4);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();

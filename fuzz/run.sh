@@ -11,7 +11,12 @@ set -eu
 duration=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${FUZZ_OUT:-/tmp/tunnel-fuzz}
-cxx=${FUZZ_CXX:-clang++-14}
+# The clang on the PATH, else the newest versioned one installed.
+cxx=${FUZZ_CXX:-$(command -v clang++ || ls /usr/bin/clang++-[0-9]* 2>/dev/null | sort -V | tail -n 1)}
+if [ -z "$cxx" ]; then
+  echo "fuzz/run.sh: no clang++ found (apt-get install clang libclang-rt-dev)" >&2
+  exit 1
+fi
 mkdir -p "$out/corpus" "$out/crashes"
 "$cxx" -std=c++20 -O1 -g -Wall -Wextra -ffp-contract=off -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/failure.h"
 #include "screen/seg_buffer.h"
 
 namespace pcx {
@@ -13,6 +16,8 @@ namespace pcx {
 inline constexpr size_t kReadBufferBytes = 10000;
 
 // LoadPcx reading the pixel data in chunks of `chunkBytes` (at least 1).
-void LoadPcxInChunks(const std::string& name, SegBuffer destination, size_t chunkBytes);
+[[nodiscard]] std::optional<platform::Failure> LoadPcxInChunks(
+    const std::string& name, SegBuffer destination, size_t chunkBytes,
+    std::string_view missingAdvice = {});
 
 }  // namespace pcx

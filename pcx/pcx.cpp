@@ -23,14 +23,14 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "pcx/decode.h"
 #include "pcx/load.h"
-#include "platform/console.h"
-#include "platform/fatal.h"
-#include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/services/console.h"
+#include "platform/services/files.h"
 
 namespace pcx {
 
@@ -58,27 +58,29 @@ constexpr size_t kPaletteBytes = sizeof(PaletteTable);  // 256 × (red, green, b
 constexpr int64_t kTailBytes = 1 + kPaletteBytes;      // palette marker and palette
 static_assert(kPaletteBytes == 768);
 
-[[noreturn]] void Fail(int code, Step step, const std::string& name, const std::string& what) {
-  platform::FatalError(code, platform::CodeLocation{platform::kPcxModule, step},
-                       name + ": " + what);
+using Outcome = std::optional<platform::Failure>;  // nothing: the step succeeded
+
+platform::Failure Fail(int code, Step step, const std::string& name, const std::string& what) {
+  return platform::Failure{code, platform::CodeLocation{platform::kPcxModule, step},
+                           name + ": " + what};
 }
 
-void Check(int error, Step step, const std::string& name, std::string_view doing) {
-  if (error != 0) {
-    Fail(error, step, name, std::string(doing) + " failed: " + platform::ErrorText(error));
-  }
+Outcome Check(int error, Step step, const std::string& name, std::string_view doing) {
+  if (error == 0) return std::nullopt;
+  return Fail(error, step, name, std::string(doing) + " failed: " + platform::ErrorText(error));
 }
 
 // Reads exactly into.size() bytes; fewer is the short-read error.
-void ReadExactly(platform::File& file, std::span<uint8_t> into, Step step,
-                 const std::string& name, std::string_view what) {
+Outcome ReadExactly(platform::File& file, std::span<uint8_t> into, Step step,
+                    const std::string& name, std::string_view what) {
   size_t delivered = 0;
-  Check(file.Read(into, delivered), step, name, "reading " + std::string(what));
-  if (delivered != into.size()) {
-    Fail(kShortRead, step, name,
-         std::string(what) + " is cut short (" + std::to_string(delivered) + " of " +
-             std::to_string(into.size()) + " bytes)");
+  if (auto failure = Check(file.Read(into, delivered), step, name, "reading " + std::string(what))) {
+    return failure;
   }
+  if (delivered == into.size()) return std::nullopt;
+  return Fail(kShortRead, step, name,
+              std::string(what) + " is cut short (" + std::to_string(delivered) + " of " +
+                  std::to_string(into.size()) + " bytes)");
 }
 
 // True when `name` is not empty and names a regular file that opens and
@@ -90,41 +92,49 @@ bool FileExists(const std::string& name, int& error) {
   return error == 0;
 }
 
-std::string MissingHint(const std::string& name, int error) {
+std::string MissingHint(const std::string& name, int error, std::string_view advice) {
   std::string why = "cannot be read (" + platform::ErrorText(error) + ")";
   if (error == ENOENT) {
     why = name.find('/') == std::string::npos ? "not found in the current directory"
                                               : "not found";
   }
-  return name + " " + why + "; flying with a black palette";
+  std::string hint = name + " " + why + "; flying with a black palette";
+  if (!advice.empty()) hint.append(" (").append(advice).append(")");
+  return hint;
 }
 
 }  // namespace
 
-void LoadPcxInChunks(const std::string& name, SegBuffer destination, size_t chunkBytes) {
+std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuffer destination,
+                                                 size_t chunkBytes, std::string_view missingAdvice) {
   if (int missing = 0; !FileExists(name, missing)) {
-    platform::Notice(MissingHint(name, missing));
-    return;  // nothing changed: not the destination, not the Palette
+    platform::Notice(MissingHint(name, missing, missingAdvice));
+    return std::nullopt;  // nothing changed: not the destination, not the Palette
   }
   DecoderState state;  // offset 0, no run pending: every load is a fresh stream
 
   std::unique_ptr<platform::File> file;
-  Check(platform::Files().OpenExisting(name, file), kOpen, name, "opening the file");
+  if (auto failure = Check(platform::Files().OpenExisting(name, file), kOpen, name,
+                           "opening the file")) {
+    return failure;
+  }
   int64_t size = 0;
-  Check(file->Size(size), kSize, name, "taking the file's size");
+  if (auto failure = Check(file->Size(size), kSize, name, "taking the file's size")) return failure;
   const int64_t dataEnd = size - kTailBytes;  // file position of the palette marker
 
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[chunkBytes]);
-  if (!buffer) Fail(kOutOfMemory, kBuffer, name, "no memory for the read buffer");
+  if (!buffer) return Fail(kOutOfMemory, kBuffer, name, "no memory for the read buffer");
   const std::span<uint8_t> chunk(buffer.get(), chunkBytes);
 
   std::array<uint8_t, kHeaderBytes> header;  // read and ignored
-  ReadExactly(*file, header, kHeader, name, "the header");
+  if (auto failure = ReadExactly(*file, header, kHeader, name, "the header")) return failure;
 
   int64_t readPosition = kHeaderBytes;  // file position just past the bytes read
   for (;;) {
     size_t delivered = 0;
-    Check(file->Read(chunk, delivered), kChunk, name, "reading pixel data");
+    if (auto failure = Check(file->Read(chunk, delivered), kChunk, name, "reading pixel data")) {
+      return failure;
+    }
     const int64_t chunkStart = readPosition;
     readPosition += int64_t(delivered);
     // Pixel data ends just before the palette marker. A file too short to have
@@ -132,31 +142,41 @@ void LoadPcxInChunks(const std::string& name, SegBuffer destination, size_t chun
     const int64_t pixelBytes = std::clamp<int64_t>(dataEnd - chunkStart, 0, int64_t(delivered));
     DecodeChunk(chunk.first(size_t(pixelBytes)), state, destination);
     bool atEnd = false;
-    Check(file->AtEnd(atEnd), kEndTest, name, "testing for the file's end");
+    if (auto failure = Check(file->AtEnd(atEnd), kEndTest, name, "testing for the file's end")) {
+      return failure;
+    }
     // A read that delivers nothing cannot make progress either.
     if (atEnd || delivered == 0 || readPosition >= dataEnd) break;
   }
 
   if (dataEnd < 0) {
-    Fail(kShortRead, kMarker, name,
-         "the file is too short to hold a palette (" + std::to_string(size) + " bytes)");
+    return Fail(kShortRead, kMarker, name,
+                "the file is too short to hold a palette (" + std::to_string(size) + " bytes)");
   }
-  Check(file->Seek(dataEnd), kSeek, name, "moving to the palette");
+  if (auto failure = Check(file->Seek(dataEnd), kSeek, name, "moving to the palette")) {
+    return failure;
+  }
   uint8_t marker;  // read and not examined
-  ReadExactly(*file, {&marker, 1}, kMarker, name, "the palette marker");
+  if (auto failure = ReadExactly(*file, {&marker, 1}, kMarker, name, "the palette marker")) {
+    return failure;
+  }
   std::array<uint8_t, kPaletteBytes> components;
-  ReadExactly(*file, components, kPaletteRead, name, "the palette");
-  Check(file->Close(), kClose, name, "closing the file");
+  if (auto failure = ReadExactly(*file, components, kPaletteRead, name, "the palette")) {
+    return failure;
+  }
+  if (auto failure = Check(file->Close(), kClose, name, "closing the file")) return failure;
 
   // 8-bit components to the display's 6 bits: the two low bits are dropped.
   for (size_t i = 0; i < Palette.size(); ++i) {
     Palette[i] = PaletteEntry{uint8_t(components[3 * i] >> 2), uint8_t(components[3 * i + 1] >> 2),
                               uint8_t(components[3 * i + 2] >> 2)};
   }
+  return std::nullopt;
 }
 
-void LoadPcx(std::string name, SegBuffer destination) {
-  LoadPcxInChunks(name, destination, kReadBufferBytes);
+std::optional<platform::Failure> LoadPcx(std::string name, SegBuffer destination,
+                                         std::string_view missingAdvice) {
+  return LoadPcxInChunks(name, destination, kReadBufferBytes, missingAdvice);
 }
 
 void ApplyPalette() {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "pcx/palette.h"
+#include "platform/failure.h"
 #include "screen/seg_buffer.h"
 
 namespace pcx {
@@ -18,9 +21,13 @@ extern PaletteTable Palette;
 // the pixel data (from byte 128 to just before the palette marker, 769 bytes
 // from the end) is decoded as one stream, byte k at offset k mod 65536.
 // A name that is empty, missing, not a regular file or not openable changes
-// nothing (a one-line hint goes to standard error). Any later failure of a
-// file operation is fatal; a file under 769 bytes is the short-read error 100.
-void LoadPcx(std::string name, SegBuffer destination);
+// nothing (a one-line hint goes to standard error, ending in `missingAdvice`
+// when that is not empty). Any later failure of a file operation is
+// returned, for the caller to end the program with: the operating system's
+// error code, the short-read error 100 (a file under 769 bytes among them)
+// or 203 for memory, at the failing step.
+[[nodiscard]] std::optional<platform::Failure> LoadPcx(std::string name, SegBuffer destination,
+                                                       std::string_view missingAdvice = {});
 
 // Sends all 256 Palette entries to the display, in index order.
 void ApplyPalette();

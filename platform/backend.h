@@ -1,5 +1,12 @@
 // The interface every display backend implements: none (headless), terminal
-// and window. A backend shows the virtual display and owns the keyboard.
+// and window. A backend only displays: it shows the virtual display, reads
+// the keyboard it owns and gives the user's terminal or desktop back. It
+// installs no signal handler and ends no process: the machine (machine.h)
+// owns the process and tells it when to suspend, resume or restore.
+//
+// Adding a backend: one file in backends/ (a folder for a larger one) that
+// defines its Open…Backend function, declared below, and one line in
+// backends/choose.cpp.
 #pragma once
 
 #include <memory>
@@ -11,32 +18,56 @@ namespace platform {
 
 enum class DisplayChoice { Auto, Window, Terminal, None };
 
+// Ends the program at once when the display goes away under it (a lost
+// connection to its server); given by the machine, and it does not return.
+using DisplayLostHandler = void (*)(const char* reason);
+
 struct BackendOptions {
-  std::string title;          // the program's name
+  std::string title;             // the program's name
   bool waitsForRetrace = false;  // the program calls WaitRefresh before each frame
+  DisplayLostHandler displayLost = nullptr;  // null: the display library's own way out
+};
+
+// What the display has noticed since the flight began; nothing is consumed.
+struct DisplayEvents {
+  bool keyWaiting = false;      // a key was pressed (it stays for whoever reads next)
+  bool closeRequested = false;  // the user asked the display itself to close (a window's close)
 };
 
 class Backend {
  public:
   virtual ~Backend() = default;
 
-  // The display entered the graphics mode; its memory is cleared to colour 0.
+  // The display entered the graphics mode with its memory cleared: show it.
   virtual void EnterGraphics(const VirtualDisplay& display) = 0;
   // The display went back to the text mode: stop showing the picture and give
   // the user their screen back, so that text written next is seen.
   virtual void LeaveGraphics() = 0;
-  // The display memory holds a complete frame (the moment a frame is copied in).
+  // The display memory holds a complete frame: show it (or, when the display
+  // cannot keep up, a later one).
   virtual void Present(const VirtualDisplay& display) = 0;
-  // Returns at the start of the display's next refresh.
+  // Returns at the start of the display's next refresh, or early when a
+  // signal arrives.
   virtual void WaitRefresh() = 0;
-  // True when a key is waiting; the key is not consumed.
-  virtual bool KeyWaiting() = 0;
+  // Handles the display's pending events (called after every frame, in every
+  // run) and says what is waiting.
+  virtual DisplayEvents PollEvents() = 0;
   // Throws away every waiting key (after a keyboard break).
   virtual void DiscardKeys() = 0;
   // Puts the user's terminal or desktop back as it was found. Called on every
   // way out; safe to call more than once.
   virtual void Restore() = 0;
-  // Like Restore, but from a signal handler: async-signal-safe calls only.
+
+  // Called from the machine's signal handlers: async-signal-safe calls only.
+  // Job control stops the program (Ctrl+Z): give the user's screen and input
+  // modes back.
+  virtual void Suspend() {}
+  // The program was continued after a stop: take the display again and draw
+  // the next frame whole.
+  virtual void Resume() {}
+  // The terminal's size may have changed.
+  virtual void Resized() {}
+  // The program is ending on a signal (SIGTERM, SIGHUP, SIGQUIT): like Restore.
   virtual void RestoreFromSignal() {}
 };
 
@@ -47,7 +78,7 @@ class Backend {
 std::unique_ptr<Backend> OpenBackend(DisplayChoice choice, const BackendOptions& options,
                                      std::string* error);
 
-// The backends, each in its own file. Null when unavailable here.
+// The backends, each in its own file. Null (with a reason) when unavailable here.
 std::unique_ptr<Backend> OpenNoneBackend(const BackendOptions& options);
 std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions& options, std::string* error);
 std::unique_ptr<Backend> OpenWindowBackend(const BackendOptions& options, std::string* error);

@@ -1,28 +1,115 @@
 #include "platform/machine.h"
 
-#include "platform/console.h"
-
-#include <csignal>
-#include <cstring>
-
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/services/console.h"
 
 namespace platform {
 namespace {
 
 VirtualDisplay g_display;
 std::unique_ptr<Backend> g_backend;
-volatile std::sig_atomic_t g_break = 0;
-Backend* volatile g_signalBackend = nullptr;  // read by the termination handler
+std::vector<std::unique_ptr<Output>> g_outputs;
 
+// Shared with the signal handlers.
+volatile std::sig_atomic_t g_break = 0;
+Backend* volatile g_signalBackend = nullptr;  // null once the backend has been restored
+volatile std::sig_atomic_t g_outputsPending = 0;  // outputs begun and not yet finished or removed
+
+// The signals whose handlers reach the backend or the outputs. They wait
+// while the main line changes what the display shows, and while one of them
+// is handled.
+sigset_t DisplaySignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+  return set;
+}
+
+class SignalHold {
+ public:
+  SignalHold() {
+    const sigset_t set = DisplaySignals();
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+void AbandonOutputsFromSignal() {
+  if (!g_outputsPending) return;
+  for (const auto& output : g_outputs) output->AbandonFromSignal();
+}
+
+// Ctrl+C: the keyboard break, seen by the frame loop.
 void OnBreak(int) { g_break = 1; }
 
-// SIGTERM and SIGHUP end the program as they would have, after the user's
-// terminal has been put back.
-void OnTerminate(int sig) {
+// SIGTERM, SIGHUP and SIGQUIT end the program as they would have (SIGQUIT
+// with its core dump), after the user's terminal has been put back and no
+// half-written file is left.
+void OnEnd(int sig) {
   if (Backend* backend = g_signalBackend) backend->RestoreFromSignal();
+  AbandonOutputsFromSignal();
   std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  std::raise(sig);  // delivered as the handler returns
+}
+
+// Stops the process as SIGTSTP's default action would, and returns once it
+// is continued, with this handler installed again. (A process group with no
+// shell to continue it is not stopped at all, and goes straight on.)
+void StopAsDefault() {
+  struct sigaction stop {}, ours {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // the stop happens here
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+// Ctrl+Z: the user's screen and input modes back, stop; once continued, the
+// flight's again.
+void OnStop(int) {
+  const int savedErrno = errno;
+  Backend* backend = g_signalBackend;
+  if (backend) backend->Suspend();
+  StopAsDefault();
+  if (backend) backend->Resume();
+  errno = savedErrno;
+}
+
+// Continued after a stop that was not ours (SIGSTOP).
+void OnContinue(int) {
+  const int savedErrno = errno;
+  if (Backend* backend = g_signalBackend) backend->Resume();
+  errno = savedErrno;
+}
+
+void OnResize(int) {
+  if (Backend* backend = g_signalBackend) backend->Resized();
+}
+
+void Install(int sig, void (*handler)(int), bool restart) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = DisplaySignals();
+  // A resize or a stop must not break the program's own reads and writes;
+  // a break must cut a wait short, so that it is seen at once.
+  action.sa_flags = restart ? SA_RESTART : 0;
+  sigaction(sig, &action, nullptr);
 }
 
 Backend& Current() {
@@ -30,24 +117,70 @@ Backend& Current() {
   return *g_backend;
 }
 
+void AbandonOutputs() {
+  g_outputsPending = 0;
+  for (const auto& output : g_outputs) output->Abandon();
+}
+
+// The display went away under the program: nothing can be put back on it,
+// and asking the backend to would wait forever.
+[[noreturn]] void DisplayLost(const char* reason) {
+  g_signalBackend = nullptr;
+  AbandonOutputs();
+  HoldNotices(false);
+  Notice(reason);
+  std::_Exit(1);
+}
+
 }  // namespace
 
-void Start(std::unique_ptr<Backend> backend) {
+bool Start(DisplayChoice choice, BackendOptions options,
+           std::vector<std::unique_ptr<Output>> outputs, std::string* error) {
+  options.displayLost = DisplayLost;
+  auto backend = OpenBackend(choice, options, error);
+  if (!backend) return false;
+  Start(std::move(backend), std::move(outputs));
+  return true;
+}
+
+void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs) {
   g_backend = backend ? std::move(backend) : OpenNoneBackend(BackendOptions{});
+  g_outputs = std::move(outputs);
+  g_outputsPending = !g_outputs.empty();
   g_signalBackend = g_backend.get();
-  struct sigaction action {};
-  action.sa_handler = OnBreak;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = OnTerminate;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  Install(SIGINT, OnBreak, false);
+  Install(SIGTERM, OnEnd, false);
+  Install(SIGHUP, OnEnd, false);
+  Install(SIGQUIT, OnEnd, true);
+  Install(SIGTSTP, OnStop, true);
+  Install(SIGCONT, OnContinue, true);
+  Install(SIGWINCH, OnResize, true);
 }
 
 void Shutdown() {
   g_signalBackend = nullptr;  // restored: nothing left for a handler to put back
-  if (g_backend) g_backend->Restore();
+  if (g_backend) {
+    SignalHold hold;
+    g_backend->Restore();
+  }
   HoldNotices(false);
+}
+
+void Exit(int code) {
+  AbandonOutputs();  // none left after a flight: they were finished
+  Shutdown();
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+void Fatal(const Failure& failure) {
+  AbandonOutputs();
+  Shutdown();
+  std::fflush(stdout);
+  std::printf("%s\n", RuntimeErrorLine(failure.code, failure.where).c_str());
+  std::fflush(stdout);
+  if (!failure.reason.empty()) Notice(failure.reason);
+  std::_Exit(failure.code);
 }
 
 const VirtualDisplay& Display() { return g_display; }
@@ -56,17 +189,26 @@ void SetVideoMode(VideoMode mode) {
   g_display.mode = mode;
   if (mode == VideoMode::Graphics) {
     g_display.memory.fill(0);
-    Current().EnterGraphics(g_display);
+    {
+      SignalHold hold;
+      Current().EnterGraphics(g_display);
+    }
     HoldNotices(true);
   } else {
-    Current().LeaveGraphics();
+    {
+      SignalHold hold;
+      Current().LeaveGraphics();
+    }
     HoldNotices(false);
   }
 }
 
 uint8_t* ScreenMemory() { return g_display.memory.data(); }
 
-void FrameComplete() { Current().Present(g_display); }
+void FrameComplete() {
+  Current().Present(g_display);
+  for (const auto& output : g_outputs) output->Frame(g_display);
+}
 
 void SetColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   g_display.colours[index] = Rgb6{uint8_t(red & 63), uint8_t(green & 63), uint8_t(blue & 63)};
@@ -75,7 +217,29 @@ void SetColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 
 void WaitRefresh() { Current().WaitRefresh(); }
 
-bool KeyWaiting() { return g_break || Current().KeyWaiting(); }
+bool FinishOutputs(std::vector<std::string>* errors) {
+  bool finished = true;
+  for (const auto& output : g_outputs) {
+    std::string error;
+    if (!output->Finish(g_display, &error)) {
+      errors->push_back(error);
+      finished = false;
+    }
+  }
+  g_outputsPending = 0;
+  return finished;
+}
+
+bool KeyWaiting() {
+  if (g_break) return true;
+  const DisplayEvents events = Current().PollEvents();
+  return events.keyWaiting || events.closeRequested;
+}
+
+bool EndRequested() {
+  const DisplayEvents events = Current().PollEvents();
+  return g_break || events.closeRequested;
+}
 
 bool BreakPending() { return g_break; }
 

@@ -1,22 +1,46 @@
-// The machine the programs run on: one virtual display shown by one backend,
-// the keyboard and its break, as the screen and pcx modules reach them.
+// The machine the programs run on, and the one owner of the process.
+//
+// It holds the virtual display, shown by one backend and recorded by any
+// outputs, and the keyboard break. It is the only code that installs signal
+// handlers (SIGINT as the keyboard break; SIGTERM, SIGHUP and SIGQUIT end
+// the program; SIGTSTP and SIGCONT for job control; SIGWINCH for resizes)
+// and the only code that ends the process: a normal end, a fatal error, a
+// lost display or a terminating signal, each after the backend has given the
+// user's terminal or desktop back (a lost one aside) and the outputs have
+// been finished or removed.
 //
 // Start() installs a backend; until then the machine runs headless.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/failure.h"
+#include "platform/output.h"
 
 namespace platform {
 
-// Installs `backend` (headless when null) and the keyboard-break and
-// termination handlers. Called once by the program's main body.
-void Start(std::unique_ptr<Backend> backend);
+// Opens the display asked for (see OpenBackend), with the machine's own end
+// for a display lost under the program (exit code 1 after a notice), and
+// installs it with the outputs and the signal handlers. False with a reason
+// when a display asked for by name cannot be had. Called once by the
+// program's main body.
+bool Start(DisplayChoice choice, BackendOptions options,
+           std::vector<std::unique_ptr<Output>> outputs, std::string* error);
+// The same with a backend of the caller's own (headless when null).
+void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs = {});
 // Gives the user's terminal or desktop back; every way out calls it.
 void Shutdown();
+
+// Ends the program with `code` after Shutdown.
+[[noreturn]] void Exit(int code);
+// The fatal-error path: Shutdown, outputs removed, "Runtime error NNN at
+// SSSS:OOOO." on standard output, the reason on standard error, exit code NNN.
+[[noreturn]] void Fatal(const Failure& failure);
 
 const VirtualDisplay& Display();
 
@@ -25,15 +49,24 @@ const VirtualDisplay& Display();
 void SetVideoMode(VideoMode mode);
 // The 64000 bytes of screen memory, written only by the screen module.
 uint8_t* ScreenMemory();
-// The screen memory now holds a complete frame.
+// The screen memory now holds a complete frame: shown and recorded.
 void FrameComplete();
 // Programs one colour-table entry; the low 6 bits of each component are kept.
 void SetColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 // Returns at the start of the display's next refresh.
 void WaitRefresh();
 
-// True when a key is waiting or a keyboard break was requested; the key is not read.
+// The flight is over: every output writes its file from the last frame.
+// False with one sentence per failed output in `errors`.
+bool FinishOutputs(std::vector<std::string>* errors);
+
+// True when a key is waiting, the display was asked to close or a keyboard
+// break was requested; the key is not read.
 bool KeyWaiting();
+// True when the display was asked to close or a keyboard break was requested:
+// what ends a flight that does not consult the keyboard. The display's events
+// are handled here too.
+bool EndRequested();
 // True once a keyboard break (SIGINT) has been requested.
 bool BreakPending();
 // Throws away every waiting key.

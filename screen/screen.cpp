@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
-#include "platform/fatal.h"
 #include "platform/machine.h"
 
 namespace screen {
@@ -21,13 +21,12 @@ BlockAllocator g_allocator = DefaultAllocator;
 
 constexpr int kOutOfMemory = 203;
 
-SegBuffer Obtain(uint16_t step, const char* name) {
-  uint8_t* bytes = g_allocator(kSegBytes);
-  if (!bytes) {
-    platform::FatalError(kOutOfMemory, {platform::kScreenModule, step},
-                         std::string("not enough memory for the ") + name + " buffer");
-  }
-  return SegBuffer{bytes};
+// Obtains one buffer into `buffer`; the failure when its memory cannot be had.
+std::optional<platform::Failure> Obtain(SegBuffer& buffer, uint16_t step, const char* name) {
+  buffer = SegBuffer{g_allocator(kSegBytes)};
+  if (buffer.bytes) return std::nullopt;
+  return platform::Failure{kOutOfMemory, {platform::kScreenModule, step},
+                           std::string("not enough memory for the ") + name + " buffer"};
 }
 
 }  // namespace
@@ -40,10 +39,10 @@ void SetBlockAllocator(BlockAllocator allocator) {
   g_allocator = allocator ? allocator : DefaultAllocator;
 }
 
-void AllocBuffers() {
-  TextureSeg = Obtain(1, "texture");
-  FrameSeg = Obtain(2, "frame");
-  GridSeg = Obtain(3, "grid");
+std::optional<platform::Failure> AllocBuffers() {
+  if (auto failure = Obtain(TextureSeg, 1, "texture")) return failure;
+  if (auto failure = Obtain(FrameSeg, 2, "frame")) return failure;
+  return Obtain(GridSeg, 3, "grid");
 }
 
 void ClearBuffer(SegBuffer buffer, uint8_t colour) {

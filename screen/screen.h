@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/display.h"
+#include "platform/failure.h"
 #include "screen/seg_buffer.h"
 
 namespace screen {
@@ -27,9 +29,11 @@ using BlockAllocator = uint8_t* (*)(std::size_t bytes);
 void SetBlockAllocator(BlockAllocator allocator);
 
 // Obtains TextureSeg, FrameSeg and GridSeg in that order, each its own
-// allocation. A buffer that cannot be obtained is runtime error 203, before
-// the display mode has changed. Contents are undefined.
-void AllocBuffers();
+// allocation. A buffer that cannot be obtained stops the others and is
+// returned as runtime error 203 at its step (1 texture, 2 frame, 3 grid), for
+// the caller to end the program with before the display mode changes.
+// Contents are undefined.
+[[nodiscard]] std::optional<platform::Failure> AllocBuffers();
 
 // Bytes 0 to 63999 of `buffer` become `colour`; the rest is left alone.
 void ClearBuffer(SegBuffer buffer, uint8_t colour);

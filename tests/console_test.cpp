@@ -1,7 +1,7 @@
 // Notices wait while the flight is on the display and come out after it.
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "platform/machine.h"
 
 namespace {

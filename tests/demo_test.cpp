@@ -33,12 +33,16 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 // Records what the program does to the display; a key is waiting after
-// `framesBeforeKey` presented frames.
+// `framesBeforeKey` presented frames, and the display is asked to close after
+// `framesBeforeClose`.
 struct Recorder final : platform::Backend {
   std::string* log;
   int framesBeforeKey;
+  int framesBeforeClose;
   int presented = 0;
-  Recorder(std::string* log, int framesBeforeKey) : log(log), framesBeforeKey(framesBeforeKey) {}
+  int polls = 0;
+  Recorder(std::string* log, int framesBeforeKey, int framesBeforeClose = 1 << 30)
+      : log(log), framesBeforeKey(framesBeforeKey), framesBeforeClose(framesBeforeClose) {}
   void EnterGraphics(const platform::VirtualDisplay&) override { Note("graphics "); }
   void LeaveGraphics() override { Note("text "); }
   void Present(const platform::VirtualDisplay&) override {
@@ -46,7 +50,10 @@ struct Recorder final : platform::Backend {
     Note("present ");
   }
   void WaitRefresh() override { Note("retrace "); }
-  bool KeyWaiting() override { return presented >= framesBeforeKey; }
+  platform::DisplayEvents PollEvents() override {
+    ++polls;
+    return {presented >= framesBeforeKey, presented >= framesBeforeClose};
+  }
   void DiscardKeys() override {}
   void Restore() override {}
   void Note(const char* event) {
@@ -66,8 +73,9 @@ uint8_t* PoolAllocator(std::size_t) {
 class Demo : public testing::TestWithParam<int> {
  protected:
   const demo::Deliverable& deliverable() const { return demo::kDeliverables[GetParam()]; }
-  void StartWith(int framesBeforeKey, bool logging = true) {
-    auto recorder = std::make_unique<Recorder>(logging ? &log_ : nullptr, framesBeforeKey);
+  void StartWith(int framesBeforeKey, bool logging = true, int framesBeforeClose = 1 << 30) {
+    auto recorder =
+        std::make_unique<Recorder>(logging ? &log_ : nullptr, framesBeforeKey, framesBeforeClose);
     recorder_ = recorder.get();
     platform::Start(std::move(recorder));
     screen::SetBlockAllocator(PoolAllocator);
@@ -98,6 +106,19 @@ TEST_P(Demo, FramesCountsWhatWasPresentedAndRetraceComesFirstInTheFirstTwo) {
 TEST_P(Demo, FrameLimitIgnoresTheKeyboard) {
   StartWith(1);
   EXPECT_EQ(demo::Fly(deliverable(), 5).frames, 5u);
+}
+
+// A flight that does not consult the keyboard still handles the display's
+// events every frame, and a close request ends it.
+TEST_P(Demo, FrameLimitHandlesTheDisplayEveryFrameAndEndsOnAClose) {
+  StartWith(1, true, 4);
+  EXPECT_EQ(demo::Fly(deliverable(), 10).frames, 4u);
+  EXPECT_EQ(recorder_->polls, 4);
+}
+
+TEST_P(Demo, AClosedDisplayEndsAFreeFlightAsAKeyDoes) {
+  StartWith(1 << 30, true, 2);
+  EXPECT_EQ(demo::Fly(deliverable(), 0).frames, 2u);
 }
 
 TEST_P(Demo, StartUpClearsTheFrameAndInTunnel3To5TheGrid) {
@@ -134,8 +155,9 @@ TEST(DemoStartUp, OutOfMemoryStopsBeforeTheDisplayModeChanges) {
         platform::Start(std::make_unique<Recorder>(&log, 0));
         screen::SetBlockAllocator(NoMemory);
         demo::StartUp(demo::kDeliverables[0]);
+        std::printf("mode changed\n");  // never reached
       },
-      testing::ExitedWithCode(203), "");
+      testing::ExitedWithCode(203), "not enough memory for the texture buffer");
   std::ifstream in(out);
   std::stringstream text;
   text << in.rdbuf();

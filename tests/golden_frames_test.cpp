@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "apps/rate.h"
-#include "platform/screenshot.h"
+#include "platform/outputs/screenshot.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
 

@@ -12,7 +12,7 @@
 
 #include "pcx/pcx.h"
 #include "pcx_test_support.h"
-#include "platform/files.h"
+#include "platform/services/files.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST_P(LoadFault, StopsAtTheFailingStep) {
   pcx_test::ExpectFatal(
       [] {
         pcx_test::Destination destination;
-        pcx::LoadPcx("texmap.pcx", destination.seg());
+        pcx_test::LoadOrFail("texmap.pcx", destination.seg());
       },
       f.error ? f.error : 100, f.line, f.reason, Path("stdout.txt"));
 }
@@ -160,7 +160,7 @@ TEST_P(ExistenceCheckFault, CountsAsMissing) {
   pcx::Palette.fill(PaletteEntry{1, 2, 3});
   pcx_test::Destination destination(0x5A);
   testing::internal::CaptureStderr();
-  pcx::LoadPcx("texmap.pcx", destination.seg());
+  EXPECT_EQ(pcx::LoadPcx("texmap.pcx", destination.seg()), std::nullopt);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tunnel: texmap.pcx cannot be read (Permission denied); flying with a black palette\n");
   EXPECT_TRUE(destination.bytes == Bytes(kSegBytes, 0x5A));
@@ -178,7 +178,7 @@ TEST_F(UsingFakeFiles, FakeFileLoadsLikeARealOne) {
   FakeFiles files(file, Op::Open, 0, 0);
   platform::UseFiles(&files);
   pcx_test::Destination loaded(0x5A);
-  pcx::LoadPcx("texmap.pcx", loaded.seg());
+  ASSERT_EQ(pcx::LoadPcx("texmap.pcx", loaded.seg()), std::nullopt);
   Bytes expected(kSegBytes, 0x5A);
   for (size_t k = 0; k < 25000; ++k) expected[k] = uint8_t(k % 191);
   EXPECT_TRUE(loaded.bytes == expected);

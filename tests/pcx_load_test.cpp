@@ -81,7 +81,7 @@ class Load : public pcx_test::ScratchDir {
   Bytes LoadFile(const Bytes& file, size_t chunkBytes = pcx::kReadBufferBytes) {
     pcx_test::WriteFile(Path("texmap.pcx"), file);
     Destination destination(kFill);
-    pcx::LoadPcxInChunks(Path("texmap.pcx"), destination.seg(), chunkBytes);
+    EXPECT_EQ(pcx::LoadPcxInChunks(Path("texmap.pcx"), destination.seg(), chunkBytes), std::nullopt);
     return destination.bytes;
   }
 };
@@ -173,7 +173,7 @@ TEST_P(LoadShortFile, StopsWithTheShortReadError) {
   pcx_test::ExpectFatal(
       [&] {
         Destination destination;
-        pcx::LoadPcx(name, destination.seg());
+        pcx_test::LoadOrFail(name, destination.seg());
       },
       100, c.line, c.reason, Path("stdout.txt"));
 }
@@ -236,7 +236,7 @@ TEST_P(LoadMissing, ChangesNothing) {
   // A FIFO with no writer must not hold the load up; if it does, a writer
   // opened here releases it so that the test fails instead of hanging.
   testing::internal::CaptureStderr();
-  auto done = std::async(std::launch::async, [&] { pcx::LoadPcx(name, destination.seg()); });
+  auto done = std::async(std::launch::async, [&] { return pcx::LoadPcx(name, destination.seg()); });
   if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     ADD_FAILURE() << "the load waited on " << name;
     std::ofstream release(name);
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Pcx, LoadMissing,
 TEST_F(Load, MissingFileHintNamesTheFile) {
   testing::internal::CaptureStderr();
   Destination destination;
-  pcx::LoadPcx("texmap.pcx.absent-from-here", destination.seg());
+  EXPECT_EQ(pcx::LoadPcx("texmap.pcx.absent-from-here", destination.seg()), std::nullopt);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tunnel: texmap.pcx.absent-from-here not found in the current directory; "
             "flying with a black palette\n");
@@ -277,7 +277,7 @@ TEST_F(Load, FileOver2GiB) {
   }
   ASSERT_EQ(std::filesystem::file_size(name), 128 + pixelBytes + 769);
   Destination destination(kFill);
-  pcx::LoadPcx(name, destination.seg());
+  ASSERT_EQ(pcx::LoadPcx(name, destination.seg()), std::nullopt);
   // Decoded byte k lands at k mod 65536; the last four bytes decode to 4 pixels.
   const uint16_t last = uint16_t(pixelBytes - 4);
   Bytes expected(kSegBytes, 0);
@@ -305,7 +305,7 @@ TEST_P(LoadToolFixture, IndicesNameTheSourceColours) {
 
   pcx::Palette = Sentinel();
   Destination destination(kFill);
-  pcx::LoadPcx(fixtures + GetParam(), destination.seg());
+  ASSERT_EQ(pcx::LoadPcx(fixtures + GetParam(), destination.seg()), std::nullopt);
   for (size_t k = 0; k < kPixels; ++k) {
     const PaletteEntry want{uint8_t(rgb[3 * k] >> 2), uint8_t(rgb[3 * k + 1] >> 2),
                             uint8_t(rgb[3 * k + 2] >> 2)};

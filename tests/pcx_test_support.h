@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "pcx/pcx.h"
+#include "platform/machine.h"
 #include "screen/seg_buffer.h"
 
 namespace pcx_test {
@@ -106,6 +108,12 @@ class ScratchDir : public testing::Test {
 // Runs `body` in a child process that must end through the fatal error path
 // with `code`, printing exactly `line` on standard output and a reason
 // matching `reason` on standard error.
+// Loads as the programs do: a failure ends the process through the machine's
+// fatal-error path.
+inline void LoadOrFail(const std::string& name, SegBuffer destination) {
+  if (auto failure = pcx::LoadPcx(name, destination)) platform::Fatal(*failure);
+}
+
 inline void ExpectFatal(const std::function<void()>& body, int code, const std::string& line,
                         const std::string& reason, const std::string& stdoutPath) {
   EXPECT_EXIT(

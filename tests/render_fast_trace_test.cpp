@@ -27,8 +27,8 @@ const DoubleRounding kRoundToDouble;
 using demo::Deliverable;
 using demo::kDeliverables;
 
-// The grid pass one ray at a time, as the system describes it: the wall
-// point of grid point (i, j).
+// The grid pass one ray at a time in the plain reference arithmetic: the
+// wall point of grid point (i, j).
 std::optional<WallPoint> ReferenceWall(const TracerConfig& config, const Camera& camera, int i,
                                        int j) {
   double X = j - config.forwardCol;

@@ -43,7 +43,7 @@ TEST(Screen, GraphicsModeStartsCleared) {
 }
 
 TEST(Screen, BuffersAreDistinctWholeSegments) {
-  screen::AllocBuffers();
+  ASSERT_EQ(screen::AllocBuffers(), std::nullopt);
   const SegBuffer buffers[] = {screen::TextureSeg, screen::FrameSeg, screen::GridSeg};
   for (const SegBuffer& buffer : buffers) std::fill(buffer.bytes, buffer.bytes + kSegBytes, 0);
   screen::TextureSeg[65535] = 1;
@@ -87,7 +87,7 @@ TEST(Screen, OutOfMemoryIsRuntimeError203BeforeTheModeChanges) {
           std::freopen(out.c_str(), "w", stdout);
           g_blocksLeft = c.blocksAvailable;
           screen::SetBlockAllocator(FailingAllocator);
-          screen::AllocBuffers();
+          if (auto failure = screen::AllocBuffers()) platform::Fatal(*failure);
           screen::SetVideoMode(platform::VideoMode::Graphics);  // never reached
           std::printf("mode changed\n");
         },

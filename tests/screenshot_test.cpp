@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/screenshot.h"
+#include "platform/outputs/screenshot.h"
 #include "tests/png_file.h"
 
 namespace {
@@ -58,13 +58,13 @@ TEST(Screenshot, AFailedWriteLeavesNothingBehind) {
 
   // A directory part that is a file: refused before the flight.
   const std::string underFile = (root / "plain-file" / "shot.png").string();
-  EXPECT_FALSE(platform::CanWriteScreenshot(underFile, &error));
+  EXPECT_EQ(platform::OpenScreenshot(underFile, &error), nullptr);
   EXPECT_NE(error.find(underFile), std::string::npos) << error;
 
   // A destination that is a directory: refused, and the rename's failure
   // leaves no temporary file beside it.
   const std::string occupied = (root / "occupied").string();
-  EXPECT_FALSE(platform::CanWriteScreenshot(occupied, &error));
+  EXPECT_EQ(platform::OpenScreenshot(occupied, &error), nullptr);
   EXPECT_FALSE(platform::WriteScreenshot(occupied, platform::VirtualDisplay{}, &error));
   auto names = Names(root.string());
   std::sort(names.begin(), names.end());

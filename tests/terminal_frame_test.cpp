@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "encode/terminal_cells.h"
 #include "platform/display.h"
-#include "platform/terminal_frame.h"
 
 namespace platform {
 namespace {
+
+using namespace encode;
 
 constexpr uint32_t kDefault = 0xFF000000;  // the terminal's default colour
 
@@ -197,7 +199,7 @@ TEST(TerminalFrame, CellsAverageTheDisplayPixelsTheyCover) {
     VirtualDisplay display = DisplayWith({{1, kRed}, {2, kBlue}});
     Paint(display, c.paint);
     TerminalFrameEncoder encoder(TerminalColours::Direct);
-    const std::string frame(encoder.Encode(display, {160, 60}));
+    const std::string frame(encoder.Encode(display.memory.data(), display.colours, {160, 60}));
     ModelTerminal terminal(160, 60);
     PlayFrame(terminal, frame);
     for (int r = 0; r < 60; ++r) {
@@ -221,7 +223,7 @@ TEST(TerminalFrame, UniformPictureSetsThePenOnceAndLeavesTheMarginsBlank) {
     VirtualDisplay display = DisplayWith({{7, kOrange}});
     display.memory.fill(7);
     TerminalFrameEncoder encoder(c.colours);
-    const std::string frame(encoder.Encode(display, {160, 50}));
+    const std::string frame(encoder.Encode(display.memory.data(), display.colours, {160, 50}));
     ModelTerminal terminal(160, 50);
     terminal.FillWithJunk();
     PlayFrame(terminal, frame);
@@ -242,7 +244,7 @@ TEST(TerminalFrame, ColourEscapeOnlyWhereTheColourChanges) {
   VirtualDisplay display = DisplayWith({{1, kRed}, {2, kBlue}});
   Paint(display, [](int x, int) { return uint8_t(x < 160 ? 1 : 2); });
   TerminalFrameEncoder encoder(TerminalColours::Direct);
-  const std::string frame(encoder.Encode(display, {160, 60}));
+  const std::string frame(encoder.Encode(display.memory.data(), display.colours, {160, 60}));
   ModelTerminal terminal(160, 60);
   PlayFrame(terminal, frame);
   EXPECT_EQ(terminal.colourEscapes, 1 + 2 * 60);
@@ -268,18 +270,18 @@ TEST(TerminalFrame, LaterFramesWriteOnlyWhatChanged) {
     VirtualDisplay display = NoisyDisplay();
     TerminalFrameEncoder encoder(colours);
     std::string first, second;
-    first = encoder.Encode(display, {160, 50});
+    first = encoder.Encode(display.memory.data(), display.colours, {160, 50});
     for (int y = 40; y < 90; ++y) {
       for (int x = 100; x < 180; ++x) display.memory[y * kScreenWidth + x] ^= 0x55;
     }
-    second = encoder.Encode(display, {160, 50});
+    second = encoder.Encode(display.memory.data(), display.colours, {160, 50});
     EXPECT_LT(second.size(), first.size() / 4);
 
     ModelTerminal incremental(160, 50), whole(160, 50);
     PlayFrame(incremental, first);
     PlayFrame(incremental, second);
     TerminalFrameEncoder fresh(colours);
-    const std::string all(fresh.Encode(display, {160, 50}));
+    const std::string all(fresh.Encode(display.memory.data(), display.colours, {160, 50}));
     PlayFrame(whole, all);
     for (int r = 0; r < 50; ++r) {
       for (int col = 0; col < 160; ++col) {
@@ -292,8 +294,8 @@ TEST(TerminalFrame, LaterFramesWriteOnlyWhatChanged) {
 TEST(TerminalFrame, AnUnchangedDisplayIsAnEmptyUpdate) {
   const VirtualDisplay display = NoisyDisplay();
   TerminalFrameEncoder encoder(TerminalColours::Direct);
-  encoder.Encode(display, {80, 24});
-  EXPECT_EQ(encoder.Encode(display, {80, 24}), "\x1b[?2026h\x1b[?2026l");
+  encoder.Encode(display.memory.data(), display.colours, {80, 24});
+  EXPECT_EQ(encoder.Encode(display.memory.data(), display.colours, {80, 24}), "\x1b[?2026h\x1b[?2026l");
 }
 
 // After a new colour table every cell is written again; after a new size or
@@ -320,9 +322,9 @@ TEST(TerminalFrame, RedrawsWholeWhenColoursSizeOrScreenChange) {
     TerminalSize size{80, 24};
     TerminalFrameEncoder encoder(TerminalColours::Direct);
     std::string first, second, expected;
-    first = encoder.Encode(display, size);
+    first = encoder.Encode(display.memory.data(), display.colours, size);
     c.change(display, encoder, size);
-    second = encoder.Encode(display, size);
+    second = encoder.Encode(display.memory.data(), display.colours, size);
 
     ModelTerminal shown(size.columns, size.rows), reference(size.columns, size.rows);
     if (c.screenUnknown) {
@@ -332,7 +334,7 @@ TEST(TerminalFrame, RedrawsWholeWhenColoursSizeOrScreenChange) {
     }
     PlayFrame(shown, second);
     TerminalFrameEncoder fresh(TerminalColours::Direct);
-    expected = fresh.Encode(display, size);
+    expected = fresh.Encode(display.memory.data(), display.colours, size);
     PlayFrame(reference, expected);
     for (int r = 0; r < size.rows; ++r) {
       for (int col = 0; col < size.columns; ++col) {

@@ -119,7 +119,7 @@ TEST(TexturePcxWriter, TheProgramsLoaderReadsTheFile) {
   const fs::path path = scratch.dir / "texmap.pcx";
   WriteBytes(path, texture::EncodePcx(written));
   Bytes destination(texture::kTexels, 0x5A);
-  pcx::LoadPcx(path.string(), SegBuffer{destination.data()});
+  ASSERT_EQ(pcx::LoadPcx(path.string(), SegBuffer{destination.data()}), std::nullopt);
   EXPECT_EQ(destination, written.texels);
   PaletteTable palette = pcx::Palette;
   render::BuildShades(palette);

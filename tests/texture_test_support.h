@@ -20,8 +20,8 @@
 
 #include "pcx/decode.h"
 #include "tests/process.h"
-#include "tools/shade_palette.h"
-#include "tools/texture_image.h"
+#include "texture/shade_palette.h"
+#include "texture/texture_image.h"
 
 namespace texture_test {
 

@@ -1,11 +1,11 @@
 // The window's colour lookup and frame conversion.
-#include "platform/window_colours.h"
+#include "encode/argb.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace platform {
+namespace encode {
 namespace {
 
 TEST(WindowColours, EachComponentIsExpandedInItsOwnByte) {
@@ -33,22 +33,22 @@ TEST(WindowColours, EachComponentIsExpandedInItsOwnByte) {
 // The texture's rows may be longer than the frame's: each row starts at its
 // pitch and the padding between rows is left alone.
 TEST(WindowColours, FrameRowsGoToTheirPitch) {
-  std::array<uint8_t, kScreenBytes> frame;
-  for (int i = 0; i < kScreenBytes; ++i) frame[i] = uint8_t(i % 251);
+  std::array<uint8_t, kFramePixels> frame;
+  for (int i = 0; i < kFramePixels; ++i) frame[i] = uint8_t(i % 251);
   ColourLookup lookup;
   for (int i = 0; i < 256; ++i) lookup[i] = 0xFF000000u | uint32_t(i) * 0x010101u;
   constexpr int kPitch = 1280 + 64;  // bytes
   constexpr uint32_t kPadding = 0x12345678u;
-  std::vector<uint32_t> pixels(kPitch / 4 * kScreenHeight, kPadding);
+  std::vector<uint32_t> pixels(kPitch / 4 * kFrameHeight, kPadding);
   ConvertFrame(frame.data(), lookup, pixels.data(), kPitch);
-  for (int y = 0; y < kScreenHeight; ++y) {
+  for (int y = 0; y < kFrameHeight; ++y) {
     for (int x = 0; x < kPitch / 4; ++x) {
       const uint32_t got = pixels[y * kPitch / 4 + x];
-      const uint32_t want = x < kScreenWidth ? lookup[frame[y * kScreenWidth + x]] : kPadding;
+      const uint32_t want = x < kFrameWidth ? lookup[frame[y * kFrameWidth + x]] : kPadding;
       ASSERT_EQ(got, want) << x << "," << y;
     }
   }
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace encode

@@ -1,5 +1,5 @@
 // Where the 4:3 picture goes in a window of any shape.
-#include "platform/window_picture.h"
+#include "platform/backends/window/picture.h"
 
 #include <gtest/gtest.h>
 

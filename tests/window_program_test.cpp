@@ -191,18 +191,27 @@ TEST_F(WindowProgram, CtrlCIsTheKeyboardBreak) {
   }
 }
 
+// Also in a flight that does not consult the keyboard (--frames): its
+// window's events are still handled, and a close ends it while keys do not.
 TEST_F(WindowProgram, ClosingTheWindowEndsTheFlightLikeAKey) {
   struct Close {
     const char* what;
     std::string command;  // followed by the window's id
+    std::vector<std::string> arguments;
   } closes[] = {
-      {"a window manager's close button", WINDOW_CLOSE_REQUEST},
-      {"another client destroying it", "xdotool windowclose"},
+      {"a window manager's close button", WINDOW_CLOSE_REQUEST, {"--display=window"}},
+      {"another client destroying it", "xdotool windowclose", {"--display=window"}},
+      {"a close button, --frames", WINDOW_CLOSE_REQUEST, {"--display=window", "--frames=100000000"}},
   };
   for (const Close& close : closes) {
     SCOPED_TRACE(close.what);
     if (close.command.empty()) continue;  // no X11 library to send the message with
-    const ProcessResult run = Fly(1, {"--display=window"}, [&](const std::string& window) {
+    const bool framesGiven = close.arguments.size() > 1;
+    const ProcessResult run = Fly(1, close.arguments, [&](const std::string& window) {
+      if (framesGiven) {
+        Type(window, "a");
+        StillFlying("a key with --frames");
+      }
       EXPECT_TRUE(Command(close.command + " " + window));
     });
     EXPECT_EQ(run.exitCode, 0) << run.err;

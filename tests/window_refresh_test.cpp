@@ -1,6 +1,6 @@
 // Pacing the refresh: telling a display that keeps vsync from one that does
 // not, and the clock's own refreshes.
-#include "platform/window_refresh.h"
+#include "platform/backends/window/refresh.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/services/whole_file.h"
 #include "tools/pcx_writer.h"
-#include "tools/replace_file.h"
 #include "tools/texmap_design.h"
 
 int main(int argc, char** argv) {
@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     return argc == 2 ? 0 : 2;
   }
   std::string error;
-  if (!texture::ReplaceFile(argv[1], texture::EncodePcx(texture::DesignTexmap()), &error)) {
-    std::fprintf(stderr, "generate-texmap: %s\n", error.c_str());
+  if (!platform::WriteWholeFile(argv[1], texture::EncodePcx(texture::DesignTexmap()), &error)) {
+    std::fprintf(stderr, "generate-texmap: cannot write %s: %s\n", argv[1], error.c_str());
     return 1;
   }
   return 0;

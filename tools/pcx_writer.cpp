@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "tools/shade_palette.h"
+#include "texture/shade_palette.h"
 
 namespace texture {
 namespace {

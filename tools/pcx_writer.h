@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/texture_image.h"
+#include "texture/texture_image.h"
 
 namespace texture {
 

@@ -7,7 +7,7 @@
 // draws the same bytes; the texture repeats seamlessly in both directions.
 #pragma once
 
-#include "tools/texture_image.h"
+#include "texture/texture_image.h"
 
 namespace texture {
 

@@ -4,18 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "tools/fit_texture.h"
+#include "platform/services/whole_file.h"
+#include "texture/convert.h"
 #include "tools/pcx_writer.h"
-#include "tools/png_reader.h"
-#include "tools/replace_file.h"
-#include "tools/shade_quantiser.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "Usage: tunnel-texture INPUT.png OUTPUT.pcx\n"
     "Turns a PNG picture into a texture for tunnel1 ... tunnel5 (they read\n"
-    "texmap.pcx from the current directory).\n"
+    "texmap.pcx from the current directory, or the file --texture names; given\n"
+    "the PNG itself, --texture converts it in the same way at start-up).\n"
     "\n"
     "The picture (grey, palette, RGB or RGBA, 1 to 16 bits; transparent parts\n"
     "are laid over black) is fitted to 256 x 256: the largest centred square is\n"
@@ -55,14 +54,13 @@ int main(int argc, char** argv) {
   if (files.size() != 2) return Usage("expected INPUT.png and OUTPUT.pcx");
 
   std::string error;
-  texture::RgbImage image;
-  if (!texture::ReadPng(files[0], &image, &error)) {
+  texture::Texture result;
+  if (!texture::ConvertPicture(files[0], &result, &error)) {
     std::fprintf(stderr, "tunnel-texture: %s\n", error.c_str());
     return 1;
   }
-  const texture::Texture result = texture::QuantiseToShades(texture::FitToTexture(image));
-  if (!texture::ReplaceFile(files[1], texture::EncodePcx(result), &error)) {
-    std::fprintf(stderr, "tunnel-texture: %s\n", error.c_str());
+  if (!platform::WriteWholeFile(files[1], texture::EncodePcx(result), &error)) {
+    std::fprintf(stderr, "tunnel-texture: cannot write %s: %s\n", files[1].c_str(), error.c_str());
     return 1;
   }
   return 0;

@@ -1,0 +1,89 @@
+// The terminal picture: a frame as upper-half-block cells.
+//
+// Each character cell shows two pixels of the picture, one above the other:
+// U+2580 (upper half block) in the upper pixel's colour on the lower pixel's
+// colour. The 320 × 200 frame is shown at 4:3, scaled to fit the terminal
+// and centred; each picture pixel is the average of the frame pixels it
+// covers. A frame is the bytes that take the terminal's screen from the
+// previous frame to this one, wrapped in one synchronised update (mode 2026),
+// so a terminal that supports it never shows half a frame.
+//
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "encode/frame.h"
+
+namespace encode {
+
+// How colours are written: 24-bit (ESC[38;2;r;g;bm) or the 256-colour
+// palette's 6 × 6 × 6 cube and grey ramp (ESC[38;5;nm).
+enum class TerminalColours : uint8_t { Direct, Palette256 };
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 24;
+};
+
+// Where the picture lies on the terminal, in character cells from the
+// top-left corner (0-based). Each cell row holds two picture pixel rows.
+struct PictureArea {
+  int left = 0, top = 0, columns = 0, rows = 0;
+};
+
+// The picture grows no larger than this (four cells to a display pixel
+// across), however large a size the terminal claims.
+inline constexpr int kMaxPictureColumns = 1280;
+inline constexpr int kMaxPictureRows = 480;
+
+// The largest 4:3 picture that fits `size` (taking a cell to be twice as
+// tall as wide), centred. At least one cell.
+PictureArea FitPicture(TerminalSize size);
+
+// The 256-colour palette entry nearest to an 8-bit colour.
+uint8_t NearestPaletteColour(uint8_t red, uint8_t green, uint8_t blue);
+
+class TerminalFrameEncoder {
+ public:
+  explicit TerminalFrameEncoder(TerminalColours colours) : colours_(colours) {}
+
+  // The bytes that show the frame `pixels` in `colours` on a terminal of `size`: only the cells
+  // that differ from the previous frame are written, and a colour escape only
+  // where the colour changes. A new size clears the screen and draws the
+  // whole picture. The bytes stay valid until the next call.
+  std::string_view Encode(const uint8_t* pixels, const ColourTable& colours, TerminalSize size);
+
+  // The terminal's screen and attributes are no longer known (it was cleared,
+  // or the previous frame did not reach it whole): the next frame clears the
+  // screen and draws every cell.
+  void Invalidate() { known_ = false; }
+
+ private:
+  static constexpr uint32_t kUnknown = 0xFFFFFFFF;  // no colour key has this value
+
+  void Layout(TerminalSize size);
+  void RebuildLookup(const ColourTable& colours);
+  void PixelRowKeys(const uint8_t* pixels, int pixelRow, uint32_t* keys) const;
+  char* WriteColours(uint32_t foreground, uint32_t background, char* out);
+
+  TerminalColours colours_;
+  bool known_ = false;                 // the screen shows cells_ and the pen is fg_/bg_
+  TerminalSize size_{0, 0};
+  PictureArea area_;
+  std::vector<uint16_t> columnStart_;  // display column where each picture column starts
+  std::vector<uint16_t> rowStart_;     // display row where each picture pixel row starts
+  int minHeight_ = 1;                  // display rows a picture pixel row covers: this or one more
+  std::vector<uint64_t> reciprocals_;  // [h - minHeight_][x]: 2^40 / pixels covered, rounded up
+  std::vector<uint32_t> cells_;        // per cell: upper key, lower key (what the screen shows)
+  std::vector<uint32_t> upper_, lower_;  // one cell row's keys being built
+  std::vector<char> bytes_;            // the frame, with room for the largest
+  std::array<uint32_t, 256> lookup_{};  // colour index → 0xRRGGBB, 8 bits each
+  ColourTable lookupColours_{};        // the colour table lookup_ was built from
+  bool lookupBuilt_ = false;
+  uint32_t fg_ = kUnknown, bg_ = kUnknown;  // the terminal's current pen
+};
+
+}  // namespace encode

@@ -1,0 +1,326 @@
+// The window backend: the virtual display in a desktop window, through SDL2.
+//
+// The window is made (hidden) when the backend opens, so that a display that
+// cannot show one is known before the flight; it appears in the graphics mode
+// and goes away in the text mode. One 320 × 200 streaming texture holds the
+// frame, converted through a colour lookup rebuilt when the colour table
+// changes, and is drawn at 4:3 into the largest centred rectangle the window
+// has room for, nearest-neighbour (SDL_RENDER_SCALE_QUALITY=linear in the
+// environment smooths it). A program that waits for retrace gets a renderer
+// that presents in step with the display's refresh; the others present as
+// soon as a frame is drawn.
+//
+// Keys: any key press ends a flight but one that is only a modifier or a lock,
+// as those put no key in a PC's keyboard buffer; Alt+Enter (Cmd+Enter on
+// macOS) toggles fullscreen and is no key either; Ctrl+C (or Ctrl+Break) is
+// the keyboard break, raised as SIGINT so that it takes the same way as one
+// from the terminal. Keys are noted, never taken away: the one that ended a
+// flight is still waiting afterwards. Closing the window is a close request,
+// which ends every flight, also one that does not consult the keyboard.
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/backend.h"
+#include "platform/services/ticks.h"
+#include "encode/argb.h"
+#include "platform/backends/window/picture.h"
+#include "platform/backends/window/refresh.h"
+#include "platform/backends/window/x11.h"
+
+namespace platform {
+namespace {
+
+constexpr int kWindowWidth = 960;  // screen coordinates: the 4:3 picture three times over
+constexpr int kWindowHeight = 720;
+
+// The desktop displays the environment names, and the SDL video drivers
+// that may show the window on them: X11 when DISPLAY names a server, Wayland
+// when WAYLAND_DISPLAY or WAYLAND_SOCKET names a compositor. Left to itself
+// SDL would settle for its offscreen driver, or take the console over through
+// KMS, where no window is seen; and libwayland complains on standard error
+// when it has nothing to connect to.
+struct Desktop {
+  std::string drivers;  // for SDL_HINT_VIDEODRIVER; empty: no desktop display
+  std::string names;    // "DISPLAY=:0", for messages
+};
+
+Desktop NamedDesktop() {
+  Desktop desktop;
+  auto add = [&](const char* driver, const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) return;
+    if (desktop.drivers.find(driver) == std::string::npos) {
+      if (!desktop.drivers.empty()) desktop.drivers += ',';
+      desktop.drivers += driver;
+    }
+    if (!desktop.names.empty()) desktop.names += ", ";
+    desktop.names.append(variable).append("=").append(value);
+  };
+  add("x11", "DISPLAY");
+  add("wayland", "WAYLAND_DISPLAY");
+  add("wayland", "WAYLAND_SOCKET");
+  return desktop;
+}
+
+// Modifiers and locks: alone they put no key in the keyboard buffer.
+bool IsModifierOrLock(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsFullscreenToggle(const SDL_Keysym& key) {
+#if defined(__APPLE__)
+  constexpr Uint16 kToggleModifier = KMOD_ALT | KMOD_GUI;
+#else
+  constexpr Uint16 kToggleModifier = KMOD_ALT;
+#endif
+  return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & kToggleModifier);
+}
+
+bool IsBreak(const SDL_Keysym& key) {
+  return (key.mod & KMOD_CTRL) && (key.sym == SDLK_c || key.scancode == SDL_SCANCODE_PAUSE);
+}
+
+class WindowBackend final : public Backend {
+ public:
+  explicit WindowBackend(const BackendOptions& options) : options_(options) {}
+  ~WindowBackend() override { Restore(); }
+
+  // Makes the hidden window, its renderer and texture; false with the reason
+  // in `error` when the display cannot have them.
+  bool Open(std::string* error);
+
+  void EnterGraphics(const VirtualDisplay& display) override {
+    SDL_ShowWindow(window_);
+    shown_ = true;
+    lookup_ = encode::BuildColourLookup(display.colours);
+    lookupVersion_ = display.colourVersion;
+    Present(display);
+  }
+
+  void LeaveGraphics() override {
+    shown_ = false;
+    if (!windowGone_) SDL_HideWindow(window_);
+  }
+
+  void Present(const VirtualDisplay& display) override;
+
+  // With a renderer that keeps vsync the present that follows does the
+  // waiting (see window_refresh.h); otherwise the clock does it here.
+  void WaitRefresh() override {
+    if (shown_ && !windowGone_ && vsync_ && pacer_.Synchronised()) return;
+    const int64_t next = pacer_.NextRefresh(MonotonicNanoseconds());
+    while (!SleepUntil(next)) {
+    }
+  }
+
+  DisplayEvents PollEvents() override {
+    PumpEvents();
+    return DisplayEvents{keyWaiting_, closeRequested_};
+  }
+
+  void DiscardKeys() override {
+    PumpEvents();
+    keyWaiting_ = false;
+  }
+
+  void Restore() override;
+
+ private:
+  void PumpEvents();
+  void Handle(const SDL_Event& event);
+  void ToggleFullscreen();
+
+  BackendOptions options_;
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool vsync_ = false;                // the renderer presents in step with the refresh
+  bool shown_ = false;                // graphics mode: the window is on the screen
+  bool windowGone_ = false;           // another X client destroyed the window
+  bool keyWaiting_ = false;           // a key press not yet discarded
+  bool closeRequested_ = false;       // the window was closed, or destroyed by another client
+  std::optional<SDL_Rect> windowed_;  // fullscreen with no window manager: the place before
+  encode::ColourLookup lookup_{};
+  uint32_t lookupVersion_ = 0;  // the colour table's version the lookup was built from
+  RefreshPacer pacer_{0};
+};
+
+bool WindowBackend::Open(std::string* error) {
+  const Desktop desktop = NamedDesktop();
+#if !defined(__APPLE__)
+  if (desktop.drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
+    *error = "no desktop display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+#endif
+  // Before SDL starts: the program's own SIGINT handler is the keyboard break.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Hints give way to the environment: SDL_VIDEODRIVER still picks the driver.
+  if (!desktop.drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.drivers.c_str());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  std::string where;  // " (DISPLAY=:0)"
+  if (!desktop.names.empty()) where.append(" (").append(desktop.names).append(")");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = "cannot open a window" + where + ": " + SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kWindowWidth, kWindowHeight,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_) {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, options_.waitsForRetrace ? SDL_RENDERER_PRESENTVSYNC : 0);
+  }
+  if (renderer_) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
+  }
+  if (!texture_) {
+    *error = "cannot open a window" + where + ": " + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  pacer_ = RefreshPacer(
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  WatchX11Window(window_, options_.displayLost);
+  SDL_StopTextInput();  // raw key presses, not an input method's composition
+  return true;
+}
+
+void WindowBackend::Present(const VirtualDisplay& display) {
+  PumpEvents();
+  if (!shown_ || windowGone_) return;
+  if (display.colourVersion != lookupVersion_) {
+    lookup_ = encode::BuildColourLookup(display.colours);
+    lookupVersion_ = display.colourVersion;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    encode::ConvertFrame(display.memory.data(), lookup_, pixels, pitch);
+    SDL_UnlockTexture(texture_);
+  }
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PictureRect picture = FitPicture(width, height);
+  const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  if (vsync_) {
+    pacer_.Presented(MonotonicNanoseconds());
+    if (!pacer_.Synchronised()) {
+      SDL_RenderSetVSync(renderer_, 0);  // the clock keeps the refresh from now on
+      vsync_ = false;
+    }
+  }
+}
+
+void WindowBackend::PumpEvents() {
+  if (!videoStarted_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+}
+
+void WindowBackend::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+      break;
+    case SDL_SYSWMEVENT:
+      if (X11WindowDestroyed(event)) {
+        windowGone_ = true;
+        closeRequested_ = true;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if (IsBreak(key)) {
+        keyWaiting_ = true;  // a break leaves a key waiting, as on the PC
+        std::raise(SIGINT);
+      } else if (IsFullscreenToggle(key)) {
+        if (!event.key.repeat && !windowGone_) ToggleFullscreen();
+      } else if (!IsModifierOrLock(key.sym)) {
+        keyWaiting_ = true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Fullscreen at the desktop's resolution. With no window manager to act on
+// that request the window covers the screen by itself, and there being no
+// window manager it has no frame to lose either.
+void WindowBackend::ToggleFullscreen() {
+  if (windowed_) {
+    SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+    SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+    windowed_.reset();
+  } else if (SDL_Rect screen;
+             X11WithoutWindowManager() &&
+             SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+    SDL_Rect place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.w, &place.h);
+    windowed_ = place;
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  } else {
+    const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
+void WindowBackend::Restore() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  shown_ = false;
+  ForgetX11Window();
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoStarted_ = false;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenWindowBackend(const BackendOptions& options, std::string* error) {
+  auto backend = std::make_unique<WindowBackend>(options);
+  if (!backend->Open(error)) return nullptr;
+  return backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// The interface every output implements: something that records the flight
+// in a file beside the display that shows it (the screenshot today).
+//
+// Outputs are made before the flight, so that a file which cannot be written
+// is refused before anything is shown. The machine hands each output every
+// complete frame and, when the flight is over, tells it to finish; on a way
+// out without a finish it abandons it. A file is written whole or not at all.
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+
+namespace platform {
+
+class Output {
+ public:
+  virtual ~Output() = default;
+
+  // The display memory holds a complete frame (called after the backend has
+  // been given it).
+  virtual void Frame(const VirtualDisplay& display) = 0;
+  // The flight is over and `display` shows its last frame: completes the
+  // file. False with a sentence for the user when it could not be written;
+  // nothing is left behind then.
+  virtual bool Finish(const VirtualDisplay& display, std::string* error) = 0;
+  // The program ends without a finish (a fatal error): removes what was begun.
+  virtual void Abandon() = 0;
+  // Like Abandon, from a signal handler (SIGTERM, SIGHUP, SIGQUIT):
+  // async-signal-safe calls only.
+  virtual void AbandonFromSignal() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,264 @@
+// tunnel-compare run as a user runs it: its frames are the programs' own
+// screenshots, its texel errors read back from the pixels of textures whose
+// texels hold their own coordinates, its PSNR recomputed from the PNGs it
+// wrote, and bad options or an unwritable --out refused cleanly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/png_file.h"
+#include "tests/texture_test_support.h"
+#include "tools/pcx_writer.h"
+
+namespace {
+
+using namespace texture_test;
+using testing_support::Png;
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::RunProcess;
+
+const char* const kPrograms[] = {"tunnel1", "tunnel2", "tunnel3", "tunnel4", "tunnel5"};
+
+ProcessResult Compare(const std::vector<std::string>& args, const fs::path& workingDirectory) {
+  std::vector<std::string> argv{ToolPath("tunnel-compare")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ProcessOptions options;
+  options.workingDirectory = workingDirectory.string();
+  return RunProcess(argv, options);
+}
+
+// A texture whose texel (angle a, depth d) holds `texel(a, d)`, with 32
+// distinct base colours so that every index shows its own colour.
+void WriteTexture(const fs::path& path, int (*texel)(int angle, int depth)) {
+  texture::Texture t;
+  for (int k = 0; k < texture::kBaseColours; ++k) {
+    t.bases[k] = PaletteEntry{uint8_t(2 * k), uint8_t(63 - 2 * k), uint8_t((k * 23) % 64)};
+  }
+  for (int a = 0; a < 256; ++a) {
+    for (int d = 0; d < 256; ++d) t.texels[a * 256 + d] = uint8_t(texel(a, d));
+  }
+  WriteBytes(path, texture::EncodePcx(t));
+}
+
+int AngleTexel(int angle, int) { return angle; }
+int DepthTexel(int, int depth) { return depth; }
+int MixedTexel(int angle, int depth) { return (angle * 7 + depth * 3 + (angle >> 4) * (depth >> 5)) & 255; }
+
+Png ReadFrame(const fs::path& path) {
+  Png png;
+  EXPECT_TRUE(testing_support::ReadPng(path.string(), &png)) << path;
+  EXPECT_EQ(png.width, 320u) << path;
+  EXPECT_EQ(png.height, 200u) << path;
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE) << path;
+  if (png.pixels.size() != 64000) {
+    ADD_FAILURE() << path << " has " << png.pixels.size() << " pixels";
+    png.pixels.resize(64000);
+  }
+  return png;
+}
+
+// A number of compare.json's row for `program`; NaN (and *isNull) for null.
+double Field(const std::string& json, const std::string& program, const std::string& field,
+             bool* isNull = nullptr) {
+  const size_t row = json.find("{\"program\": \"" + program + "\"");
+  const size_t rowEnd = json.find('}', row);
+  if (row == std::string::npos || rowEnd == std::string::npos) {
+    ADD_FAILURE() << "no row for " << program << " in " << json;
+    return NAN;
+  }
+  const std::string text = json.substr(row, rowEnd - row);
+  const std::string key = "\"" + field + "\": ";
+  const size_t at = text.find(key);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << field << " in " << text;
+    return NAN;
+  }
+  const std::string value = text.substr(at + key.size(), text.find_first_of(",}", at) - at - key.size());
+  if (isNull) *isNull = value == "null";
+  return value == "null" ? NAN : std::stod(value);
+}
+
+std::string ReadText(const fs::path& path) {
+  const Bytes bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Run once with a texture holding each texel's row and once with one holding
+// its column: the two PNGs of each program then spell out, pixel by pixel,
+// the texel it shows and the exact one, so the texel error can be recomputed.
+TEST(CompareTool, TexelErrorsReadBackFromCoordinateTextures) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "rows.pcx", AngleTexel);
+  WriteTexture(scratch.dir / "columns.pcx", DepthTexel);
+  for (const char* name : {"rows", "columns"}) {
+    const auto result = Compare({"--frame=137", std::string("--texture=") + name + ".pcx",
+                                 std::string("--out=") + name}, scratch.dir);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+  const std::string json = ReadText(scratch.dir / "rows" / "compare.json");
+  EXPECT_NE(json.find("\"frame\": 137"), std::string::npos) << json;
+  for (const char* program : kPrograms) {
+    const std::string file = std::string(program) + ".png";
+    const Png angle = ReadFrame(scratch.dir / "rows" / file);
+    const Png exactAngle = ReadFrame(scratch.dir / "rows" / ("exact-" + file));
+    const Png depth = ReadFrame(scratch.dir / "columns" / file);
+    const Png exactDepth = ReadFrame(scratch.dir / "columns" / ("exact-" + file));
+    double sum = 0, most = 0;
+    int differing = 0;
+    for (int p = 0; p < 64000; ++p) {
+      const int da = int8_t(uint8_t(angle.pixels[p] - exactAngle.pixels[p]));
+      const int dd = int8_t(uint8_t(depth.pixels[p] - exactDepth.pixels[p]));
+      const double distance = std::sqrt(double(da * da + dd * dd));
+      sum += distance;
+      most = std::max(most, distance);
+      differing += distance > 0;
+    }
+    EXPECT_NEAR(Field(json, program, "mean_texel_error"), sum / 64000, 2e-6) << program;
+    EXPECT_NEAR(Field(json, program, "max_texel_error"), most, 2e-6) << program;
+    // The exact trace is a different picture, but not another one.
+    EXPECT_GT(differing, 0) << program;
+    EXPECT_LT(differing, 64000 / 2) << program;
+    // Both runs measured the same frames: their texel errors agree.
+    const std::string other = ReadText(scratch.dir / "columns" / "compare.json");
+    EXPECT_EQ(Field(json, program, "max_texel_error"), Field(other, program, "max_texel_error"));
+  }
+}
+
+// tunnelN.png is the program's own --screenshot after the same number of
+// frames, in the same folder, with the default texture; the PSNR is that of
+// the two PNGs' colours; a short run writes nothing on standard error.
+TEST(CompareTool, FramesAreTheProgramsScreenshotsAndPsnrIsTheirColours) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx", MixedTexel);
+  const auto result = Compare({"--frame=9"}, scratch.dir);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string json = ReadText(scratch.dir / "compare" / "compare.json");
+  EXPECT_EQ(result.out, ReadText(scratch.dir / "compare" / "compare.md"));
+  for (int n = 1; n <= 5; ++n) {
+    const std::string program = kPrograms[n - 1];
+    ProcessOptions options;
+    options.workingDirectory = scratch.dir.string();
+    const auto flown = RunProcess({testing_support::ProgramPath(n), "--display=none", "--frames=9",
+                                   "--screenshot=" + program + "-shot.png"},
+                                  options);
+    ASSERT_EQ(flown.exitCode, 0) << flown.err;
+    const Png shot = ReadFrame(scratch.dir / (program + "-shot.png"));
+    const Png frame = ReadFrame(scratch.dir / "compare" / (program + ".png"));
+    const Png exact = ReadFrame(scratch.dir / "compare" / ("exact-" + program + ".png"));
+    EXPECT_EQ(frame.pixels, shot.pixels) << program;
+    ASSERT_EQ(frame.palette.size(), shot.palette.size()) << program;
+    ASSERT_EQ(exact.palette.size(), 256u) << program;
+    for (size_t i = 0; i < shot.palette.size(); ++i) {
+      EXPECT_TRUE(frame.palette[i].red == shot.palette[i].red &&
+                  frame.palette[i].green == shot.palette[i].green &&
+                  frame.palette[i].blue == shot.palette[i].blue)
+          << program << " palette entry " << i;
+    }
+    double squared = 0;
+    for (int p = 0; p < 64000; ++p) {
+      const png_color a = frame.palette[frame.pixels[p]], b = exact.palette[exact.pixels[p]];
+      for (const auto& [x, y] : {std::pair{a.red, b.red}, {a.green, b.green}, {a.blue, b.blue}}) {
+        squared += (double(x) - y) * (double(x) - y);
+      }
+    }
+    ASSERT_GT(squared, 0) << program;
+    const double psnr = 10 * std::log10(255.0 * 255 / (squared / (64000 * 3)));
+    EXPECT_NEAR(Field(json, program, "psnr_db"), psnr, 1e-3) << program;
+    EXPECT_GT(Field(json, program, "frame_us"), 0) << program;
+  }
+  Png sheet;
+  ASSERT_TRUE(testing_support::ReadPng((scratch.dir / "compare" / "compare.png").string(), &sheet));
+  EXPECT_EQ(sheet.colourType, PNG_COLOR_TYPE_RGB);
+  EXPECT_GE(sheet.width, 3 * 320u);
+  EXPECT_GE(sheet.height, 5 * 200u);
+}
+
+// Without a texture both frames are black, as the programs fly then: no
+// colour differs (psnr_db null) though the texels still do.
+TEST(CompareTool, MissingTextureGivesIdenticalBlackFrames) {
+  Scratch scratch;
+  const auto result = Compare({"--frame=3"}, scratch.dir);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("texmap.pcx"), std::string::npos) << result.err;
+  const std::string json = ReadText(scratch.dir / "compare" / "compare.json");
+  for (const char* program : kPrograms) {
+    bool isNull = false;
+    Field(json, program, "psnr_db", &isNull);
+    EXPECT_TRUE(isNull) << program << ": " << json;
+    EXPECT_GT(Field(json, program, "mean_texel_error"), 0) << program;
+  }
+}
+
+// A range averages the figures and shows its last frame.
+TEST(CompareTool, ARangeOfFramesShowsItsLastFrame) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx", MixedTexel);
+  ASSERT_EQ(Compare({"--frames=4..7", "--out=range"}, scratch.dir).exitCode, 0);
+  ASSERT_EQ(Compare({"--frame=7", "--out=last"}, scratch.dir).exitCode, 0);
+  ASSERT_EQ(Compare({"--frame=4", "--out=first"}, scratch.dir).exitCode, 0);
+  const std::string range = ReadText(scratch.dir / "range" / "compare.json");
+  EXPECT_NE(range.find("\"frame\": 7, \"frames\": [4, 7]"), std::string::npos) << range;
+  const std::string last = ReadText(scratch.dir / "last" / "compare.json");
+  const std::string first = ReadText(scratch.dir / "first" / "compare.json");
+  for (const char* program : kPrograms) {
+    const std::string file = std::string(program) + ".png";
+    EXPECT_EQ(ReadFrame(scratch.dir / "range" / file).pixels, ReadFrame(scratch.dir / "last" / file).pixels);
+    // The largest error of the range is at least that of each of its frames.
+    EXPECT_GE(Field(range, program, "max_texel_error"), Field(last, program, "max_texel_error"));
+    EXPECT_GE(Field(range, program, "max_texel_error"), Field(first, program, "max_texel_error"));
+  }
+}
+
+TEST(CompareTool, BadOptionsAreRefusedWithAMessage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frame=0"},   {"--frame=abc"},  {"--frame=12x"},      {"--frame"},
+      {"--frames=5..3"}, {"--frames=3"}, {"--frames=..4"},     {"--frames=1..200000000"},
+      {"--out="},      {"--texture="},   {"--frame=2", "--frames=1..3"},
+      {"--bogus"},     {"extra"},        {"--gif"},
+  };
+  Scratch scratch;
+  for (const auto& args : cases) {
+    const auto result = Compare(args, scratch.dir);
+    EXPECT_EQ(result.exitCode, 2) << args[0];
+    EXPECT_EQ(result.out, "") << args[0];
+    EXPECT_NE(result.err.find("tunnel-compare: "), std::string::npos) << args[0] << ": " << result.err;
+    EXPECT_NE(result.err.find("--help"), std::string::npos) << args[0] << ": " << result.err;
+  }
+  EXPECT_TRUE(fs::is_empty(scratch.dir)) << "a refused run wrote something";
+}
+
+TEST(CompareTool, AnUnwritableOutIsRefusedBeforeAnythingIsDone) {
+  Scratch scratch;
+  WriteBytes(scratch.dir / "file", Bytes{1, 2, 3});
+  for (const std::string out : {"file", "file/below"}) {
+    const auto result = Compare({"--out=" + out}, scratch.dir);
+    EXPECT_EQ(result.exitCode, 2) << out;
+    EXPECT_EQ(result.out, "") << out;
+    EXPECT_NE(result.err.find(out), std::string::npos) << out << ": " << result.err;
+  }
+  EXPECT_EQ(ReadBytes(scratch.dir / "file"), (Bytes{1, 2, 3}));
+}
+
+TEST(CompareTool, AnUnreadableTextureIsReportedWithoutOutput) {
+  Scratch scratch;
+  WriteBytes(scratch.dir / "cut.pcx", Bytes(40, 0x0A));  // shorter than a header
+  const auto result = Compare({"--texture=cut.pcx"}, scratch.dir);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("cut.pcx"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(scratch.dir / "compare" / "compare.json"));
+}
+
+TEST(CompareTool, HelpNamesEveryOption) {
+  const auto result = Compare({"--help"}, fs::current_path());
+  EXPECT_EQ(result.exitCode, 0);
+  for (const char* option : {"--frame=N", "--frames=A..B", "--texture=FILE", "--out=DIR", "compare.json",
+                             "psnr_db", "frame_us", "Exit status"}) {
+    EXPECT_NE(result.out.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The install rules: `cmake --install` of this build into a temporary
+// DESTDIR, and the installed programs run from there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pcx_test_support.h"
+#include "tests/process.h"
+#include "tests/texture_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pcx_test::Bytes;
+
+class Installed : public pcx_test::ScratchDir {
+ protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    const auto install = testing_support::RunProcess(
+        {"/bin/sh", "-c", "DESTDIR=\"$0\" \"$1\" --install \"$2\"", Path("destdir"),
+         TUNNEL_CMAKE_COMMAND, TUNNEL_BINARY_DIR});
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    root_ = dir_ / ("destdir" TUNNEL_INSTALL_PREFIX);
+  }
+  std::string InRoot(const std::string& file) const { return (root_ / file).string(); }
+
+  // Runs `argv`; an installed program starts through the build's emulator,
+  // if it has one.
+  testing_support::ProcessResult Run(std::vector<std::string> argv,
+                                     const testing_support::ProcessOptions& options = {}) const {
+    const std::string emulator = TUNNEL_EMULATOR;  // a script that starts the program it is given
+    if (!emulator.empty() && argv[0].starts_with(root_.string())) argv.insert(argv.begin(), emulator);
+    return testing_support::RunProcess(argv, options);
+  }
+
+  // The last of a few headless frames, flown in `folder` (made if needed).
+  Bytes FlyShot(const std::string& program, const fs::path& folder,
+                const std::vector<std::string>& args = {}) {
+    fs::create_directories(folder);
+    testing_support::ProcessOptions options;
+    options.workingDirectory = folder.string();
+    std::vector<std::string> argv = {program, "--display=none", "--frames=3",
+                                     "--screenshot=" + (dir_ / "shot.png").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto result = Run(argv, options);
+    EXPECT_EQ(result.exitCode, 0) << program << ": " << result.err;
+    EXPECT_EQ(result.err, "") << program;
+    return pcx_test::ReadFile(dir_ / "shot.png");
+  }
+
+  fs::path root_;
+};
+
+TEST_F(Installed, EveryFileLandsUnderTheDestdirPrefix) {
+  for (const char* program :
+       {"bin/tunnel1", "bin/tunnel2", "bin/tunnel3", "bin/tunnel4", "bin/tunnel5",
+        "bin/tunnel-texture"}) {
+    struct stat info {};
+    ASSERT_EQ(stat(InRoot(program).c_str(), &info), 0) << program;
+    EXPECT_TRUE(S_ISREG(info.st_mode) && (info.st_mode & 0111) == 0111) << program;
+  }
+  EXPECT_TRUE(pcx_test::ReadFile(InRoot("share/tunnel/texmap.pcx")) ==
+              pcx_test::ReadFile(fs::path(TUNNEL_SOURCE_DIR) / "assets" / "texmap.pcx"));
+  for (const char* file : {"share/man/man6/tunnel1.6.gz", "share/man/man1/tunnel-texture.1.gz",
+                           "share/doc/tunnel/copyright", "share/doc/tunnel/changelog.gz"}) {
+    EXPECT_TRUE(fs::is_regular_file(InRoot(file))) << file;
+  }
+  for (int n = 2; n <= 5; ++n) {
+    const fs::path link = InRoot("share/man/man6/tunnel" + std::to_string(n) + ".6.gz");
+    ASSERT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(fs::read_symlink(link), "tunnel1.6.gz");
+  }
+  // Nothing outside the prefix.
+  const fs::path prefix = TUNNEL_INSTALL_PREFIX;
+  for (const auto& entry : fs::directory_iterator(dir_ / "destdir")) {
+    EXPECT_EQ(entry.path().filename(), *std::next(prefix.begin())) << entry.path();
+  }
+}
+
+// Each installed program flies through the installed texture, named from an
+// empty folder, exactly as the built program flies through the bundled
+// texture as ./texmap.pcx.
+TEST_F(Installed, ProgramsFlyThroughTheInstalledTexture) {
+  for (int n = 1; n <= 5; ++n) {
+    const std::string name = "tunnel" + std::to_string(n);
+    const Bytes installed = FlyShot(InRoot("bin/" + name), dir_ / "empty",
+                                    {"--texture=" + InRoot("share/tunnel/texmap.pcx")});
+    ASSERT_FALSE(installed.empty()) << name;
+    const Bytes built =
+        FlyShot(testing_support::ProgramPath(n), fs::path(TUNNEL_SOURCE_DIR) / "assets");
+    EXPECT_TRUE(installed == built) << name;
+  }
+}
+
+// Without ./texmap.pcx the one line on standard error says where the
+// installed texture is; the report is unchanged.
+TEST_F(Installed, MissingTexmapNamesTheInstalledTexture) {
+  fs::create_directories(dir_ / "empty");
+  testing_support::ProcessOptions options;
+  options.workingDirectory = (dir_ / "empty").string();
+  const auto result =
+      Run({InRoot("bin/tunnel5"), "--display=none"}, options);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("FRAME RATE:") &&
+              result.out.find('\n') == result.out.size() - 1)
+      << result.out;
+  EXPECT_EQ(result.err,
+            "tunnel5: texmap.pcx not found in the current directory; flying with a black palette "
+            "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n");
+}
+
+// The installed converter writes the same file as the built one.
+TEST_F(Installed, TextureConverterWritesTheSameFile) {
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 40 * 30; ++i) {
+    rgb.insert(rgb.end(), {uint8_t(i * 7), uint8_t(i / 40 * 8), uint8_t(i % 40 * 6)});
+  }
+  texture_test::WritePng(dir_ / "picture.png", texture_test::RgbPicture(40, 30, rgb));
+  for (const std::string& tool :
+       {InRoot("bin/tunnel-texture"), texture_test::ToolPath("tunnel-texture")}) {
+    const std::string out =
+        Path(tool == InRoot("bin/tunnel-texture") ? "installed.pcx" : "built.pcx");
+    const auto result = Run({tool, Path("picture.png"), out});
+    ASSERT_EQ(result.exitCode, 0) << tool << ": " << result.err;
+  }
+  const Bytes installed = pcx_test::ReadFile(Path("installed.pcx"));
+  ASSERT_FALSE(installed.empty());
+  EXPECT_TRUE(installed == pcx_test::ReadFile(Path("built.pcx")));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The manual pages in man/: they render without a warning from man, and
+// they cover every option their program's --help names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "tests/process.h"
+#include "tests/texture_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPages = fs::path(TUNNEL_SOURCE_DIR) / "man";
+
+// The page as man shows it, without hyphenation or justification, so that
+// every word stays whole.
+std::string Render(const fs::path& page) {
+  const std::string man = texture_test::FindTool("man");
+  if (man.empty()) {
+    ADD_FAILURE() << "man is not installed (bash scripts/install-deps --tests installs man-db)";
+    return {};
+  }
+  const auto result = testing_support::RunProcess({man, "--warnings", "--nh", "--nj", "-l", page});
+  EXPECT_EQ(result.exitCode, 0) << page;
+  EXPECT_EQ(result.err, "") << page;
+  return result.out;
+}
+
+std::set<std::string> Options(const std::string& text) {
+  static const std::regex option("--[a-z]+");
+  std::set<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator();
+       ++it) {
+    found.insert(it->str());
+  }
+  return found;
+}
+
+TEST(ManualPages, EveryPageRendersWithoutWarnings) {
+  int pages = 0;
+  for (const auto& entry : fs::directory_iterator(kPages)) {
+    if (!std::regex_match(entry.path().filename().string(), std::regex(".*\\.[1-9]"))) continue;
+    ++pages;
+    SCOPED_TRACE(entry.path().string());
+    const std::string text = Render(entry.path());
+    EXPECT_NE(text.find("NAME"), std::string::npos);
+  }
+  EXPECT_GE(pages, 2);
+}
+
+TEST(ManualPages, PagesCoverEveryOptionOfTheirHelp) {
+  const struct {
+    std::string program, page;
+  } cases[] = {
+      {testing_support::ProgramPath(1), "tunnel1.6"},
+      {texture_test::ToolPath("tunnel-texture"), "tunnel-texture.1"},
+  };
+  for (const auto& c : cases) {
+    const auto help = testing_support::RunProcess({c.program, "--help"});
+    ASSERT_EQ(help.exitCode, 0) << c.program;
+    const std::string page = Render(kPages / c.page);
+    const std::set<std::string> options = Options(help.out);
+    EXPECT_FALSE(options.empty()) << c.program;
+    for (const std::string& option : options) {
+      EXPECT_NE(page.find(option), std::string::npos) << c.page << " does not mention " << option;
+    }
+  }
+}
+
+}  // namespace

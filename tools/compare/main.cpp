@@ -1,0 +1,227 @@
+// tunnel-compare: tunnel1 … tunnel5 against an exact per-pixel trace of the
+// same frame, in pictures (tunnelN.png, exact-tunnelN.png, compare.png) and
+// numbers (compare.json, compare.md).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/deliverable.h"
+#include "apps/rate.h"
+#include "pcx/pcx.h"
+#include "encode/png.h"
+#include "platform/services/console.h"
+#include "platform/services/whole_file.h"
+#include "render/frame_texels.h"
+#include "render/shades.h"
+#include "render/trace_grid.h"
+#include "tools/compare/figures.h"
+#include "tools/compare/options.h"
+#include "tools/compare/progress.h"
+#include "tools/compare/report.h"
+#include "tools/compare/rgb_png.h"
+#include "tools/compare/sheet.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kProgram = "tunnel-compare";
+constexpr int kExitFailed = 1;  // the texture cannot be read or a file cannot be written
+constexpr int kExitUsage = 2;
+constexpr int kTimedFrames = 31;  // timed repetitions of each program's frame in a run, at least
+
+// A 64 KiB buffer on a page of its own, as the programs' buffers are, so that
+// the frame times measured here are the programs'.
+struct alignas(4096) Segment {
+  uint8_t bytes[kSegBytes] = {};
+  SegBuffer Buffer() { return SegBuffer{bytes}; }
+};
+
+// One program's state through a run.
+struct Program {
+  explicit Program(const demo::Deliverable& d) : deliverable(&d) {}
+  const demo::Deliverable* deliverable;
+  std::unique_ptr<Segment> grid = std::make_unique<Segment>();
+  std::unique_ptr<Segment> frame = std::make_unique<Segment>();
+  std::unique_ptr<Segment> exactFrame = std::make_unique<Segment>();
+  render::TexelOffsets drawn{}, exact{};
+  compare::ErrorMap errors{};
+  compare::Figures figures;
+  std::vector<double> frameUs, exactUs;
+};
+
+double MicrosecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Draws one frame of `program` at time t as the program draws it (timed
+// `repetitions` times), traces it exactly (timed) and adds its figures.
+void CompareFrame(Program& program, double t, SegBuffer texture, Segment& scratchGrid,
+                  Segment& scratchFrame, const PaletteTable& palette, int repetitions) {
+  const render::TracerConfig& config = *program.deliverable->tracer;
+  for (int k = 0; k < repetitions; ++k) {
+    const auto start = Clock::now();
+    render::TraceGrid(t, config, texture, program.grid->Buffer(), program.frame->Buffer());
+    program.frameUs.push_back(MicrosecondsSince(start));
+  }
+  const auto start = Clock::now();
+  render::ExactTexelOffsets(t, config, program.exact);
+  for (int p = 0; p < 64000; ++p) program.exactFrame->bytes[p] = texture[program.exact[p]];
+  program.exactUs.push_back(MicrosecondsSince(start));
+
+  render::DrawnTexelOffsets(t, config, scratchGrid.Buffer(), scratchFrame.Buffer(), program.drawn);
+  compare::MapErrors(program.drawn, program.exact, program.errors);
+  program.figures.AddFrame(program.frame->bytes, program.exactFrame->bytes, palette, program.errors);
+}
+
+// The colour table a program shows its frames through: the palette's 6-bit components.
+encode::ColourTable Colours(const PaletteTable& palette) {
+  encode::ColourTable colours;
+  for (int i = 0; i < 256; ++i) {
+    const PaletteEntry c = palette[i];
+    colours[i] = encode::Rgb6{uint8_t(c.red & 63), uint8_t(c.green & 63), uint8_t(c.blue & 63)};
+  }
+  return colours;
+}
+
+// A frame as the programs' --screenshot writes it.
+bool WriteFrame(const std::string& path, const uint8_t* frame, const encode::ColourTable& colours,
+                std::string* error) {
+  const std::vector<uint8_t> png = encode::EncodePng(frame, colours);
+  std::string reason;
+  if (!png.empty() && platform::WriteWholeFile(path, png, &reason)) return true;
+  *error = "cannot write " + path + ": " + (png.empty() ? "encoding failed" : reason);
+  return false;
+}
+
+std::string Figures(const compare::ProgramRow& row) {
+  char text[160];
+  if (row.psnrDb) {
+    std::snprintf(text, sizeof text, "PSNR %.2f DB   MEAN %.3f  MAX %.2f TEXELS   FRAME %.1f US",
+                  *row.psnrDb, row.meanTexelError, row.maxTexelError, row.frameUs);
+  } else {
+    std::snprintf(text, sizeof text, "IDENTICAL   MEAN %.3f  MAX %.2f TEXELS   FRAME %.1f US",
+                  row.meanTexelError, row.maxTexelError, row.frameUs);
+  }
+  return text;
+}
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, message.c_str(), kProgram);
+  return kExitUsage;
+}
+
+int Failed(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+  return kExitFailed;
+}
+
+// Creates `dir` when missing and checks that files can be created in it.
+bool PrepareOut(const std::string& dir, std::string* error) {
+  std::error_code code;
+  std::filesystem::create_directories(dir, code);
+  if (code) {
+    *error = "cannot create the output directory " + dir + ": " + code.message();
+    return false;
+  }
+  if (!std::filesystem::is_directory(dir, code)) {
+    *error = "the output " + dir + " is not a directory";
+    return false;
+  }
+  platform::WholeFile probe;  // the check every file's write makes first
+  std::string reason;
+  if (!probe.Open(dir + "/compare.png", &reason)) {
+    *error = "cannot write into the output directory " + dir + ": " + reason;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  compare::Options options;
+  std::string message;
+  switch (compare::ParseOptions(argc, argv, &options, &message)) {
+    case compare::Command::Help:
+      std::fputs(compare::kHelp, stdout);
+      return 0;
+    case compare::Command::Invalid:
+      return Usage(message);
+    case compare::Command::Compare:
+      break;
+  }
+  if (!PrepareOut(options.out, &message)) return Usage(message);
+  platform::SetProgramName(kProgram);
+
+  auto texture = std::make_unique<Segment>();
+  if (auto failure = pcx::LoadPcx(options.texture, texture->Buffer())) {
+    // The reason names the file.
+    return Failed(failure->reason.empty() ? "cannot read the texture " + options.texture
+                                          : failure->reason);
+  }
+  render::BuildShades(pcx::Palette);
+  const PaletteTable& palette = pcx::Palette;
+  const encode::ColourTable colours = Colours(palette);
+
+  std::vector<Program> programs(std::begin(demo::kDeliverables), std::end(demo::kDeliverables));
+  Segment scratchGrid, scratchFrame;
+
+  compare::Progress progress(kProgram);
+  double t = 0;  // the frame loop's time, summed frame by frame as the programs sum it
+  for (int64_t n = 1; n < options.firstFrame; ++n) {
+    t = demo::AdvanceTime(t);
+    if (n % 65536 == 0) progress.Show("summing the time", n, options.firstFrame);
+  }
+  const int64_t frames = options.lastFrame - options.firstFrame + 1;
+  const int repetitions = int(std::max<int64_t>(3, kTimedFrames / frames));
+  for (int64_t n = options.firstFrame; n <= options.lastFrame; ++n) {
+    t = demo::AdvanceTime(t);
+    for (Program& program : programs) {
+      CompareFrame(program, t, texture->Buffer(), scratchGrid, scratchFrame, palette, repetitions);
+    }
+    progress.Show("comparing frames", n - options.firstFrame + 1, frames);
+  }
+  progress.Done();
+
+  compare::Report report{options.firstFrame, options.lastFrame, options.texture, {}};
+  std::vector<compare::SheetRow> sheetRows;
+  for (Program& program : programs) {
+    const std::string name = program.deliverable->name;
+    report.rows.push_back(compare::ProgramRow{name, program.figures.PsnrDb(),
+                                              program.figures.MeanTexelError(),
+                                              program.figures.MaxTexelError(),
+                                              compare::Median(program.frameUs),
+                                              compare::Median(program.exactUs)});
+    sheetRows.push_back(compare::SheetRow{name, Figures(report.rows.back()), program.frame->bytes,
+                                          program.exactFrame->bytes, &program.errors});
+    if (!WriteFrame(options.out + "/" + name + ".png", program.frame->bytes, colours, &message) ||
+        !WriteFrame(options.out + "/exact-" + name + ".png", program.exactFrame->bytes, colours,
+                    &message)) {
+      return Failed(message);
+    }
+  }
+
+  std::string title = "THE FIVE AGAINST AN EXACT TRACE: FRAME " + std::to_string(options.lastFrame);
+  if (frames > 1) {
+    title += " (FIGURES OVER FRAMES " + std::to_string(options.firstFrame) + " TO " +
+             std::to_string(options.lastFrame) + ")";
+  }
+  const std::vector<uint8_t> sheet = compare::EncodeRgbPng(compare::DrawSheet(title, sheetRows, palette));
+  if (sheet.empty()) return Failed("cannot encode " + options.out + "/compare.png");
+  const std::string json = compare::ReportJson(report);
+  const std::string markdown = compare::ReportMarkdown(report);
+  auto bytes = [](const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+  };
+  for (const auto& [file, content] : {std::pair{"compare.png", sheet}, {"compare.json", bytes(json)},
+                                       {"compare.md", bytes(markdown)}}) {
+    const std::string path = options.out + "/" + file;
+    if (!platform::WriteWholeFile(path, content, &message)) return Failed("cannot write " + path + ": " + message);
+  }
+  std::fputs(markdown.c_str(), stdout);
+  return 0;
+}

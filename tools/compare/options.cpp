@@ -1,0 +1,109 @@
+#include "tools/compare/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace compare {
+namespace {
+
+bool ParseFrameNumber(std::string_view text, int64_t* number) {
+  const char* end = text.data() + text.size();
+  auto [ptr, error] = std::from_chars(text.data(), end, *number);
+  return error == std::errc() && ptr == end && *number >= 1 && *number <= kLastFrameNumber;
+}
+
+std::string FrameNumberRule() {
+  return "a whole number from 1 to " + std::to_string(kLastFrameNumber);
+}
+
+}  // namespace
+
+Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
+  bool frameGiven = false, rangeGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Command::Help;
+    const auto equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view{} : arg.substr(equals + 1);
+    const bool known = name == "--frame" || name == "--frames" || name == "--texture" || name == "--out";
+    if (!known) {
+      *message = (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
+                 std::string(arg) + "'";
+      return Command::Invalid;
+    }
+    if (value.empty()) {
+      *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
+      return Command::Invalid;
+    }
+    if (name == "--frame") {
+      if (!ParseFrameNumber(value, &options->firstFrame)) {
+        *message = "--frame must be " + FrameNumberRule() + ", not '" + std::string(value) + "'";
+        return Command::Invalid;
+      }
+      options->lastFrame = options->firstFrame;
+      frameGiven = true;
+    } else if (name == "--frames") {
+      const auto dots = value.find("..");
+      if (dots == std::string_view::npos ||
+          !ParseFrameNumber(value.substr(0, dots), &options->firstFrame) ||
+          !ParseFrameNumber(value.substr(dots + 2), &options->lastFrame) ||
+          options->firstFrame > options->lastFrame) {
+        *message = "--frames must be A..B with A <= B, each " + FrameNumberRule() + ", not '" +
+                   std::string(value) + "'";
+        return Command::Invalid;
+      }
+      rangeGiven = true;
+    } else if (name == "--texture") {
+      options->texture = std::string(value);
+    } else {
+      options->out = std::string(value);
+    }
+  }
+  if (frameGiven && rangeGiven) {
+    *message = "--frame and --frames cannot be used together";
+    return Command::Invalid;
+  }
+  return Command::Compare;
+}
+
+const char* const kHelp =
+    "Usage: tunnel-compare [--frame=N | --frames=A..B] [--texture=FILE] [--out=DIR]\n"
+    "Shows what tunnel1 ... tunnel5 trade for their speed: each program's frame\n"
+    "against an exact trace of the same frame, in pictures and numbers.\n"
+    "\n"
+    "For each program, frame N is drawn at the time after N frames (summed as the\n"
+    "program's frame loop sums it) by the program's own renderer, and traced\n"
+    "exactly: the program's camera and rays, but one ray per pixel, each in double\n"
+    "precision, its wall point's angle and depth taken to whole texels, with no\n"
+    "grid, interpolation or fixed point.\n"
+    "\n"
+    "  --frame=N       the frame to compare (default 100; 1 is the first frame)\n"
+    "  --frames=A..B   average the figures over frames A to B; the pictures show B\n"
+    "  --texture=FILE  the texture (default texmap.pcx in the current directory;\n"
+    "                  black when missing, as the programs fly then)\n"
+    "  --out=DIR       where to write, created when missing (default compare)\n"
+    "  --help          show this help and exit\n"
+    "\n"
+    "Written into DIR, each file under a temporary name and then renamed:\n"
+    "  tunnelN.png, exact-tunnelN.png  the two frames of each program, 320x200\n"
+    "                  indexed PNGs as the programs' --screenshot writes them\n"
+    "  compare.png     a sheet: per program its frame, the exact frame and a heat\n"
+    "                  map of the texel error, with a colour scale\n"
+    "  compare.json    per program: psnr_db (of the RGB colours against the exact\n"
+    "                  frame, peak 255; null when identical), mean_texel_error and\n"
+    "                  max_texel_error (texels; the distance between the texel\n"
+    "                  shown and the exact one, angle and depth each the short way\n"
+    "                  round the texture's 256-texel repeat, combined as sqrt(da^2 +\n"
+    "                  dd^2)), frame_us and exact_us (median microseconds for the\n"
+    "                  program's frame and for the exact trace, measured in this run)\n"
+    "  compare.md      the same table for people, also printed on standard output\n"
+    "\n"
+    "Progress goes to standard error when a run takes more than a second.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a texture that exists cannot be read or a\n"
+    "file cannot be written, 2 on a bad option or an --out that cannot be\n"
+    "written to.\n";
+
+}  // namespace compare

@@ -1,0 +1,26 @@
+// tunnel-compare's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace compare {
+
+// Frame numbers count from 1, the first frame a program draws (time 0.02).
+inline constexpr int64_t kLastFrameNumber = 100000000;  // about 23 days of flight at 50 frames a second
+
+struct Options {
+  int64_t firstFrame = 100;  // the figures are averaged over firstFrame .. lastFrame
+  int64_t lastFrame = 100;   // the frame the pictures show
+  std::string texture = "texmap.pcx";
+  std::string out = "compare";
+};
+
+enum class Command { Compare, Help, Invalid };
+
+// Reads argv into `options`. Invalid comes with a message naming the option.
+Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message);
+
+extern const char* const kHelp;
+
+}  // namespace compare

@@ -1,0 +1,33 @@
+// The comparison's figures as compare.json and as compare.md.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace compare {
+
+struct ProgramRow {
+  std::string program;
+  std::optional<double> psnrDb;  // none: the frames were identical
+  double meanTexelError = 0;     // texels
+  double maxTexelError = 0;      // texels
+  double frameUs = 0;            // median microseconds for the program's frame
+  double exactUs = 0;            // median microseconds for the exact trace of that frame
+};
+
+struct Report {
+  int64_t firstFrame = 0, lastFrame = 0;
+  std::string texture;  // as given on the command line
+  std::vector<ProgramRow> rows;
+};
+
+// {"frame": last, "programs": [...]}, with "frames": [first, last] as well
+// when the figures are averaged over a range.
+std::string ReportJson(const Report& report);
+
+// A heading and a Markdown table of the same figures.
+std::string ReportMarkdown(const Report& report);
+
+}  // namespace compare

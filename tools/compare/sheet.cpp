@@ -1,0 +1,124 @@
+#include "tools/compare/sheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "encode/frame.h"
+
+namespace compare {
+namespace {
+
+constexpr int kFrameWidth = 320, kFrameHeight = 200;
+constexpr int kGap = 8;          // pixels between and around the pictures
+constexpr int kLabelHeight = 20;  // the line of text above each row of pictures
+constexpr int kTitleHeight = 44;  // the title and the pictures' column headings
+constexpr int kScaleHeight = 44;  // the colour scale and its ticks
+constexpr Rgb kBackground{24, 24, 28}, kText{230, 230, 230}, kDim{160, 160, 170};
+
+void Fill(texture::RgbImage& image, int x, int y, int w, int h, Rgb colour) {
+  for (int py = y; py < y + h; ++py) {
+    for (int px = x; px < x + w; ++px) {
+      uint8_t* out = &image.rgb[3 * (size_t(py) * image.width + px)];
+      out[0] = colour.r;
+      out[1] = colour.g;
+      out[2] = colour.b;
+    }
+  }
+}
+
+void Put(texture::RgbImage& image, int x, int y, Rgb colour) { Fill(image, x, y, 1, 1, colour); }
+
+void DrawFrame(texture::RgbImage& image, int x, int y, const uint8_t* frame,
+               const PaletteTable& palette) {
+  for (int py = 0; py < kFrameHeight; ++py) {
+    for (int px = 0; px < kFrameWidth; ++px) {
+      const PaletteEntry c = palette[frame[py * kFrameWidth + px]];
+      Put(image, x + px, y + py,
+          Rgb{encode::Expand6(c.red & 63), encode::Expand6(c.green & 63),
+              encode::Expand6(c.blue & 63)});
+    }
+  }
+}
+
+void DrawHeat(texture::RgbImage& image, int x, int y, const ErrorMap& errors) {
+  for (int py = 0; py < kFrameHeight; ++py) {
+    for (int px = 0; px < kFrameWidth; ++px) {
+      Put(image, x + px, y + py, HeatColour(errors[py * kFrameWidth + px]));
+    }
+  }
+}
+
+// The heat map's scale: a bar as wide as a picture with a tick and its value
+// at every whole texel that the square-root scale leaves room for.
+void DrawScale(texture::RgbImage& image, int x, int y) {
+  const int barHeight = 12;
+  for (int px = 0; px < kFrameWidth; ++px) {
+    const double fraction = double(px) / (kFrameWidth - 1);
+    Fill(image, x + px, y, 1, barHeight, HeatColour(fraction * fraction * kHeatFullScale));
+  }
+  for (const int texels : {0, 1, 2, 3, 4, 6, 8}) {
+    const int px = x + int(std::lround(std::sqrt(texels / kHeatFullScale) * (kFrameWidth - 1)));
+    Fill(image, px, y + barHeight, 1, 4, kText);
+    const std::string value = texels == kHeatFullScale ? std::to_string(texels) + "+"
+                                                       : std::to_string(texels);
+    const int w = TextWidth(value, 1);
+    DrawText(image, std::clamp(px - w / 2, x, x + kFrameWidth - w), y + barHeight + 6, value, kText, 1);
+  }
+  DrawText(image, x, y + barHeight + 18, "TEXEL ERROR (ANGLE AND DEPTH, WRAPPED)", kDim, 1);
+}
+
+}  // namespace
+
+Rgb HeatColour(double texels) {
+  if (!(texels > 0)) return Rgb{0, 0, 0};
+  // Stops along the square root of the error's share of the full scale.
+  struct Stop {
+    double at;
+    Rgb colour;
+  };
+  static constexpr Stop kStops[] = {{0.0, {20, 20, 90}},    {0.35, {90, 40, 170}},
+                                    {0.55, {200, 40, 80}},  {0.75, {240, 140, 20}},
+                                    {0.9, {250, 230, 60}},  {1.0, {255, 255, 255}}};
+  const double s = std::sqrt(std::min(texels / kHeatFullScale, 1.0));
+  for (size_t k = 1; k < std::size(kStops); ++k) {
+    if (s <= kStops[k].at) {
+      const Stop& a = kStops[k - 1];
+      const Stop& b = kStops[k];
+      const double f = (s - a.at) / (b.at - a.at);
+      auto mix = [f](uint8_t p, uint8_t q) { return uint8_t(std::lround(p + (q - p) * f)); };
+      return Rgb{mix(a.colour.r, b.colour.r), mix(a.colour.g, b.colour.g), mix(a.colour.b, b.colour.b)};
+    }
+  }
+  return kStops[std::size(kStops) - 1].colour;
+}
+
+texture::RgbImage DrawSheet(const std::string& title, const std::vector<SheetRow>& rows,
+                            const PaletteTable& palette) {
+  const int rowHeight = kLabelHeight + kFrameHeight + kGap;
+  texture::RgbImage image;
+  image.width = kGap + 3 * (kFrameWidth + kGap);
+  image.height = kTitleHeight + int(rows.size()) * rowHeight + kScaleHeight;
+  image.rgb.resize(size_t(image.width) * image.height * 3);
+  Fill(image, 0, 0, image.width, image.height, kBackground);
+
+  DrawText(image, kGap, 8, title, kText, 2);
+  const char* const kColumns[] = {"PROGRAM", "EXACT TRACE", "TEXEL ERROR"};
+  for (int c = 0; c < 3; ++c) {
+    const int x = kGap + c * (kFrameWidth + kGap);
+    DrawText(image, x, 32, kColumns[c], kDim, 1);
+  }
+  int y = kTitleHeight;
+  for (const SheetRow& row : rows) {
+    DrawText(image, kGap, y + 3, row.label, kText, 2);
+    DrawText(image, kGap + TextWidth(row.label, 2) + 12, y + 7, row.figures, kDim, 1);
+    const int py = y + kLabelHeight;
+    DrawFrame(image, kGap, py, row.frame, palette);
+    DrawFrame(image, kGap + kFrameWidth + kGap, py, row.exact, palette);
+    DrawHeat(image, kGap + 2 * (kFrameWidth + kGap), py, *row.errors);
+    y += rowHeight;
+  }
+  DrawScale(image, kGap + 2 * (kFrameWidth + kGap), y);
+  return image;
+}
+
+}  // namespace compare
