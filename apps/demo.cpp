@@ -9,6 +9,7 @@
 #include "apps/rate.h"
 #include "pcx/pcx.h"
 #include "platform/machine.h"
+#include "platform/outputs/recording.h"
 #include "platform/outputs/screenshot.h"
 #include "platform/services/console.h"
 #include "platform/services/ticks.h"
@@ -74,6 +75,14 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
       return kExitUsage;
     }
     outputs.push_back(std::move(screenshot));
+  }
+  if (!options.recording.path.empty()) {
+    auto recording = platform::OpenRecording(options.recording, &message);
+    if (!recording) {
+      platform::Notice(message);
+      return kExitUsage;
+    }
+    outputs.push_back(std::move(recording));
   }
   if (!platform::Start(options.display,
                        platform::BackendOptions{deliverable.name, deliverable.waitsForRetrace},

@@ -1,9 +1,12 @@
 #include "apps/options.h"
 
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 #include "apps/texture_choice.h"
+#include "encode/gif.h"
 
 namespace demo {
 namespace {
@@ -24,9 +27,17 @@ bool ParseCount(std::string_view value, uint64_t* count) {
   return error == std::errc() && ptr == end && *count >= 1;
 }
 
+bool EndsInGif(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string extension(path.substr(path.size() - 4));
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".gif";
+}
+
 }  // namespace
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
+  bool recordingTuned = false;  // --record-from or --record-scale given
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Command::Help;
@@ -36,7 +47,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const bool hasValue = equals != std::string_view::npos;
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
     if (name == "--display" || name == "--frames" || name == "--screenshot" ||
-        name == "--texture") {
+        name == "--texture" || name == "--record" || name == "--record-from" ||
+        name == "--record-scale") {
       if (!hasValue || value.empty()) {
         *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
         return Command::Invalid;
@@ -56,10 +68,47 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
       options->screenshot = std::string(value);
     } else if (name == "--texture") {
       options->texture = std::string(value);
+    } else if (name == "--record") {
+      if (!EndsInGif(value)) {
+        *message = "--record writes a GIF: the file name must end in .gif, not '" + std::string(value) + "'";
+        return Command::Invalid;
+      }
+      options->recording.path = std::string(value);
+    } else if (name == "--record-from") {
+      if (!ParseCount(value, &options->recording.firstFrame)) {
+        *message = "--record-from must be a frame number of at least 1, not '" + std::string(value) + "'";
+        return Command::Invalid;
+      }
+      recordingTuned = true;
+    } else if (name == "--record-scale") {
+      uint64_t scale = 0;
+      if (!ParseCount(value, &scale) || scale > uint64_t(encode::kGifMaxScale)) {
+        *message = "--record-scale must be 1, 2, 3 or 4, not '" + std::string(value) + "'";
+        return Command::Invalid;
+      }
+      options->recording.scale = int(scale);
+      recordingTuned = true;
     } else {
       *message = "unknown option '" + std::string(arg) + "'";
       return Command::Invalid;
     }
+  }
+  const platform::RecordingOptions& recording = options->recording;
+  if (recordingTuned && recording.path.empty()) {
+    *message = "--record-from and --record-scale shape a recording: give --record=FILE.gif too";
+    return Command::Invalid;
+  }
+  // One file under two spellings (a.gif, ./a.gif, d/../a.gif) is one file.
+  auto spelled = [](const std::string& path) { return std::filesystem::path(path).lexically_normal(); };
+  if (!recording.path.empty() && !options->screenshot.empty() &&
+      spelled(recording.path) == spelled(options->screenshot)) {
+    *message = "--record and --screenshot name the same file, " + recording.path;
+    return Command::Invalid;
+  }
+  if (!recording.path.empty() && options->frameLimit && recording.firstFrame > options->frameLimit) {
+    *message = "--record-from=" + std::to_string(recording.firstFrame) + " is after the last frame (--frames=" +
+               std::to_string(options->frameLimit) + "): nothing would be recorded";
+    return Command::Invalid;
   }
   return Command::Fly;
 }
@@ -78,6 +127,17 @@ std::string HelpText(const std::string& program) {
          "                     then; the keyboard is not consulted (Ctrl+C still is)\n"
          "  --screenshot=FILE  after the flight, write the last frame as a 320x200\n"
          "                     indexed PNG\n"
+         "  --record=FILE.gif  record the flight as an animated GIF that loops\n"
+         "                     forever: every frame presented, lossless (the\n"
+         "                     display's colours, each pixel its colour index),\n"
+         "                     written as the flight goes. Each frame shows for\n"
+         "                     2 centiseconds; the animation time advances 0.02 a\n"
+         "                     frame, so the GIF plays one unit of animation time\n"
+         "                     a second. tunnel3 to tunnel5 then report a rate\n"
+         "                     that includes the cost of recording\n"
+         "  --record-from=N    start the recording at frame N (default 1)\n"
+         "  --record-scale=K   scale the recording K times, 1 to 4 (default 1),\n"
+         "                     with sharp pixels\n"
          "  --texture=FILE     fly through FILE instead of ./texmap.pcx: a PCX file,\n"
          "                     loaded as texmap.pcx is, or a PNG picture, converted\n"
          "                     as tunnel-texture converts it. The bundled texture\n"
@@ -85,13 +145,15 @@ std::string HelpText(const std::string& program) {
          "  --help             show this help and exit\n"
          "  --version          show the version and exit\n"
          "\n"
-         "Any key ends the flight; Ctrl+C is the keyboard break (prints ^C, exit 255).\n"
+         "Any key ends the flight; Ctrl+C is the keyboard break (prints ^C, exit 255)\n"
+         "and keeps a recording of the frames so far.\n"
          "In a window, Alt+Enter toggles fullscreen.\n"
          "\n"
          "Exit status: 0 after a flight, 255 after a keyboard break, 1 when the\n"
          "display asked for cannot be opened, 2 for a bad option, a texture file\n"
-         "that cannot be read or an unwritable screenshot, and NNN after\n"
-         "\"Runtime error NNN at ...\".\n";
+         "that cannot be read, or a screenshot or recording that cannot be written\n"
+         "(refused before the flight, or, when a write fails during it, after the\n"
+         "report, with no file left), and NNN after \"Runtime error NNN at ...\".\n";
 }
 
 }  // namespace demo

@@ -1,12 +1,13 @@
 // The command line. With no arguments a program behaves exactly as it
-// always has; the flags only choose where it is shown, how long it flies
-// and through which texture.
+// always has; the flags only choose where it is shown, how long it flies,
+// through which texture, and what is kept of it in files.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/outputs/recording.h"
 
 namespace demo {
 
@@ -15,6 +16,7 @@ struct Options {
   uint64_t frameLimit = 0;  // 0: fly until a key is pressed
   std::string screenshot;   // empty: none
   std::string texture;      // empty: ./texmap.pcx
+  platform::RecordingOptions recording;  // path empty: none
 };
 
 enum class Command { Fly, Help, Version, Invalid };

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "tests/flight_frames.h"
+#include "tests/gif_file.h"
 #include "tests/png_file.h"
 #include "tests/texture_test_support.h"
 #include "tools/pcx_writer.h"
@@ -212,12 +214,96 @@ TEST(CompareTool, ARangeOfFramesShowsItsLastFrame) {
   }
 }
 
+std::vector<std::string> Names(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// --gif: compare.gif, read back by giflib, holds for every frame of the range
+// the five programs' frames side by side as their own renderers draw them,
+// the last one the tunnelN.png beside it, under the PNGs' colours, with the
+// recordings' delay and loop.
+TEST(CompareTool, GifShowsTheFiveFlightsSideBySide) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx", MixedTexel);
+  const int first = 6, last = 9;
+  const auto result = Compare({"--frames=" + std::to_string(first) + ".." + std::to_string(last), "--gif"},
+                              scratch.dir);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  testing_support::Gif gif;
+  std::string error;
+  ASSERT_TRUE(testing_support::ReadGif((scratch.dir / "compare" / "compare.gif").string(), &gif, &error))
+      << error;
+  const int gap = 4, label = 11;  // between the frames, and the line of names above them
+  EXPECT_EQ(gif.width, 5 * 320 + 4 * gap);
+  EXPECT_EQ(gif.height, label + 200);
+  EXPECT_EQ(gif.loopCount, 0);
+  ASSERT_EQ(gif.frames.size(), size_t(last - first + 1));
+
+  const Png shot = ReadFrame(scratch.dir / "compare" / "tunnel1.png");
+  ASSERT_EQ(gif.globalColours.size(), shot.palette.size());
+  for (size_t i = 0; i < shot.palette.size(); ++i) {
+    const testing_support::GifColour c{shot.palette[i].red, shot.palette[i].green, shot.palette[i].blue};
+    EXPECT_EQ(gif.globalColours[i], c) << i;
+  }
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(kPrograms[n - 1]);
+    testing_support::FlightFrames flight(n, (scratch.dir / "texmap.pcx").string());
+    flight.Skip(first - 1);
+    // The program's 320 × 200 frame in a GIF frame.
+    auto panel = [&](const testing_support::GifFrame& frame) {
+      std::vector<uint8_t> pixels;
+      for (int y = 0; y < 200; ++y) {
+        const auto row = frame.indices.begin() + ptrdiff_t((label + y) * gif.width + (n - 1) * (320 + gap));
+        pixels.insert(pixels.end(), row, row + 320);
+      }
+      return pixels;
+    };
+    for (const testing_support::GifFrame& frame : gif.frames) {
+      EXPECT_EQ(frame.delay, 2);
+      EXPECT_TRUE(frame.localColours.empty());
+      ASSERT_EQ(frame.indices.size(), size_t(gif.width) * gif.height);
+      const std::vector<uint8_t>& expected = flight.Next();
+      EXPECT_TRUE(panel(frame) == std::vector<uint8_t>(expected.begin(), expected.begin() + 64000));
+    }
+    const Png own = ReadFrame(scratch.dir / "compare" / (std::string(kPrograms[n - 1]) + ".png"));
+    EXPECT_TRUE(panel(gif.frames.back()) == own.pixels);
+  }
+  // A GIF is written only when asked for, and no temporary file is left.
+  const auto without = Compare({"--frame=3", "--out=plain"}, scratch.dir);
+  ASSERT_EQ(without.exitCode, 0) << without.err;
+  EXPECT_FALSE(fs::exists(scratch.dir / "plain" / "compare.gif"));
+  for (const std::string& name : Names(scratch.dir / "compare")) EXPECT_NE(name[0], '.') << name;
+}
+
+// A GIF that cannot be written whole (a file size limit of 512 KiB, with
+// SIGXFSZ ignored so that the write fails instead) is given up, leaving no
+// file under either name; the other files, smaller, are written, and the exit
+// code is 1.
+TEST(CompareTool, AGifWriteFailingDuringTheRunLeavesNoGif) {
+  Scratch scratch;
+  const std::string texture = std::string(TUNNEL_SOURCE_DIR) + "/assets/texmap.pcx";
+  const auto result = RunProcess({"/bin/sh", "-c", "ulimit -f 1024 && trap '' XFSZ && exec \"$@\"", "sh",
+                                  ToolPath("tunnel-compare"), "--frames=1..12", "--gif",
+                                  "--texture=" + texture, "--out=" + (scratch.dir / "out").string()});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("cannot write " + (scratch.dir / "out" / "compare.gif").string() + ": File too large"),
+            std::string::npos)
+      << result.err;
+  const std::vector<std::string> names = Names(scratch.dir / "out");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "compare.png"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "compare.gif"), 0);
+  for (const std::string& name : names) EXPECT_NE(name[0], '.') << name;
+}
+
 TEST(CompareTool, BadOptionsAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frame=0"},   {"--frame=abc"},  {"--frame=12x"},      {"--frame"},
       {"--frames=5..3"}, {"--frames=3"}, {"--frames=..4"},     {"--frames=1..200000000"},
       {"--out="},      {"--texture="},   {"--frame=2", "--frames=1..3"},
-      {"--bogus"},     {"extra"},        {"--gif"},
+      {"--bogus"},     {"extra"},        {"--gif=yes"},
   };
   Scratch scratch;
   for (const auto& args : cases) {
@@ -240,6 +326,13 @@ TEST(CompareTool, AnUnwritableOutIsRefusedBeforeAnythingIsDone) {
     EXPECT_NE(result.err.find(out), std::string::npos) << out << ": " << result.err;
   }
   EXPECT_EQ(ReadBytes(scratch.dir / "file"), (Bytes{1, 2, 3}));
+
+  fs::create_directories(scratch.dir / "taken" / "compare.gif");
+  const auto taken = Compare({"--out=taken", "--gif"}, scratch.dir);
+  EXPECT_EQ(taken.exitCode, 2);
+  EXPECT_EQ(taken.out, "");
+  EXPECT_NE(taken.err.find("taken/compare.gif"), std::string::npos) << taken.err;
+  EXPECT_EQ(Names(scratch.dir / "taken"), std::vector<std::string>{"compare.gif"});
 }
 
 TEST(CompareTool, AnUnreadableTextureIsReportedWithoutOutput) {
@@ -255,7 +348,7 @@ TEST(CompareTool, AnUnreadableTextureIsReportedWithoutOutput) {
 TEST(CompareTool, HelpNamesEveryOption) {
   const auto result = Compare({"--help"}, fs::current_path());
   EXPECT_EQ(result.exitCode, 0);
-  for (const char* option : {"--frame=N", "--frames=A..B", "--texture=FILE", "--out=DIR", "compare.json",
+  for (const char* option : {"--frame=N", "--frames=A..B", "--texture=FILE", "--out=DIR", "--gif", "compare.gif", "compare.json",
                              "psnr_db", "frame_us", "Exit status"}) {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
   }

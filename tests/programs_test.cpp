@@ -86,7 +86,8 @@ TEST(Programs, HelpAndVersion) {
   const auto help = RunProcess({ProgramPath(2), "--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Usage: tunnel2", 0), 0u) << help.out;
-  for (const char* flag : {"--display=", "--frames=", "--screenshot=", "--version"}) {
+  for (const char* flag : {"--display=", "--frames=", "--screenshot=", "--record=", "--record-from=",
+                           "--record-scale=", "--version"}) {
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
   }
   const auto version = RunProcess({ProgramPath(4), "--version"});

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/flight_frames.h"
 #include "tests/terminal_pty.h"
 
 namespace terminal_test {
@@ -176,6 +177,23 @@ TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
     EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
     EXPECT_EQ(run.TakeWaitingInput(), "q") << "the key was not left for the shell";
   }
+}
+
+// A recording made in the terminal holds every frame of the flight, whatever
+// the terminal was shown of them.
+TEST_F(TerminalBackendTest, RecordsEveryFrame) {
+  const std::string gif = (directory_ / "terminal.gif").string();
+  PtyRun run(Program(3), {"--display=terminal", "--frames=7", "--record=" + gif}, directory_, 80, 24,
+             Environment(true));
+  const ProgramState end = run.WaitForChange();
+  ASSERT_EQ(end.kind, ProgramState::Exited);
+  EXPECT_EQ(end.value, 0);
+  ExpectMainScreen(run.Output());
+  testing_support::Gif recorded;
+  std::string error;
+  ASSERT_TRUE(testing_support::ReadGif(gif, &recorded, &error)) << error;
+  EXPECT_EQ(recorded.frames.size(), 7u);
+  testing_support::ExpectRecordedFlight(recorded, 3, (directory_ / "texmap.pcx").string(), 1, 1);
 }
 
 // A terminal that takes nothing for three seconds: the paced program reports

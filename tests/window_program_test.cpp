@@ -2,8 +2,8 @@
 // typed at the window through the X server end the flight with the report
 // and exit code 0, a modifier or a lock alone does not, Alt+Enter toggles
 // fullscreen, Ctrl+C is the keyboard break, closing the window ends the
-// flight like a key; without a display, auto goes headless without a word
-// and --display=window fails.
+// flight like a key; a recording holds what the window showed; without a
+// display, auto goes headless without a word and --display=window fails.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/flight_frames.h"
 #include "tests/process.h"
 #include "tests/window_x_server.h"
 
@@ -169,6 +170,19 @@ TEST_F(WindowProgram, AltEnterTogglesFullscreenAndIsNoKey) {
   });
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(IsReport(run.out)) << run.out;
+}
+
+// A recording made in a window holds every frame the window was given.
+TEST_F(WindowProgram, RecordsTheFramesItShows) {
+  const std::string gif = (directory_ / "window.gif").string();
+  const ProcessResult run = Fly(2, {"--display=window", "--frames=6", "--record=" + gif}, nullptr);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(IsReport(run.out)) << run.out;
+  testing_support::Gif recorded;
+  std::string error;
+  ASSERT_TRUE(testing_support::ReadGif(gif, &recorded, &error)) << error;
+  EXPECT_EQ(recorded.frames.size(), 6u);
+  testing_support::ExpectRecordedFlight(recorded, 2, (directory_ / "texmap.pcx").string(), 1, 1);
 }
 
 // Ctrl+C typed at the window, as SIGINT from the terminal (which SDL must

@@ -52,23 +52,28 @@ int TextWidth(std::string_view text, int scale) {
   return text.empty() ? 0 : (int(text.size()) * kGlyphAdvance - 1) * scale;
 }
 
-void DrawText(texture::RgbImage& image, int x, int y, std::string_view text, Rgb colour, int scale) {
+void ForEachTextPixel(int x, int y, std::string_view text, int scale,
+                      const std::function<void(int x, int y)>& plot) {
   for (const char c : text) {
     if (const Glyph* glyph = Find(c)) {
       for (int row = 0; row < kGlyphHeight * scale; ++row) {
         for (int col = 0; col < kGlyphWidth * scale; ++col) {
-          const int px = x + col, py = y + row;
-          if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
-          if (!(glyph->rows[row / scale] >> (kGlyphWidth - 1 - col / scale) & 1)) continue;
-          uint8_t* out = &image.rgb[3 * (size_t(py) * image.width + px)];
-          out[0] = colour.r;
-          out[1] = colour.g;
-          out[2] = colour.b;
+          if (glyph->rows[row / scale] >> (kGlyphWidth - 1 - col / scale) & 1) plot(x + col, y + row);
         }
       }
     }
     x += kGlyphAdvance * scale;
   }
+}
+
+void DrawText(texture::RgbImage& image, int x, int y, std::string_view text, Rgb colour, int scale) {
+  ForEachTextPixel(x, y, text, scale, [&](int px, int py) {
+    if (px < 0 || py < 0 || px >= image.width || py >= image.height) return;
+    uint8_t* out = &image.rgb[3 * (size_t(py) * image.width + px)];
+    out[0] = colour.r;
+    out[1] = colour.g;
+    out[2] = colour.b;
+  });
 }
 
 }  // namespace compare

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "texture/png_reader.h"
@@ -18,6 +19,11 @@ inline constexpr int kGlyphWidth = 5, kGlyphHeight = 7, kGlyphAdvance = 6;
 
 // Pixels across `text` at `scale` (each font pixel a scale × scale square).
 int TextWidth(std::string_view text, int scale);
+
+// Calls `plot` for every pixel of `text` drawn with its top-left corner at
+// (x, y): the one rasteriser behind every picture's labels.
+void ForEachTextPixel(int x, int y, std::string_view text, int scale,
+                      const std::function<void(int x, int y)>& plot);
 
 // Draws `text` with its top-left corner at (x, y); what falls outside the
 // image is left out.

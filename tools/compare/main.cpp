@@ -1,6 +1,7 @@
 // tunnel-compare: tunnel1 … tunnel5 against an exact per-pixel trace of the
-// same frame, in pictures (tunnelN.png, exact-tunnelN.png, compare.png) and
-// numbers (compare.json, compare.md).
+// same frame, in pictures (tunnelN.png, exact-tunnelN.png, compare.png, and
+// with --gif the flights in compare.gif) and numbers (compare.json,
+// compare.md).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "render/shades.h"
 #include "render/trace_grid.h"
 #include "tools/compare/figures.h"
+#include "tools/compare/flights_gif.h"
 #include "tools/compare/options.h"
 #include "tools/compare/progress.h"
 #include "tools/compare/report.h"
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
       break;
   }
   if (!PrepareOut(options.out, &message)) return Usage(message);
+  compare::FlightsGif gif(std::size(demo::kDeliverables));
+  const std::string gifPath = options.out + "/compare.gif";
+  if (options.gif && !gif.Open(gifPath, &message)) return Usage("cannot write " + gifPath + ": " + message);
   platform::SetProgramName(kProgram);
 
   auto texture = std::make_unique<Segment>();
@@ -169,6 +174,10 @@ int main(int argc, char** argv) {
 
   std::vector<Program> programs(std::begin(demo::kDeliverables), std::end(demo::kDeliverables));
   Segment scratchGrid, scratchFrame;
+  std::vector<compare::Flight> flights;
+  for (const Program& program : programs) {
+    flights.push_back(compare::Flight{program.deliverable->name, program.frame->bytes});
+  }
 
   compare::Progress progress(kProgram);
   double t = 0;  // the frame loop's time, summed frame by frame as the programs sum it
@@ -183,6 +192,7 @@ int main(int argc, char** argv) {
     for (Program& program : programs) {
       CompareFrame(program, t, texture->Buffer(), scratchGrid, scratchFrame, palette, repetitions);
     }
+    if (options.gif) gif.Add(flights, colours);
     progress.Show("comparing frames", n - options.firstFrame + 1, frames);
   }
   progress.Done();
@@ -222,6 +232,7 @@ int main(int argc, char** argv) {
     const std::string path = options.out + "/" + file;
     if (!platform::WriteWholeFile(path, content, &message)) return Failed("cannot write " + path + ": " + message);
   }
+  if (options.gif && !gif.Finish(&message)) return Failed("cannot write " + gifPath + ": " + message);
   std::fputs(markdown.c_str(), stdout);
   return 0;
 }

@@ -23,10 +23,18 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Command::Help;
+    if (arg == "--gif") {
+      options->gif = true;
+      continue;
+    }
     const auto equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     const std::string_view value =
         equals == std::string_view::npos ? std::string_view{} : arg.substr(equals + 1);
+    if (name == "--gif") {
+      *message = "option --gif takes no value";
+      return Command::Invalid;
+    }
     const bool known = name == "--frame" || name == "--frames" || name == "--texture" || name == "--out";
     if (!known) {
       *message = (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
@@ -70,6 +78,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
 
 const char* const kHelp =
     "Usage: tunnel-compare [--frame=N | --frames=A..B] [--texture=FILE] [--out=DIR]\n"
+    "                      [--gif]\n"
     "Shows what tunnel1 ... tunnel5 trade for their speed: each program's frame\n"
     "against an exact trace of the same frame, in pictures and numbers.\n"
     "\n"
@@ -84,6 +93,7 @@ const char* const kHelp =
     "  --texture=FILE  the texture (default texmap.pcx in the current directory;\n"
     "                  black when missing, as the programs fly then)\n"
     "  --out=DIR       where to write, created when missing (default compare)\n"
+    "  --gif           also write compare.gif: the five flights side by side\n"
     "  --help          show this help and exit\n"
     "\n"
     "Written into DIR, each file under a temporary name and then renamed:\n"
@@ -99,6 +109,11 @@ const char* const kHelp =
     "                  dd^2)), frame_us and exact_us (median microseconds for the\n"
     "                  program's frame and for the exact trace, measured in this run)\n"
     "  compare.md      the same table for people, also printed on standard output\n"
+    "  compare.gif     with --gif: an animated GIF that loops forever, a frame for\n"
+    "                  every frame compared (A to B), tunnel1 ... tunnel5 left to\n"
+    "                  right under their names, each exactly as the program draws\n"
+    "                  it in the programs' colours; each frame shows for\n"
+    "                  2 centiseconds, as in the programs' --record\n"
     "\n"
     "Progress goes to standard error when a run takes more than a second.\n"
     "\n"

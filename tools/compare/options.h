@@ -14,6 +14,7 @@ struct Options {
   int64_t lastFrame = 100;   // the frame the pictures show
   std::string texture = "texmap.pcx";
   std::string out = "compare";
+  bool gif = false;  // also write compare.gif, the flights side by side
 };
 
 enum class Command { Compare, Help, Invalid };
