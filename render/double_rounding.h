@@ -16,6 +16,14 @@
 // gives the caller's setting back at the end of its scope. (The unit's wider
 // exponent range stays; it differs only where a double would overflow or
 // become subnormal, which the tracer's quantities never do.)
+//
+// Storing each intermediate to a double instead would not do: the store is
+// the second rounding. Nor would exact helpers for a few operations: every
+// product and sum of a ray carries the extra bits into the next. The
+// mathematics library's sine, cosine and arctangent give the same results
+// under the 53-bit setting as in a build with SSE2 maths; the square root
+// rounds to the setting like any operation, and a conversion to an integer
+// depends on the value alone.
 #pragma once
 
 #include <cfloat>
