@@ -4,7 +4,9 @@
 // wrote, and bad options or an unwritable --out refused cleanly.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "tests/flight_frames.h"
@@ -130,13 +132,22 @@ TEST(CompareTool, TexelErrorsReadBackFromCoordinateTextures) {
 
 // tunnelN.png is the program's own --screenshot after the same number of
 // frames, in the same folder, with the default texture; the PSNR is that of
-// the two PNGs' colours; a short run writes nothing on standard error.
+// the two PNGs' colours; a run shorter than a second writes nothing on
+// standard error (a longer one, under an emulator, only its progress).
 TEST(CompareTool, FramesAreTheProgramsScreenshotsAndPsnrIsTheirColours) {
   Scratch scratch;
   WriteTexture(scratch.dir / "texmap.pcx", MixedTexel);
+  const auto start = std::chrono::steady_clock::now();
   const auto result = Compare({"--frame=9"}, scratch.dir);
+  const bool quick = std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  if (quick) {
+    EXPECT_EQ(result.err, "");
+  }
+  std::istringstream lines(result.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.starts_with("tunnel-compare: comparing frames: ")) << line;
+  }
   const std::string json = ReadText(scratch.dir / "compare" / "compare.json");
   EXPECT_EQ(result.out, ReadText(scratch.dir / "compare" / "compare.md"));
   for (int n = 1; n <= 5; ++n) {

@@ -1,16 +1,19 @@
 # The terminal display's end-to-end tests run the programs on pseudo-terminals
 # of their own (terminal_pty.cpp) and decode what they drew
 # (terminal_pictures.cpp): sixel through libsixel, kitty's payload through zlib.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(LIBSIXEL REQUIRED IMPORTED_TARGET libsixel)
-find_package(ZLIB REQUIRED)
-add_library(terminal_test_support STATIC terminal_pty.cpp terminal_pictures.cpp)
-target_link_libraries(terminal_test_support PUBLIC test_support PkgConfig::LIBSIXEL ZLIB::ZLIB)
-foreach(test terminal_backend_test terminal_graphics_test)
-  target_link_libraries(${test} PRIVATE terminal_test_support)
-  add_dependencies(${test} tunnel1 tunnel2 tunnel3 tunnel4 tunnel5)
-endforeach()
+if(TARGET terminal_backend_test)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LIBSIXEL REQUIRED IMPORTED_TARGET libsixel)
+  add_library(terminal_test_support STATIC terminal_pty.cpp terminal_pictures.cpp)
+  target_link_libraries(terminal_test_support PUBLIC test_support PkgConfig::LIBSIXEL ZLIB::ZLIB)
+  foreach(test terminal_backend_test terminal_graphics_test)
+    target_link_libraries(${test} PRIVATE terminal_test_support)
+    add_dependencies(${test} tunnel1 tunnel2 tunnel3 tunnel4 tunnel5)
+  endforeach()
+endif()
 
 # Real terminals (xterm, kitty) on the window tests' private X server.
-target_link_libraries(terminal_emulator_test PRIVATE terminal_test_support window_test_support)
-add_dependencies(terminal_emulator_test tunnel1 tunnel3)
+if(TARGET terminal_emulator_test)
+  target_link_libraries(terminal_emulator_test PRIVATE terminal_test_support window_test_support)
+  add_dependencies(terminal_emulator_test tunnel1 tunnel3)
+endif()

@@ -32,7 +32,7 @@ using window_testing::PollUntil;
 using window_testing::Screenshot;
 using std::chrono::milliseconds;
 
-std::string Program(int n) { return TUNNEL_BINARY_DIR "/apps/tunnel" + std::to_string(n); }
+std::string Program(int n) { return TUNNEL_PROGRAMS_DIR "/apps/tunnel" + std::to_string(n); }
 
 bool Installed(const std::string& tool) {
   return Command("sh -c 'command -v " + tool + "'").has_value();

@@ -29,7 +29,7 @@ constexpr char kSixelImage[] = "\x1bP0;1;0q";
 constexpr char kKittyImage[] = "\x1b_Ga=T";
 constexpr char kKittyDelete[] = "\x1b_Ga=d,d=I,i=1";
 
-std::string Program(int n) { return TUNNEL_BINARY_DIR "/apps/tunnel" + std::to_string(n); }
+std::string Program(int n) { return TUNNEL_PROGRAMS_DIR "/apps/tunnel" + std::to_string(n); }
 
 std::vector<std::string> Environment(std::vector<std::string> extra = {}) {
   std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};

@@ -83,11 +83,6 @@ void DropAlpha(RgbImage* image) {
 
 }  // namespace
 
-bool HasPngSignature(std::span<const uint8_t> head) {
-  return head.size() >= kPngSignatureBytes &&
-         png_sig_cmp(head.data(), 0, kPngSignatureBytes) == 0;
-}
-
 bool ReadPng(const std::string& path, RgbImage* image, std::string* error) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return Fail(error, path, std::strerror(errno));
