@@ -1,12 +1,15 @@
 #include "apps/extended.h"
 
-#include <bit>
 #include <cmath>
+#include <utility>
+
+#include "platform/uint128.h"
 
 namespace demo {
 namespace {
 
-using u128 = unsigned __int128;
+using u128 = platform::Uint128;
+using platform::BitLength;
 
 // Shifts `value` right by `shift` bits (0 < shift < 128), rounding to
 // nearest with ties to even; `sticky` says nonzero bits were already lost below.
@@ -14,13 +17,8 @@ u128 ShiftRoundEven(u128 value, int shift, bool sticky) {
   const u128 dropped = value & ((u128(1) << shift) - 1);
   const u128 half = u128(1) << (shift - 1);
   u128 kept = value >> shift;
-  if (dropped > half || (dropped == half && (sticky || (kept & 1)))) ++kept;
+  if (dropped > half || (dropped == half && (sticky || (kept.low & 1)))) kept = kept + 1;
   return kept;
-}
-
-int BitLength(u128 value) {
-  const uint64_t high = uint64_t(value >> 64);
-  return high ? 128 - std::countl_zero(high) : 64 - std::countl_zero(uint64_t(value));
 }
 
 // Rounds `value` × 2^exponent to a 64-bit significand.
@@ -38,7 +36,7 @@ Extended Normalise(u128 value, int exponent, bool sticky) {
     value <<= -excess;
     exponent += excess;
   }
-  return Extended{uint64_t(value), exponent};
+  return Extended{value.low, exponent};
 }
 
 }  // namespace
@@ -55,20 +53,20 @@ Extended Extended::FromInteger(uint64_t value) { return Normalise(value, 0, fals
 double Extended::ToDouble() const {
   if (significand == 0) return 0;
   u128 kept = ShiftRoundEven(significand, 11, false);  // 53 bits, or 2^53 after a carry
-  return std::ldexp(double(uint64_t(kept)), exponent + 11);
+  return std::ldexp(double(kept.low), exponent + 11);
 }
 
 double Extended::ToReal48() const {
   if (significand == 0) return 0;
   u128 kept = (u128(significand) + (uint64_t(1) << 23)) >> 24;  // halves away from zero
   int shift = exponent + 24;
-  if (kept >> 40) {  // rounded up to the next power of two
+  if ((kept >> 40) != 0) {  // rounded up to the next power of two
     kept >>= 1;
     ++shift;
   }
   // The 48-bit real's biased exponent is shift + 39 + 129; 0 stands for zero.
   if (shift + 39 + 129 < 1) return 0;
-  return std::ldexp(double(uint64_t(kept)), shift);
+  return std::ldexp(double(kept.low), shift);
 }
 
 Extended Add(Extended a, Extended b) {
@@ -92,14 +90,13 @@ Extended Add(Extended a, Extended b) {
 
 Extended Divide(Extended a, Extended b) {
   if (a.significand == 0) return Extended{};
-  const u128 numerator = u128(a.significand) << 64;
-  const u128 quotient = numerator / b.significand;
-  const u128 remainder = numerator % b.significand;
+  const auto [quotient, remainder] =
+      platform::DivideWithRemainder(u128(a.significand, 0), b.significand);
   const int exponent = a.exponent - b.exponent - 64;
   if (BitLength(quotient) > 64) return Normalise(quotient, exponent, remainder != 0);
   // A 64-bit quotient: the remainder alone decides the rounding.
-  const u128 twice = remainder * 2;
-  uint64_t kept = uint64_t(quotient);
+  const u128 twice = u128(remainder) << 1;
+  uint64_t kept = quotient.low;
   if (twice > b.significand || (twice == b.significand && (kept & 1))) {
     if (++kept == 0) return Extended{uint64_t(1) << 63, exponent + 1};
   }

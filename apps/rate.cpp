@@ -1,8 +1,8 @@
 #include "apps/rate.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "apps/extended.h"
@@ -22,12 +22,11 @@ double FrameRate(uint64_t frames, int32_t ticks) {
 std::string FormatRate(double rate) {
   constexpr int kSignificant = 18;
   constexpr int kDecimals = 4;
-  // "d.ddddddddddddddddde±X": the 18 digits and the decimal exponent.
+  // "d.ddddddddddddddddde±X": the 18 digits and the decimal exponent, the
+  // exact decimal expansion rounded (printf is exact in the C locale, which
+  // the programs never leave).
   char buffer[40];
-  char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(rate),
-                            std::chars_format::scientific, kSignificant - 1)
-                  .ptr;
-  *end = '\0';
+  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificant - 1, std::fabs(rate));
   std::string digits(1, buffer[0]);
   digits.append(buffer + 2, buffer + 2 + (kSignificant - 1));
   const int exponent = std::atoi(buffer + 2 + kSignificant);  // after "d.", the digits and "e"

@@ -12,7 +12,10 @@ namespace {
 
 // The nearest integer to v, ties to even, for |v| < 2^51 under the default
 // rounding mode: adding 1.5 × 2^52 leaves no fraction bits, so the addition
-// itself rounds v, and the subtraction is exact.
+// itself rounds v, and the subtraction is exact. That needs the addition
+// rounded once, to a double (the caller holds a DoubleRounding): a sum kept
+// with more bits, then stored, rounds twice, and a v within 2^-12 of a half
+// would first round onto the half and then to the even integer.
 inline double NearestInteger(double v) {
   constexpr double kShifter = 0x1.8p52;
   return (v + kShifter) - kShifter;

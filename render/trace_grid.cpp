@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "render/double_rounding.h"
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
@@ -73,6 +74,7 @@ void BlockPass(const TracerConfig& config, Fill fill, SegBuffer texture, SegBuff
 }  // namespace
 
 void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
+  const DoubleRounding rounding;  // the same bits on every processor
   const Camera camera = MakeCamera(config.angleBase, t);
   const uint16_t cellBytes = CellBytes(config.cellFormat);
   RayRun rays;

@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "render/angles.h"
+#include "render/double_rounding.h"
 
 namespace render {
 namespace {
+
+// The helpers round each operation once, to a double, as inside TraceCells.
+const DoubleRounding kRoundToDouble;
 
 TEST(AnglesTest, ArcTan2) {
   struct Case {

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <string>
 #include <vector>
 
+#include "apps/rate.h"
 #include "platform/outputs/screenshot.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
@@ -46,14 +46,11 @@ const FrameTime kFrameTimes[] = {
     {1, 0x1.47ae147ae147bp-6}, {50, 0x1.0000000000002p+0}, {150, 0x1.8000000000005p+1}};
 
 TEST(GoldenFramesTest, FrameTimesAreTheFrameLoopSums) {
-  if (std::numeric_limits<long double>::digits != 64) {
-    GTEST_SKIP() << "needs a long double with a 64-bit significand";
-  }
   double t = 0;
   int n = 0;
   for (const FrameTime& f : kFrameTimes) {
     while (n < f.frame) {
-      t = double((long double)t + 0.02L);
+      t = demo::AdvanceTime(t);
       ++n;
     }
     EXPECT_EQ(t, f.t) << "frame " << f.frame;

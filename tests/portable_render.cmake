@@ -9,7 +9,8 @@ target_link_libraries(tunnel_render_portable PUBLIC m)
 
 foreach(name golden_frames_test tracer_test)
   add_executable(portable_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp
-                 ${PROJECT_SOURCE_DIR}/apps/deliverable.cpp)
+                 ${PROJECT_SOURCE_DIR}/apps/deliverable.cpp ${PROJECT_SOURCE_DIR}/apps/extended.cpp
+                 ${PROJECT_SOURCE_DIR}/apps/rate.cpp)
   target_link_libraries(portable_${name} PRIVATE tunnel_render_portable tunnel_platform
                         GTest::gtest GTest::gtest_main)
   gtest_discover_tests(portable_${name} TEST_PREFIX "Portable." DISCOVERY_TIMEOUT 60)

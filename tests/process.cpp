@@ -11,7 +11,7 @@
 namespace testing_support {
 
 std::string ProgramPath(int number) {
-  return std::string(TUNNEL_BINARY_DIR) + "/apps/tunnel" + std::to_string(number);
+  return std::string(TUNNEL_PROGRAMS_DIR) + "/apps/tunnel" + std::to_string(number);
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {

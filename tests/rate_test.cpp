@@ -86,27 +86,47 @@ TEST(Extended, Real48RoundsHalvesAwayFromZero) {
   EXPECT_EQ((Extended{top, -129 - 63}.ToReal48()), 0.0);  // below it: zero
 }
 
-TEST(Extended, ConstantsAreTheDecimalsRoundedTo64Bits) {
-  if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "no 80-bit long double here to compare with";
-  EXPECT_EQ(std::ldexp((long double)kTimeStep.significand, kTimeStep.exponent), 0.02L);
-  EXPECT_EQ(std::ldexp((long double)kTicksPerSecond.significand, kTicksPerSecond.exponent), 18.2L);
+// The native arithmetic to compare with: `long double` results rounded to a
+// 64-bit significand, ties to even, as an x87 register holds them. On the x87
+// the hardware has rounded them already; where long double is wider (the
+// 113-bit quad of AArch64 and WebAssembly) they are rounded here. The sums
+// below are exact in 113 bits, so rounding them once gives the x87's bits;
+// a quotient is rounded twice, which could differ only for one within 2^-113
+// of a midpoint, and then the comparison would say so.
+constexpr bool kNativeHas64Bits = LDBL_MANT_DIG >= 64;
+
+long double To64Bits(long double value) {
+  if (LDBL_MANT_DIG == 64 || value == 0) return value;
+  int exponent = 0;
+  const long double fraction = std::frexp(value, &exponent);  // [0.5, 1)
+  return std::ldexp(std::nearbyint(std::ldexp(fraction, 64)), exponent - 64);
 }
 
-// The portable path gives the bits of an x87 80-bit register on this machine.
+long double Native(Extended e) { return std::ldexp((long double)e.significand, e.exponent); }
+
+TEST(Extended, ConstantsAreTheDecimalsRoundedTo64Bits) {
+  if (!kNativeHas64Bits) GTEST_SKIP() << "long double has fewer than 64 bits here";
+  EXPECT_EQ(Native(kTimeStep), To64Bits(0.02L));
+  EXPECT_EQ(Native(kTicksPerSecond), To64Bits(18.2L));
+}
+
+// The portable path gives the bits of an x87 80-bit register.
 TEST(Extended, TimeSumMatchesNativeExtendedPrecision) {
-  if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "no 80-bit long double here to compare with";
+  if (!kNativeHas64Bits) GTEST_SKIP() << "long double has fewer than 64 bits here";
+  const long double step = To64Bits(0.02L);
   double portable = 0, native = 0;
   for (int frame = 1; frame <= 300000; ++frame) {
     portable = AdvanceTime(portable);
-    native = double((long double)native + 0.02L);
+    native = double(To64Bits((long double)native + step));
     ASSERT_EQ(portable, native) << "frame " << frame;
   }
 }
 
 TEST(Extended, RateMatchesNativeExtendedPrecision) {
-  if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "no 80-bit long double here to compare with";
+  if (!kNativeHas64Bits) GTEST_SKIP() << "long double has fewer than 64 bits here";
   auto native = [](uint64_t frames, int32_t ticks) {
-    const long double rate = (long double)frames / ((long double)ticks / 18.2L);
+    const long double seconds = To64Bits((long double)ticks / To64Bits(18.2L));
+    const long double rate = To64Bits((long double)frames / seconds);
     int exponent = 0;
     const long double fraction = std::frexp(rate, &exponent);  // [0.5, 1)
     return double(std::ldexp(std::round(std::ldexp(fraction, 40)), exponent - 40));
@@ -120,13 +140,12 @@ TEST(Extended, RateMatchesNativeExtendedPrecision) {
 }
 
 TEST(Extended, DivisionRoundsLikeTheNativeDivision) {
-  if (LDBL_MANT_DIG != 64) GTEST_SKIP() << "no 80-bit long double here to compare with";
+  if (!kNativeHas64Bits) GTEST_SKIP() << "long double has fewer than 64 bits here";
   std::mt19937_64 random(7);
   for (int i = 0; i < 200000; ++i) {
     const uint64_t a = random() | 1, b = (random() >> (i % 64)) | 1;
     const Extended q = Divide(Extended::FromInteger(a), Extended::FromInteger(b));
-    const long double expected = (long double)a / (long double)b;
-    ASSERT_EQ(std::ldexp((long double)q.significand, q.exponent), expected) << a << " / " << b;
+    ASSERT_EQ(Native(q), To64Bits((long double)a / (long double)b)) << a << " / " << b;
   }
 }
 

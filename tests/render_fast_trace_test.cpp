@@ -10,6 +10,7 @@
 
 #include "apps/deliverable.h"
 #include "render/angles.h"
+#include "render/double_rounding.h"
 #include "render/fast_arctan.h"
 #include "render/grid_cell.h"
 #include "render/ray_cells.h"
@@ -19,6 +20,9 @@
 
 namespace render {
 namespace {
+
+// The helpers round each operation once, to a double, as inside TraceCells.
+const DoubleRounding kRoundToDouble;
 
 using demo::Deliverable;
 using demo::kDeliverables;

@@ -31,7 +31,7 @@ constexpr char kBlock[] = "\xe2\x96\x80";
 constexpr char kCursorHidden[] = "\x1b[?25l";
 constexpr char kCursorShown[] = "\x1b[?25h";
 
-std::string Program(int n) { return TUNNEL_BINARY_DIR "/apps/tunnel" + std::to_string(n); }
+std::string Program(int n) { return TUNNEL_PROGRAMS_DIR "/apps/tunnel" + std::to_string(n); }
 
 std::vector<std::string> Environment(bool direct) {
   std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};

@@ -232,7 +232,7 @@ inline void ExpectToolShowsTexture(const std::string& tool, const fs::path& pcx,
 
 // The path of a tool built in tools/.
 inline std::string ToolPath(const std::string& name) {
-  return std::string(TUNNEL_BINARY_DIR) + "/tools/" + name;
+  return std::string(TUNNEL_PROGRAMS_DIR) + "/tools/" + name;
 }
 
 }  // namespace texture_test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/camera.h"
+#include "render/double_rounding.h"
 #include "apps/deliverable.h"
 #include "render/grid_cell.h"
 #include "render/trace_grid.h"
@@ -15,6 +16,9 @@
 
 namespace render {
 namespace {
+
+// The helpers round each operation once, to a double, as inside TraceCells.
+const DoubleRounding kRoundToDouble;
 
 using demo::Deliverable;
 using demo::kDeliverables;

@@ -73,11 +73,6 @@ bool Decode(Reader& reader, std::FILE* file, RgbImage* image, std::vector<png_by
 
 }  // namespace
 
-bool HasPngSignature(std::span<const uint8_t> head) {
-  return head.size() >= kPngSignatureBytes &&
-         png_sig_cmp(head.data(), 0, kPngSignatureBytes) == 0;
-}
-
 bool ReadPng(const std::string& path, RgbImage* image, std::string* error) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return Fail(error, path, std::strerror(errno));

@@ -6,12 +6,14 @@
 #include "platform/backend.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/ticks.h"
+#include "platform/uint128.h"
 
 namespace platform {
 namespace {
 
-constexpr int64_t kDotClockHz = 25'175'000;
-constexpr int64_t kDotsPerRefresh = 800 * 449;
+constexpr uint64_t kDotClockHz = 25'175'000;
+constexpr uint64_t kDotsPerRefresh = 800 * 449;
+constexpr uint64_t kDotNanoseconds = kDotsPerRefresh * 1'000'000'000;  // refresh period × dot clock
 
 class NoneBackend final : public Backend {
  public:
@@ -22,10 +24,9 @@ class NoneBackend final : public Backend {
   // Refreshes begin at whole multiples of the refresh period on the monotonic
   // clock; a call during one returns at the start of the next.
   void WaitRefresh() override {
-    const int64_t now = MonotonicNanoseconds();
-    const int64_t index = (__int128)now * kDotClockHz / ((__int128)kDotsPerRefresh * 1'000'000'000);
-    const int64_t next =
-        (__int128)(index + 1) * kDotsPerRefresh * 1'000'000'000 / kDotClockHz + 1;
+    const uint64_t now = uint64_t(MonotonicNanoseconds());
+    const uint64_t index = MultiplyDivide(now, kDotClockHz, kDotNanoseconds);
+    const int64_t next = int64_t(MultiplyDivide(index + 1, kDotNanoseconds, kDotClockHz) + 1);
     while (!SleepUntil(next)) {
     }
   }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/uint128.h"
+
 namespace platform {
 namespace {
 int64_t g_zero = 0;  // monotonic nanoseconds at the zero point
@@ -21,9 +23,10 @@ bool SleepUntil(int64_t until) {
 
 int64_t TicksIn(int64_t nanoseconds) {
   if (nanoseconds <= 0) return 0;
-  // ticks = ns × 1193182 / (65536 × 10^9), in 128 bits so that no run is too long.
-  unsigned __int128 scaled = (unsigned __int128)nanoseconds * kTickNumerator;
-  return int64_t(scaled / ((unsigned __int128)kTickDenominator * 1'000'000'000u));
+  // ticks = ns × 1193182 / (65536 × 10^9), the product in 128 bits so that
+  // no run is too long.
+  return int64_t(
+      MultiplyDivide(uint64_t(nanoseconds), kTickNumerator, kTickDenominator * 1'000'000'000u));
 }
 
 void SetTickZero() { g_zero = MonotonicNanoseconds(); }
