@@ -231,7 +231,17 @@ async function start() {
   }
   chooseProgram(program);
   wire();
-  wasmModule = await WebAssembly.compileStreaming(fetch('tunnel.wasm'));
+  // Compiled from the bytes, so that a server that does not know the
+  // WebAssembly type serves it as well.
+  try {
+    const response = await fetch('tunnel.wasm');
+    if (!response.ok) throw new Error('tunnel.wasm: ' + response.status + ' ' + response.statusText);
+    wasmModule = await WebAssembly.compile(await response.arrayBuffer());
+  } catch (error) {
+    say('The programs cannot be loaded: ' + (error && error.message || error));
+    setState('failed');
+    return;
+  }
   await useTextureAt(params.get('texture') || 'texmap.pcx');
 }
 
