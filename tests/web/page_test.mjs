@@ -4,6 +4,7 @@
 //
 //   TUNNEL_SITE      the site (build/web)
 //   TUNNEL_PROGRAMS  the native programs (build/release/apps)
+//   TUNNEL_TOOLS     the native texture converter's folder (build/release/tools)
 //   TUNNEL_ASSETS    the bundled texture's folder (assets)
 //   CHROMIUM         the browser (default /usr/bin/chromium)
 import assert from 'node:assert/strict';
@@ -21,6 +22,7 @@ import {decodeIndexedPng} from './indexed_png.mjs';
 
 const site = path.resolve(process.env.TUNNEL_SITE || 'build/web');
 const programs = path.resolve(process.env.TUNNEL_PROGRAMS || 'build/release/apps');
+const tools = path.resolve(process.env.TUNNEL_TOOLS || 'build/release/tools');
 const assets = path.resolve(process.env.TUNNEL_ASSETS || 'assets');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tunnel-web-'));
 const fixtures = path.join(work, 'fixtures');  // served as /fixtures/
@@ -175,15 +177,35 @@ function assertReport(report, program) {
   assert.deepEqual(lines.slice(1), program === 'tunnel5' ? [] : ['test64']);
 }
 
+// A 256 × 256 texture of the shade palette that the bundled one is not: a
+// picture converted by the native tunnel-texture, served under /fixtures/.
+function convertedTexture() {
+  const picture = path.join(work, 'rings.png');
+  fs.writeFileSync(picture, encodeRgbPng(300, 211, (x, y) => {
+    const r = Math.hypot(x - 150, y - 105);
+    return [(r * 7) & 0xff, (x * 3 + y) & 0xff, ((x >> 4) ^ (y >> 4)) & 1 ? 200 : 30];
+  }));
+  const pcx = path.join(fixtures, 'rings.pcx');
+  const run = spawnSync(path.join(tools, 'tunnel-texture'), [picture, pcx],
+    {stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  return pcx;
+}
+
 describe('the page flies the programs exactly', () => {
-  for (const [program, frames] of [['tunnel1', 9], ['tunnel3', 61], ['tunnel5', 23]]) {
-    test(`${program} frame ${frames} is the native frame`, async () => {
-      const page = await openPage(`?program=${program}&frames=${frames}`);
+  const rings = convertedTexture();
+  for (const [program, frames, texture] of [['tunnel1', 9], ['tunnel3', 61], ['tunnel5', 23],
+    ['tunnel2', 37, rings], ['tunnel4', 113, rings]]) {
+    const given = texture ? ` through ${path.basename(texture)}` : '';
+    test(`${program} frame ${frames}${given} is the native frame`, async () => {
+      const query = texture ? `&texture=fixtures/${path.basename(texture)}` : '';
+      const page = await openPage(`?program=${program}&frames=${frames}${query}`);
       const ended = await flightEnded(page);
       assert.equal(ended.state, 'done');
       assert.equal(ended.exitCode, '0');
       assertReport(ended.report, program);
-      assert.equal(firstDifference(await canvasPixels(page), nativeFlight(program, frames).rgba), null);
+      const native = nativeFlight(program, frames, {texture});
+      assert.equal(firstDifference(await canvasPixels(page), native.rgba), null);
       assert.deepEqual(page.problems, []);
       await page.close();
     });
