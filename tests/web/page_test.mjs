@@ -305,7 +305,10 @@ describe('textures that cannot be used', () => {
     const page = await openPage('?program=tunnel3&frames=4&texture=fixtures/nothing-here.pcx');
     const ended = await flightEnded(page);
     assert.equal(ended.exitCode, '0');
-    assert.match(ended.report, /FRAME RATE:\d+\.\d{4}\ntest64\n$/);
+    const lines = ended.report.trimEnd().split('\n');
+    assert.equal(lines[0],
+      'tunnel3: texmap.pcx not found in the current directory; flying with a black palette');
+    assertReport(lines.slice(1).join('\n'), 'tunnel3');
     const pixels = await canvasPixels(page);
     assert.ok(pixels.every((v, i) => v === (i % 4 === 3 ? 255 : 0)), 'every pixel black');
     await page.close();
