@@ -29,6 +29,15 @@ class Installed : public pcx_test::ScratchDir {
   }
   std::string InRoot(const std::string& file) const { return (root_ / file).string(); }
 
+  // Runs `argv`; an installed program starts through the build's emulator,
+  // if it has one.
+  testing_support::ProcessResult Run(std::vector<std::string> argv,
+                                     const testing_support::ProcessOptions& options = {}) const {
+    const std::string emulator = TUNNEL_EMULATOR;  // a script that starts the program it is given
+    if (!emulator.empty() && argv[0].starts_with(root_.string())) argv.insert(argv.begin(), emulator);
+    return testing_support::RunProcess(argv, options);
+  }
+
   // The last of a few headless frames, flown in `folder` (made if needed).
   Bytes FlyShot(const std::string& program, const fs::path& folder,
                 const std::vector<std::string>& args = {}) {
@@ -38,7 +47,7 @@ class Installed : public pcx_test::ScratchDir {
     std::vector<std::string> argv = {program, "--display=none", "--frames=3",
                                      "--screenshot=" + (dir_ / "shot.png").string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    const auto result = testing_support::RunProcess(argv, options);
+    const auto result = Run(argv, options);
     EXPECT_EQ(result.exitCode, 0) << program << ": " << result.err;
     EXPECT_EQ(result.err, "") << program;
     return pcx_test::ReadFile(dir_ / "shot.png");
@@ -95,7 +104,7 @@ TEST_F(Installed, MissingTexmapNamesTheInstalledTexture) {
   testing_support::ProcessOptions options;
   options.workingDirectory = (dir_ / "empty").string();
   const auto result =
-      testing_support::RunProcess({InRoot("bin/tunnel5"), "--display=none"}, options);
+      Run({InRoot("bin/tunnel5"), "--display=none"}, options);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(result.out.starts_with("FRAME RATE:") &&
               result.out.find('\n') == result.out.size() - 1)
@@ -116,7 +125,7 @@ TEST_F(Installed, TextureConverterWritesTheSameFile) {
        {InRoot("bin/tunnel-texture"), texture_test::ToolPath("tunnel-texture")}) {
     const std::string out =
         Path(tool == InRoot("bin/tunnel-texture") ? "installed.pcx" : "built.pcx");
-    const auto result = testing_support::RunProcess({tool, Path("picture.png"), out});
+    const auto result = Run({tool, Path("picture.png"), out});
     ASSERT_EQ(result.exitCode, 0) << tool << ": " << result.err;
   }
   const Bytes installed = pcx_test::ReadFile(Path("installed.pcx"));

@@ -3,8 +3,7 @@
 
 namespace platform {
 namespace {
-constexpr const char* kNoPng =
-    "this build cannot write screenshots (it was configured without libpng)";
+constexpr const char* kNoPng = "this build cannot write screenshots (it was configured without libpng)";
 }
 
 std::unique_ptr<Output> OpenScreenshot(const std::string&, std::string* error) {
