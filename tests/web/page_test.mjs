@@ -301,6 +301,23 @@ describe('textures that cannot be used', () => {
     await page.close();
   });
 
+  test('a picture the browser cannot decode is refused with the reason; the page stays usable', async () => {
+    const broken = path.join(fixtures, 'broken.png');
+    fs.writeFileSync(broken, encodeRgbPng(40, 30, () => [10, 20, 30]).subarray(0, 60));
+    const page = await openPage('?program=tunnel2&frames=3');
+    await flightEnded(page);
+    const input = await page.$('#texture-file');
+    await input.uploadFile(broken);
+    const ended = await flightEnded(page);
+    assert.equal(ended.state, 'failed');
+    assert.match(ended.report, /^broken\.png: cannot be used as a texture: .+\n$/);
+    await page.click('#bundled');
+    await page.waitForFunction(() => document.body.dataset.state === 'done');
+    assertReport((await flightEnded(page)).report, 'tunnel2');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
   test('a texture that cannot be fetched flies black, as a missing texmap.pcx does', async () => {
     const page = await openPage('?program=tunnel3&frames=4&texture=fixtures/nothing-here.pcx');
     const ended = await flightEnded(page);
