@@ -1,11 +1,9 @@
 // The page's texture converter: a picture the browser has decoded, as red,
 // green, blue and alpha bytes, turned into the PCX file tunnel-texture would
-// write for the same pixels, to be flown through as texmap.pcx.
-#include <emscripten.h>
-
+// write for the same pixels, to be flown through as texmap.pcx. The page
+// calls these two through the module's exports (web/CMakeLists.txt).
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "texture/fit_texture.h"
@@ -20,7 +18,7 @@ std::vector<uint8_t> g_pcx;  // the last conversion's file
 // `rgba`: width × height pixels, row by row, taken over (freed here). Returns
 // the size of the PCX file, read from tunnel_converted_pcx(); 0 when the
 // picture is empty or larger than the converter reads.
-extern "C" EMSCRIPTEN_KEEPALIVE int tunnel_convert_picture(uint8_t* rgba, int width, int height) {
+extern "C" int tunnel_convert_picture(uint8_t* rgba, int width, int height) {
   texture::RgbImage image;
   const bool usable = width > 0 && height > 0 && int64_t(width) * height <= texture::kMostPixels;
   if (usable) {
@@ -35,4 +33,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tunnel_convert_picture(uint8_t* rgba, int wi
   return int(g_pcx.size());
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* tunnel_converted_pcx() { return g_pcx.data(); }
+extern "C" const uint8_t* tunnel_converted_pcx() { return g_pcx.data(); }
