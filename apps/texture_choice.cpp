@@ -55,9 +55,12 @@ bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* 
 std::optional<platform::Failure> LoadTexture(const TextureChoice& choice,
                                              SegBuffer destination) {
   if (!choice.picture) {
-    // A missing ./texmap.pcx flies black; the hint says where a texture is.
-    const std::string advice =
-        choice.named ? "" : std::string("the bundled texture: --texture=") + kInstalledTexture;
+    // A missing ./texmap.pcx flies black; the hint says where a texture is,
+    // when there is an installed one to name.
+    const std::string advice = choice.named || *kInstalledTexture == '\0'
+                                   ? ""
+                                   : std::string("the bundled texture: --texture=") +
+                                         kInstalledTexture;
     return pcx::LoadPcx(choice.file, destination, advice);
   }
   // What loading the converted file would give: its texels from offset 0 and

@@ -16,7 +16,8 @@
 
 namespace demo {
 
-// Where an installed build keeps its bundled texture.
+// Where an installed build keeps its bundled texture; empty in the browser
+// page, which is not installed (the page itself offers the bundled texture).
 extern const char* const kInstalledTexture;
 
 struct TextureChoice {

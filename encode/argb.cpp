@@ -4,12 +4,17 @@
 
 namespace encode {
 
-ColourLookup BuildColourLookup(const ColourTable& colours) {
+ColourLookup BuildColourLookup(const ColourTable& colours, PixelLayout layout) {
   ColourLookup lookup;
   for (int i = 0; i < 256; ++i) {
     const Rgb6 c = colours[i];
-    lookup[i] = 0xFF000000u | uint32_t(Expand6(c.r)) << 16 | uint32_t(Expand6(c.g)) << 8 |
-                uint32_t(Expand6(c.b));
+    const uint8_t r = Expand6(c.r), g = Expand6(c.g), b = Expand6(c.b);
+    if (layout == PixelLayout::kArgb8888) {
+      lookup[i] = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+    } else {
+      const uint8_t bytes[4] = {r, g, b, 0xFF};
+      std::memcpy(&lookup[i], bytes, sizeof bytes);
+    }
   }
   return lookup;
 }

@@ -1,6 +1,8 @@
-// The window's colour lookup: the 256 colour indices as 32-bit ARGB8888
-// pixels (alpha 255 in the top byte, then red, green, blue), the format of
-// the window's streaming texture.
+// The colour lookup of the displays that take 32-bit pixels: the 256 colour
+// indices as pixels of 8-bit components, alpha 255. The window's streaming
+// texture takes ARGB8888 (alpha in the top byte, then red, green, blue); a
+// browser canvas's ImageData takes the bytes red, green, blue, alpha in
+// memory order.
 #pragma once
 
 #include <array>
@@ -12,8 +14,14 @@ namespace encode {
 
 using ColourLookup = std::array<uint32_t, 256>;
 
+enum class PixelLayout {
+  kArgb8888,   // one 32-bit value 0xAARRGGBB (the window)
+  kRgbaBytes,  // bytes R, G, B, A in memory (a canvas), whatever the byte order
+};
+
 // The colour table's 6-bit components expanded to 8 bits (Expand6), as pixels.
-ColourLookup BuildColourLookup(const ColourTable& colours);
+ColourLookup BuildColourLookup(const ColourTable& colours,
+                               PixelLayout layout = PixelLayout::kArgb8888);
 
 // Writes the 320 × 200 frame of colour indices `indices` as pixels into
 // `pixels`, whose rows start `pitch` bytes apart (at least 1280 bytes).

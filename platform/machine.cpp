@@ -1,7 +1,5 @@
 #include "platform/machine.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +19,7 @@ volatile std::sig_atomic_t g_break = 0;
 Backend* volatile g_signalBackend = nullptr;  // null once the backend has been restored
 volatile std::sig_atomic_t g_outputsPending = 0;  // outputs begun and not yet finished or removed
 
+#ifndef __EMSCRIPTEN__
 // The signals whose handlers reach the backend or the outputs. They wait
 // while the main line changes what the display shows, and while one of them
 // is handled.
@@ -112,6 +111,26 @@ void Install(int sig, void (*handler)(int), bool restart) {
   sigaction(sig, &action, nullptr);
 }
 
+void InstallSignalHandlers() {
+  Install(SIGINT, OnBreak, false);
+  Install(SIGTERM, OnEnd, false);
+  Install(SIGHUP, OnEnd, false);
+  Install(SIGQUIT, OnEnd, true);
+  Install(SIGTSTP, OnStop, true);
+  Install(SIGCONT, OnContinue, true);
+  Install(SIGWINCH, OnResize, true);
+}
+#else
+// A browser page sends the program no signals: the page ends a flight with a
+// key, and leaves a flight it no longer wants asleep, never to be woken.
+// Nothing runs beside the main line, so there is nothing to hold.
+struct SignalHold {
+  SignalHold() {}
+};
+
+void InstallSignalHandlers() {}
+#endif  // __EMSCRIPTEN__
+
 Backend& Current() {
   if (!g_backend) g_backend = OpenNoneBackend(BackendOptions{});
   return *g_backend;
@@ -148,13 +167,7 @@ void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>
   g_outputs = std::move(outputs);
   g_outputsPending = !g_outputs.empty();
   g_signalBackend = g_backend.get();
-  Install(SIGINT, OnBreak, false);
-  Install(SIGTERM, OnEnd, false);
-  Install(SIGHUP, OnEnd, false);
-  Install(SIGQUIT, OnEnd, true);
-  Install(SIGTSTP, OnStop, true);
-  Install(SIGCONT, OnContinue, true);
-  Install(SIGWINCH, OnResize, true);
+  InstallSignalHandlers();
 }
 
 void Shutdown() {

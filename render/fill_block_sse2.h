@@ -1,5 +1,6 @@
 // The block interpolators in SSE2 lanes, on x86-64 (where SSE2 is part of
-// every processor). Each draws exactly the pixels of its reference
+// every processor) and in WebAssembly, whose SIMD instructions emscripten's
+// SSE2 header maps these integer operations onto one for one. Each draws exactly the pixels of its reference
 // counterpart (fill_block_8x8.h, fill_block_4x4.h, fill_block_packed.h),
 // takes the same arguments and is chosen in its place by the deliverables'
 // TracerConfigs.
@@ -15,7 +16,8 @@
 
 // TUNNEL_PORTABLE_RENDER builds the portable path alone, so that tests can
 // check it where these lanes exist.
-#if defined(__SSE2__) && defined(__x86_64__) && !defined(TUNNEL_PORTABLE_RENDER)
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__wasm_simd128__)) && \
+    !defined(TUNNEL_PORTABLE_RENDER)
 #define TUNNEL_FILL_BLOCK_SSE2 1
 
 #include <cstdint>
@@ -48,4 +50,4 @@ FramePass FramePassSse2(const BlockInterpolator& fill);
 
 }  // namespace render
 
-#endif  // __SSE2__ && __x86_64__ && !TUNNEL_PORTABLE_RENDER
+#endif  // __SSE2__ && (__x86_64__ || __wasm_simd128__) && !TUNNEL_PORTABLE_RENDER

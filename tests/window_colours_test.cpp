@@ -1,8 +1,9 @@
-// The window's colour lookup and frame conversion.
+// The colour lookups of the window and the canvas, and the frame conversion.
 #include "encode/argb.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace encode {
@@ -28,6 +29,23 @@ TEST(WindowColours, EachComponentIsExpandedInItsOwnByte) {
   }
   EXPECT_EQ(lookup[63], 0xFFFF0000u);
   EXPECT_EQ(lookup[128 + 32], 0xFF000082u);  // 32 → 130
+}
+
+// A canvas's ImageData is bytes in memory order: red, green, blue, alpha,
+// on a little-endian and a big-endian machine alike.
+TEST(CanvasColours, EachPixelIsRedGreenBlueAlphaInMemory) {
+  std::array<Rgb6, 256> colours{};
+  colours[1] = Rgb6{63, 32, 1};
+  colours[255] = Rgb6{0, 63, 10};
+  const ColourLookup lookup = BuildColourLookup(colours, PixelLayout::kRgbaBytes);
+  const auto bytes = [&](int index) {
+    std::array<uint8_t, 4> b;
+    std::memcpy(b.data(), &lookup[index], 4);
+    return b;
+  };
+  EXPECT_EQ(bytes(0), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(bytes(1), (std::array<uint8_t, 4>{255, 130, 4, 255}));
+  EXPECT_EQ(bytes(255), (std::array<uint8_t, 4>{0, 255, 40, 255}));
 }
 
 // Every way of converting that this processor has, each against the lookup.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "texture/over_black.h"
+
 namespace texture {
 namespace {
 
@@ -69,18 +71,6 @@ bool Decode(Reader& reader, std::FILE* file, RgbImage* image, std::vector<png_by
   return true;
 }
 
-// RGBA to RGB over black, in place: c × a / 255, rounded.
-void DropAlpha(RgbImage* image) {
-  const size_t pixels = size_t(image->width) * size_t(image->height);
-  for (size_t i = 0; i < pixels; ++i) {
-    const unsigned alpha = image->rgb[4 * i + 3];
-    for (int c = 0; c < 3; ++c) {
-      image->rgb[3 * i + c] = uint8_t((image->rgb[4 * i + c] * alpha + 127) / 255);
-    }
-  }
-  image->rgb.resize(pixels * 3);
-}
-
 }  // namespace
 
 bool ReadPng(const std::string& path, RgbImage* image, std::string* error) {
@@ -97,7 +87,7 @@ bool ReadPng(const std::string& path, RgbImage* image, std::string* error) {
   std::vector<png_bytep> rows;
   RgbImage decoded;
   if (!Decode(reader, file.get(), &decoded, rows)) return Fail(error, path, reader.message);
-  DropAlpha(&decoded);
+  LayOverBlack(&decoded.rgb);
   *image = std::move(decoded);
   return true;
 }

@@ -1,0 +1,333 @@
+// The page in a real browser: headless Chromium driven by puppeteer-core,
+// the site served from a local server. Every canvas is compared pixel for
+// pixel with the native program's screenshot of the same frame.
+//
+//   TUNNEL_SITE      the site (build/web)
+//   TUNNEL_PROGRAMS  the native programs (build/release/apps)
+//   TUNNEL_TOOLS     the native texture converter's folder (build/release/tools)
+//   TUNNEL_ASSETS    the bundled texture's folder (assets)
+//   CHROMIUM         the browser (default /usr/bin/chromium)
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import zlib from 'node:zlib';
+
+import puppeteer from 'puppeteer-core';
+
+import {decodeIndexedPng} from './indexed_png.mjs';
+
+const site = path.resolve(process.env.TUNNEL_SITE || 'build/web');
+const programs = path.resolve(process.env.TUNNEL_PROGRAMS || 'build/release/apps');
+const tools = path.resolve(process.env.TUNNEL_TOOLS || 'build/release/tools');
+const assets = path.resolve(process.env.TUNNEL_ASSETS || 'assets');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tunnel-web-'));
+const fixtures = path.join(work, 'fixtures');  // served as /fixtures/
+fs.mkdirSync(fixtures);
+
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm'};
+
+// A static server of the site, and of the fixtures under /fixtures/.
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = name.startsWith('/fixtures/')
+      ? path.join(fixtures, name.slice('/fixtures/'.length))
+      : path.join(site, name === '/' ? 'index.html' : name);
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+      response.end(bytes);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The native program's run to frame `frames` in `folder` (the bundled
+// texture's by default): its last frame as RGBA, and what it printed.
+function nativeFlight(program, frames, {texture, folder = assets} = {}) {
+  const shot = path.join(work, `native-${program}-${frames}.png`);
+  fs.rmSync(shot, {force: true});
+  const args = ['--display=none', `--frames=${frames}`, `--screenshot=${shot}`];
+  if (texture) args.push(`--texture=${texture}`);
+  const run = spawnSync(path.join(programs, program), args,
+    {cwd: folder, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8'});
+  return {
+    status: run.status,
+    lines: (run.stdout + run.stderr).trimEnd().split('\n'),
+    rgba: fs.existsSync(shot) ? decodeIndexedPng(fs.readFileSync(shot)).rgba : null,
+  };
+}
+
+// An RGB picture of `width` × `height`, as an 8-bit truecolour PNG.
+function encodeRgbPng(width, height, pixel) {
+  const raw = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      raw.set(pixel(x, y), y * (width * 3 + 1) + 1 + x * 3);
+    }
+  }
+  const chunk = (type, body) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(body.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type), body])));
+    return Buffer.concat([length, Buffer.from(type), body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+function crc32(bytes) {
+  let crc = 0xffffffff;
+  for (const b of bytes) {
+    crc ^= b;
+    for (let k = 0; k < 8; ++k) crc = crc & 1 ? (crc >>> 1) ^ 0xedb88320 : crc >>> 1;
+  }
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+let server, browser, origin;
+
+before(async () => {
+  server = await serve();
+  origin = `http://127.0.0.1:${server.address().port}`;
+  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true, args});
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(work, {recursive: true, force: true});
+});
+
+// A fresh page that keeps every console error and uncaught exception.
+async function openPage(query) {
+  const page = await browser.newPage();
+  page.problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.problems.push(message.text());
+  });
+  page.on('pageerror', (error) => page.problems.push(String(error)));
+  await page.goto(`${origin}/${query}`);
+  return page;
+}
+
+function state(page) {
+  return page.evaluate(() => document.body.dataset.state);
+}
+
+async function flightEnded(page) {
+  await page.waitForFunction(() => ['done', 'failed'].includes(document.body.dataset.state),
+    {timeout: 30000});
+  return page.evaluate(() => ({
+    state: document.body.dataset.state,
+    exitCode: document.body.dataset.exitCode,
+    report: document.getElementById('report').textContent,
+  }));
+}
+
+async function canvasPixels(page) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 8192) {
+      text += String.fromCharCode(...data.subarray(i, i + 8192));
+    }
+    return btoa(text);
+  });
+  return new Uint8Array(Buffer.from(base64, 'base64'));
+}
+
+// The first pixel that differs, or null.
+function firstDifference(got, want) {
+  assert.equal(got.length, want.length);
+  for (let i = 0; i < got.length; i += 4) {
+    for (let c = 0; c < 4; ++c) {
+      if (got[i + c] !== want[i + c]) {
+        const p = i / 4;
+        return `pixel (${p % 320}, ${Math.floor(p / 320)}): page ${got.slice(i, i + 4)}, `
+          + `native ${want.slice(i, i + 4)}`;
+      }
+    }
+  }
+  return null;
+}
+
+function assertReport(report, program) {
+  const lines = report.trimEnd().split('\n');
+  assert.match(lines[0], /^FRAME RATE:\d+\.\d{4}$/);
+  assert.deepEqual(lines.slice(1), program === 'tunnel5' ? [] : ['test64']);
+}
+
+// A 256 × 256 texture of the shade palette that the bundled one is not: a
+// picture converted by the native tunnel-texture, served under /fixtures/.
+function convertedTexture() {
+  const picture = path.join(work, 'rings.png');
+  fs.writeFileSync(picture, encodeRgbPng(300, 211, (x, y) => {
+    const r = Math.hypot(x - 150, y - 105);
+    return [(r * 7) & 0xff, (x * 3 + y) & 0xff, ((x >> 4) ^ (y >> 4)) & 1 ? 200 : 30];
+  }));
+  const pcx = path.join(fixtures, 'rings.pcx');
+  const run = spawnSync(path.join(tools, 'tunnel-texture'), [picture, pcx],
+    {stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  return pcx;
+}
+
+describe('the page flies the programs exactly', () => {
+  const rings = convertedTexture();
+  for (const [program, frames, texture] of [['tunnel1', 9], ['tunnel3', 61], ['tunnel5', 23],
+    ['tunnel2', 37, rings], ['tunnel4', 113, rings]]) {
+    const given = texture ? ` through ${path.basename(texture)}` : '';
+    test(`${program} frame ${frames}${given} is the native frame`, async () => {
+      const query = texture ? `&texture=fixtures/${path.basename(texture)}` : '';
+      const page = await openPage(`?program=${program}&frames=${frames}${query}`);
+      const ended = await flightEnded(page);
+      assert.equal(ended.state, 'done');
+      assert.equal(ended.exitCode, '0');
+      assertReport(ended.report, program);
+      const native = nativeFlight(program, frames, {texture});
+      assert.equal(firstDifference(await canvasPixels(page), native.rgba), null);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+  }
+});
+
+describe('a free flight', () => {
+  test('flies until a key, with the report empty meanwhile; a modifier alone is no key', async () => {
+    const page = await openPage('?program=tunnel3');
+    await page.waitForFunction(() => document.body.dataset.state === 'flying');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await page.keyboard.press('Shift');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.equal(await state(page), 'flying');
+    assert.equal(await page.$eval('#report', (e) => e.textContent), '');
+    await page.keyboard.press('KeyQ');
+    const ended = await flightEnded(page);
+    assert.equal(ended.exitCode, '0');
+    assertReport(ended.report, 'tunnel3');
+    const pixels = await canvasPixels(page);
+    assert.ok(pixels.some((v, i) => i % 4 !== 3 && v !== 0), 'the canvas keeps the last frame');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('a tap on the canvas ends it too, and Fly again starts another', async () => {
+    const page = await openPage('?program=tunnel1');
+    await page.waitForFunction(() => document.body.dataset.state === 'flying');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    await page.click('#screen');
+    assertReport((await flightEnded(page)).report, 'tunnel1');
+    await page.click('#fly');
+    await page.waitForFunction(() => document.body.dataset.state === 'flying');
+    assert.equal(await page.$eval('#report', (e) => e.textContent), '');
+    await page.keyboard.press('Space');
+    assertReport((await flightEnded(page)).report, 'tunnel1');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+});
+
+describe('the user\'s own texture', () => {
+  test('a PCX file from the file chooser is flown through as texmap.pcx', async () => {
+    const pcx = path.join(fixtures, 'own.pcx');
+    fs.copyFileSync(new URL('../fixtures/pcx_imagemagick_64x48.pcx', import.meta.url), pcx);
+    const page = await openPage('?program=tunnel2&frames=5');
+    await flightEnded(page);
+    const input = await page.$('#texture-file');
+    await input.uploadFile(pcx);
+    await page.waitForFunction(() => document.getElementById('texture-name').textContent === 'own.pcx');
+    const ended = await flightEnded(page);
+    assert.equal(ended.exitCode, '0');
+    assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel2', 5, {texture: pcx}).rgba), null);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('a PNG picture is converted as tunnel-texture converts it', async () => {
+    const png = path.join(fixtures, 'picture.png');
+    fs.writeFileSync(png, encodeRgbPng(333, 250, (x, y) => [
+      (x * 255 / 332) | 0, (y * 255 / 249) | 0, ((x ^ y) & 0x20) ? 220 : (x + 2 * y) & 0xff]));
+    const page = await openPage('?program=tunnel4&frames=7');
+    await flightEnded(page);
+    const input = await page.$('#texture-file');
+    await input.uploadFile(png);
+    await page.waitForFunction(() => document.getElementById('texture-name').textContent === 'picture.png');
+    const ended = await flightEnded(page);
+    assert.equal(ended.exitCode, '0');
+    assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel4', 7, {texture: png}).rgba), null);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+});
+
+describe('textures that cannot be used', () => {
+  test('a truncated texture stops the program with its runtime error; the page stays usable', async () => {
+    const truncated = fs.readFileSync(path.join(assets, 'texmap.pcx')).subarray(0, 700);
+    fs.writeFileSync(path.join(fixtures, 'short.pcx'), truncated);
+    const folder = fs.mkdtempSync(path.join(work, 'short-'));
+    fs.writeFileSync(path.join(folder, 'texmap.pcx'), truncated);
+    const native = nativeFlight('tunnel1', 1, {folder});
+    assert.equal(native.lines[0], 'Runtime error 100 at 0002:0008.');
+
+    const page = await openPage('?program=tunnel1&texture=fixtures/short.pcx');
+    const ended = await flightEnded(page);
+    assert.equal(ended.exitCode, String(native.status));
+    assert.deepEqual(ended.report.trimEnd().split('\n'), native.lines);
+    await page.click('#bundled');
+    await page.waitForFunction(() => document.body.dataset.state === 'flying');
+    await page.keyboard.press('Enter');
+    assertReport((await flightEnded(page)).report, 'tunnel1');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('a picture the browser cannot decode is refused with the reason; the page stays usable', async () => {
+    const broken = path.join(fixtures, 'broken.png');
+    fs.writeFileSync(broken, encodeRgbPng(40, 30, () => [10, 20, 30]).subarray(0, 60));
+    const page = await openPage('?program=tunnel2&frames=3');
+    await flightEnded(page);
+    const input = await page.$('#texture-file');
+    await input.uploadFile(broken);
+    const ended = await flightEnded(page);
+    assert.equal(ended.state, 'failed');
+    assert.match(ended.report, /^broken\.png: cannot be used as a texture: .+\n$/);
+    await page.click('#bundled');
+    await page.waitForFunction(() => document.body.dataset.state === 'done');
+    assertReport((await flightEnded(page)).report, 'tunnel2');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('a texture that cannot be fetched flies black, as a missing texmap.pcx does', async () => {
+    const page = await openPage('?program=tunnel3&frames=4&texture=fixtures/nothing-here.pcx');
+    const ended = await flightEnded(page);
+    assert.equal(ended.exitCode, '0');
+    const lines = ended.report.trimEnd().split('\n');
+    assert.equal(lines[0],
+      'tunnel3: texmap.pcx not found in the current directory; flying with a black palette');
+    assertReport(lines.slice(1).join('\n'), 'tunnel3');
+    const pixels = await canvasPixels(page);
+    assert.ok(pixels.every((v, i) => v === (i % 4 === 3 ? 255 : 0)), 'every pixel black');
+    await page.close();
+  });
+});
