@@ -97,8 +97,11 @@ template <CellFormat kFormat>
 // processor runs being picked when the program is loaded. All do the same
 // IEEE operations in the same order (no fused multiply-add), so their
 // results are the same bit for bit. (Picking a
-// clone at load time needs an ELF system's indirect functions.)
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && !defined(TUNNEL_PORTABLE_RENDER)
+// clone at load time needs an ELF system's indirect functions. Built by
+// clang 14, the program ran these loops' AVX-512 instructions on a processor
+// without them, so clang builds the baseline loops only.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && \
+    !defined(TUNNEL_PORTABLE_RENDER)
 #define TUNNEL_SIMD_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
 #else
 #define TUNNEL_SIMD_CLONES
