@@ -11,8 +11,8 @@
 
 #include "apps/deliverable.h"
 #include "apps/rate.h"
-#include "pcx/pcx.h"
 #include "encode/png.h"
+#include "pcx/pcx.h"
 #include "platform/services/console.h"
 #include "platform/services/whole_file.h"
 #include "render/frame_texels.h"
@@ -23,7 +23,6 @@
 #include "tools/compare/options.h"
 #include "tools/compare/progress.h"
 #include "tools/compare/report.h"
-#include "tools/compare/rgb_png.h"
 #include "tools/compare/sheet.h"
 
 namespace {
@@ -220,7 +219,9 @@ int main(int argc, char** argv) {
     title += " (FIGURES OVER FRAMES " + std::to_string(options.firstFrame) + " TO " +
              std::to_string(options.lastFrame) + ")";
   }
-  const std::vector<uint8_t> sheet = compare::EncodeRgbPng(compare::DrawSheet(title, sheetRows, palette));
+  const texture::RgbImage picture = compare::DrawSheet(title, sheetRows, palette);
+  const std::vector<uint8_t> sheet =
+      encode::EncodeRgbPng(picture.rgb.data(), picture.width, picture.height);
   if (sheet.empty()) return Failed("cannot encode " + options.out + "/compare.png");
   const std::string json = compare::ReportJson(report);
   const std::string markdown = compare::ReportMarkdown(report);
