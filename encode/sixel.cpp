@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "encode/decimal.h"
+
 namespace encode {
 namespace {
 
@@ -11,29 +13,17 @@ namespace {
 // attributes: square pixels, the image's size.
 constexpr char kIntroducer[] = "\x1bP0;1;0q\"1;1;";
 constexpr char kTerminator[] = "\x1b\\";
-constexpr size_t kMaxNumberBytes = 5;  // up to 65535
 // What one colour-register definition takes at most: "#255;2;100;100;100".
 constexpr size_t kMaxRegisterBytes = 18;
 // What one column entry of a band can add: the run it ends ("!4096~") and a
 // gap after it.
 constexpr size_t kMaxEntryBytes = 12;
 
-char* PutNumber(unsigned value, char* out) {
-  char digits[kMaxNumberBytes];
-  int count = 0;
-  do {
-    digits[count++] = char('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
-
 // `count` sixels `symbol`: literally up to three, run-length coded beyond.
 char* PutRun(char symbol, unsigned count, char* out) {
   if (count > 3) {
     *out++ = '!';
-    out = PutNumber(count, out);
+    out = PutDecimal(count, out);
     *out++ = symbol;
     return out;
   }
@@ -84,7 +74,7 @@ char* SixelEncoder::EncodeBand(const uint8_t* pixels, int firstRow, int rowCount
     const uint8_t c = order_[k];
     const size_t base = size_t(c) * width_;
     *out++ = '#';
-    out = PutNumber(c, out);
+    out = PutDecimal(c, out);
     char symbol = '?';
     unsigned run = 0;
     int next = 0;  // the column after the run
@@ -129,25 +119,25 @@ std::string_view SixelEncoder::Encode(const uint8_t* pixels, const ColourTable& 
   }
 
   const size_t bandBound = kMaxEntryBytes * 6 * size_t(width) + 256 * (kMaxEntryBytes + 8) + 2;
-  const size_t headerBound = sizeof kIntroducer + 2 * kMaxNumberBytes + 256 * kMaxRegisterBytes;
+  const size_t headerBound = sizeof kIntroducer + 2 * kMaxDecimalBytes + 256 * kMaxRegisterBytes;
   if (bytes_.size() < headerBound + bandBound) bytes_.resize(headerBound + bandBound);
   char* out = bytes_.data();
   std::memcpy(out, kIntroducer, sizeof kIntroducer - 1);
   out += sizeof kIntroducer - 1;
-  out = PutNumber(unsigned(width), out);
+  out = PutDecimal(unsigned(width), out);
   *out++ = ';';
-  out = PutNumber(unsigned(height), out);
+  out = PutDecimal(unsigned(height), out);
   for (int i = 0; i < 256; ++i) {
     if (!used[i]) continue;
     *out++ = '#';
-    out = PutNumber(unsigned(i), out);
+    out = PutDecimal(unsigned(i), out);
     std::memcpy(out, ";2;", 3);
     out += 3;
-    out = PutNumber(Percent(colours[i].r), out);
+    out = PutDecimal(Percent(colours[i].r), out);
     *out++ = ';';
-    out = PutNumber(Percent(colours[i].g), out);
+    out = PutDecimal(Percent(colours[i].g), out);
     *out++ = ';';
-    out = PutNumber(Percent(colours[i].b), out);
+    out = PutDecimal(Percent(colours[i].b), out);
   }
   for (int y = 0; y < height; y += 6) {
     const size_t at = size_t(out - bytes_.data());

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "encode/decimal.h"
+
 namespace encode {
 namespace {
 
@@ -39,18 +41,6 @@ template <size_t N>
 char* Put(const char (&text)[N], char* out) {
   std::memcpy(out, text, N - 1);
   return out + N - 1;
-}
-
-// `value` (0 to 65535) in decimal.
-char* PutNumber(unsigned value, char* out) {
-  char digits[5];
-  int count = 0;
-  do {
-    digits[count++] = char('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
 }
 
 }  // namespace
@@ -169,14 +159,14 @@ char* TerminalFrameEncoder::WriteColours(uint32_t foreground, uint32_t backgroun
     out = Put(layer, out);
     if (colours_ == TerminalColours::Palette256) {
       out = Put(";5;", out);
-      out = PutNumber(key, out);
+      out = PutDecimal(key, out);
     } else {
       out = Put(";2;", out);
-      out = PutNumber(key >> 16, out);
+      out = PutDecimal(key >> 16, out);
       *out++ = ';';
-      out = PutNumber((key >> 8) & 0xFF, out);
+      out = PutDecimal((key >> 8) & 0xFF, out);
       *out++ = ';';
-      out = PutNumber(key & 0xFF, out);
+      out = PutDecimal(key & 0xFF, out);
     }
   };
   out = Put("\x1b[", out);
@@ -213,13 +203,13 @@ std::string_view TerminalFrameEncoder::Encode(const uint8_t* pixels, const Colou
       const int row = area_.top + r, column = area_.left + c;
       if (row == cursorRow && column > cursorColumn) {
         out = Put("\x1b[", out);
-        if (column - cursorColumn > 1) out = PutNumber(unsigned(column - cursorColumn), out);
+        if (column - cursorColumn > 1) out = PutDecimal(unsigned(column - cursorColumn), out);
         *out++ = 'C';
       } else if (row != cursorRow || column != cursorColumn) {
         out = Put("\x1b[", out);
-        out = PutNumber(unsigned(row + 1), out);
+        out = PutDecimal(unsigned(row + 1), out);
         *out++ = ';';
-        out = PutNumber(unsigned(column + 1), out);
+        out = PutDecimal(unsigned(column + 1), out);
         *out++ = 'H';
       }
       out = WriteColours(upper, lower, out);
