@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/flight_frames.h"
+#include "tests/process.h"
 #include "tests/terminal_pty.h"
 
 namespace terminal_test {
@@ -32,7 +33,7 @@ constexpr char kBlock[] = "\xe2\x96\x80";
 constexpr char kCursorHidden[] = "\x1b[?25l";
 constexpr char kCursorShown[] = "\x1b[?25h";
 
-std::string Program(int n) { return TUNNEL_PROGRAMS_DIR "/apps/tunnel" + std::to_string(n); }
+using testing_support::ProgramPath;
 
 std::vector<std::string> Environment(bool direct) {
   std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
@@ -149,7 +150,7 @@ TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("tunnel" + std::to_string(c.program));
-    PtyRun run(Program(c.program), {"--display=terminal"}, directory_, 160, 50,
+    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, directory_, 160, 50,
                Environment(c.direct));
     const size_t entered = WaitForFrame(run);
     EXPECT_NE(run.Output().find(kCursorHidden, entered), std::string::npos);
@@ -183,7 +184,7 @@ TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
 // the terminal was shown of them.
 TEST_F(TerminalBackendTest, RecordsEveryFrame) {
   const std::string gif = (directory_ / "terminal.gif").string();
-  PtyRun run(Program(3), {"--display=terminal", "--frames=7", "--record=" + gif}, directory_, 80, 24,
+  PtyRun run(ProgramPath(3), {"--display=terminal", "--frames=7", "--record=" + gif}, directory_, 80, 24,
              Environment(true));
   const ProgramState end = run.WaitForChange();
   ASSERT_EQ(end.kind, ProgramState::Exited);
@@ -205,7 +206,7 @@ TEST_F(TerminalBackendTest, AStalledTerminalHoldsTheRefreshButNotTheFlight) {
   } cases[] = {{1, 0.01, 40}, {3, 300, 1e9}};
   for (const Case& c : cases) {
     SCOPED_TRACE("tunnel" + std::to_string(c.program));
-    PtyRun run(Program(c.program), {"--display=terminal"}, directory_, 160, 50, Environment(true));
+    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, directory_, 160, 50, Environment(true));
     WaitForFrame(run);
     sleep(3);  // nothing read meanwhile: the terminal's buffer fills and stays full
     run.Type("q");
@@ -221,7 +222,7 @@ TEST_F(TerminalBackendTest, AStalledTerminalHoldsTheRefreshButNotTheFlight) {
 }
 
 TEST_F(TerminalBackendTest, CtrlCIsTheKeyboardBreak) {
-  PtyRun run(Program(3), {"--display=terminal"}, directory_, 80, 24, Environment(false));
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 80, 24, Environment(false));
   WaitForFrame(run);
   run.Type("\x03");
   const ProgramState end = run.WaitForChange();
@@ -242,7 +243,7 @@ TEST_F(TerminalBackendTest, TerminationSignalsRestoreTheTerminal) {
   } cases[] = {{SIGTERM, 3}, {SIGHUP, 1}, {SIGQUIT, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
-    PtyRun run(Program(c.program), {"--display=terminal"}, directory_, 160, 50, Environment(true));
+    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, directory_, 160, 50, Environment(true));
     WaitForFrame(run);
     run.Signal(c.sig);
     const ProgramState end = run.WaitForChange();
@@ -255,7 +256,7 @@ TEST_F(TerminalBackendTest, TerminationSignalsRestoreTheTerminal) {
 
 // Ctrl+Z gives the shell a sane terminal; "fg" brings the picture back.
 TEST_F(TerminalBackendTest, CtrlZStopsWithTheTerminalRestoredAndContinues) {
-  PtyRun run(Program(2), {"--display=terminal"}, directory_, 120, 40, Environment(false));
+  PtyRun run(ProgramPath(2), {"--display=terminal"}, directory_, 120, 40, Environment(false));
   WaitForFrame(run);
   run.Type("\x1a");
   const ProgramState stopped = run.WaitForChange();
@@ -285,7 +286,7 @@ TEST_F(TerminalBackendTest, CtrlZStopsWithTheTerminalRestoredAndContinues) {
 // After a resize the next frame clears and draws the picture centred anew:
 // 100 × 30 puts its first cell at row 1, column 11.
 TEST_F(TerminalBackendTest, ResizeIsFollowed) {
-  PtyRun run(Program(3), {"--display=terminal"}, directory_, 160, 50, Environment(false));
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 160, 50, Environment(false));
   WaitForFrame(run);
   const size_t mark = run.Output().size();
   run.Resize(100, 30);
@@ -296,7 +297,7 @@ TEST_F(TerminalBackendTest, ResizeIsFollowed) {
 
 TEST_F(TerminalBackendTest, AskingForTheTerminalWithoutOneFails) {
   const std::filesystem::path errors = directory_ / "errors";
-  const std::string command = Program(1) + " --display=terminal </dev/null >/dev/null 2>" +
+  const std::string command = ProgramPath(1) + " --display=terminal </dev/null >/dev/null 2>" +
                               errors.string();
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
@@ -317,7 +318,7 @@ void WaitUntil(Condition done) {
 // Headless on a terminal, the keyboard is still the terminal's: Ctrl+Z gives
 // the shell its modes back, "fg" takes the flight's again, a key ends it.
 TEST_F(TerminalBackendTest, HeadlessOnATerminalStopsWithItsModesRestored) {
-  PtyRun run(Program(3), {"--display=none"}, directory_, 80, 24, Environment(false));
+  PtyRun run(ProgramPath(3), {"--display=none"}, directory_, 80, 24, Environment(false));
   const auto inFlight = [&run] { return (run.Modes().c_lflag & ICANON) == 0; };
   WaitUntil(inFlight);
   ASSERT_TRUE(inFlight()) << "the flight's input modes never came";

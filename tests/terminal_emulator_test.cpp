@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/png_file.h"
+#include "tests/process.h"
 #include "tests/terminal_pictures.h"
 #include "tests/window_x_server.h"
 
@@ -33,7 +34,7 @@ using window_testing::PollUntil;
 using window_testing::Screenshot;
 using std::chrono::milliseconds;
 
-std::string Program(int n) { return TUNNEL_PROGRAMS_DIR "/apps/tunnel" + std::to_string(n); }
+using testing_support::ProgramPath;
 
 bool Installed(const std::string& tool) {
   return Command("sh -c 'command -v " + tool + "'").has_value();
@@ -160,7 +161,7 @@ TEST_F(TerminalEmulatorTest, XtermShowsTheSixelPicture) {
   const std::string shot = (directory_ / "shot.png").string();
   Started xterm({"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-xrm",
                  "XTerm*titeInhibit: true", "-hold", "-T", "tunnel-xterm", "-geometry",
-                 "80x30+0+0", "-e", Program(1), "--display=terminal", "--frames=20",
+                 "80x30+0+0", "-e", ProgramPath(1), "--display=terminal", "--frames=20",
                  "--screenshot=" + shot},
                 directory_);
   const std::string id = FindShownWindow("tunnel-xterm", milliseconds(20000));
@@ -188,7 +189,7 @@ TEST_F(TerminalEmulatorTest, XtermShowsTheSixelPicture) {
 TEST_F(TerminalEmulatorTest, KittyShowsTheKittyPicture) {
   if (!Installed("kitty")) GTEST_SKIP() << "kitty is not installed (apt-get install kitty)";
   const std::string palette = (directory_ / "palette.png").string();
-  ASSERT_TRUE(Command("sh -c 'cd " + directory_.string() + " && " + Program(3) +
+  ASSERT_TRUE(Command("sh -c 'cd " + directory_.string() + " && " + ProgramPath(3) +
                       " --display=none --frames=1 --screenshot=" + palette + " >/dev/null'"));
   testing_support::Png png;
   ASSERT_TRUE(testing_support::ReadPng(palette, &png));
@@ -196,7 +197,7 @@ TEST_F(TerminalEmulatorTest, KittyShowsTheKittyPicture) {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   Started kitty({"kitty", "--config", "NONE", "-o", "initial_window_width=1000", "-o",
                  "initial_window_height=600", "-o", "remember_window_size=no", "--title",
-                 "tunnel-kitty", "sh", "-c", "echo $$ >" + pidFile + "; exec " + Program(3) +
+                 "tunnel-kitty", "sh", "-c", "echo $$ >" + pidFile + "; exec " + ProgramPath(3) +
                  " --display=terminal"},
                 directory_);
   const std::string id = FindShownWindow("tunnel-kitty", milliseconds(30000));
@@ -252,7 +253,7 @@ TEST(TerminalMultiplexer, TmuxGetsBlocksUnasked) {
   const std::string written = (directory / "written").string();
   ASSERT_TRUE(Command(tmux + "new-session -d -x 80 -y 30 'sleep 60'"));
   ASSERT_TRUE(Command(tmux + "pipe-pane -o 'cat >>" + written + "'"));
-  ASSERT_TRUE(Command(tmux + "respawn-pane -k '" + Program(3) + " --display=terminal; sleep 60'"));
+  ASSERT_TRUE(Command(tmux + "respawn-pane -k '" + ProgramPath(3) + " --display=terminal; sleep 60'"));
   std::string screen;
   const bool drawn = PollUntil(
       [&] {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/process.h"
 #include "tests/terminal_pictures.h"
 #include "tests/terminal_pty.h"
 
@@ -29,7 +30,7 @@ constexpr char kSixelImage[] = "\x1bP0;1;0q";
 constexpr char kKittyImage[] = "\x1b_Ga=T";
 constexpr char kKittyDelete[] = "\x1b_Ga=d,d=I,i=1";
 
-std::string Program(int n) { return TUNNEL_PROGRAMS_DIR "/apps/tunnel" + std::to_string(n); }
+using testing_support::ProgramPath;
 
 std::vector<std::string> Environment(std::vector<std::string> extra = {}) {
   std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
@@ -95,7 +96,7 @@ TEST_F(TerminalGraphicsTest, AutoDrawsWhatTheTerminalAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run(Program(3), {"--display=terminal"}, directory_, 100, 40, Environment(c.environment),
+    PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment(c.environment),
                800, 640);
     ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes)) << "the terminal was not asked";
     const size_t asked = run.Output().find(kDeviceAttributes);
@@ -123,7 +124,7 @@ TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back() + " " + (c.environment.empty() ? "" : c.environment[0]));
-    PtyRun run(Program(3), c.args, directory_, 100, 40, Environment(c.environment), 800, 640);
+    PtyRun run(ProgramPath(3), c.args, directory_, 100, 40, Environment(c.environment), 800, 640);
     EXPECT_TRUE(run.WaitForOutput(c.drawn));
     EXPECT_EQ(run.Output().find(kDeviceAttributes), std::string::npos) << "the terminal was asked";
     run.Type("q");
@@ -134,7 +135,7 @@ TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
 // A terminal that never answers costs a short wait, then half blocks.
 TEST_F(TerminalGraphicsTest, ATerminalThatNeverAnswersGetsBlocksQuickly) {
   const auto start = std::chrono::steady_clock::now();
-  PtyRun run(Program(3), {"--display=terminal", "--frames=1"}, directory_, 100, 40, Environment());
+  PtyRun run(ProgramPath(3), {"--display=terminal", "--frames=1"}, directory_, 100, 40, Environment());
   ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
   EXPECT_TRUE(run.WaitForOutput(kBlock, 0, 10000));
   ExpectEndedClean(run, "");
@@ -145,7 +146,7 @@ TEST_F(TerminalGraphicsTest, ATerminalThatNeverAnswersGetsBlocksQuickly) {
 // start is not taken for a key (which would end the flight) and its rest is
 // taken out when it comes, so that the shell reads only what was typed.
 TEST_F(TerminalGraphicsTest, AnAnswerCutByTheEndOfTheWaitIsNoKey) {
-  PtyRun run(Program(3), {"--display=terminal"}, directory_, 100, 40, Environment(), 800, 640);
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment(), 800, 640);
   ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
   run.Type("\x1b[?62;");
   usleep(400'000);  // past the wait
@@ -163,7 +164,7 @@ TEST_F(TerminalGraphicsTest, AnAnswerCutByTheEndOfTheWaitIsNoKey) {
 // The terminal has 100 × 40 cells of 8 × 16 pixels: 800 × 624 above the
 // free bottom row, so 800 × 600 for sixel; 100 × 38 cells for kitty.
 TEST_F(TerminalGraphicsTest, TheLastSixelFrameIsShownWholeAsTheScreenshotHoldsIt) {
-  PtyRun run(Program(1), {"--display=terminal", "--terminal-graphics=sixel", "--frames=7",
+  PtyRun run(ProgramPath(1), {"--display=terminal", "--terminal-graphics=sixel", "--frames=7",
                           "--screenshot=" + Shot()},
              directory_, 100, 40, Environment(), 800, 640);
   ExpectEndedClean(run, "");
@@ -180,7 +181,7 @@ TEST_F(TerminalGraphicsTest, TheLastSixelFrameIsShownWholeAsTheScreenshotHoldsIt
 }
 
 TEST_F(TerminalGraphicsTest, TheLastKittyFrameIsShownWholeAsTheScreenshotHoldsIt) {
-  PtyRun run(Program(1), {"--display=terminal", "--terminal-graphics=kitty", "--frames=7",
+  PtyRun run(ProgramPath(1), {"--display=terminal", "--terminal-graphics=kitty", "--frames=7",
                           "--screenshot=" + Shot()},
              directory_, 100, 40, Environment(), 800, 640);
   ExpectEndedClean(run, "");
@@ -212,7 +213,7 @@ TEST_F(TerminalGraphicsTest, TheLastKittyFrameIsShownWholeAsTheScreenshotHoldsIt
 // terminal takes it slowly: not read for half a second, the terminal's
 // buffer fills long before the frame is written.
 TEST_F(TerminalGraphicsTest, TheLastBlocksFrameReachesTheTerminalWhole) {
-  PtyRun run(Program(1), {"--display=terminal", "--terminal-graphics=blocks", "--frames=1"},
+  PtyRun run(ProgramPath(1), {"--display=terminal", "--terminal-graphics=blocks", "--frames=1"},
              directory_, 160, 60, Environment({"COLORTERM=truecolor"}));
   usleep(500'000);
   ExpectEndedClean(run, "");
@@ -231,7 +232,7 @@ TEST_F(TerminalGraphicsTest, AResizeLaysThePictureOutAgain) {
   } cases[] = {{"sixel", "\"1;1;800;600", "\"1;1;400;300"}, {"kitty", ",c=100,r=38", ",c=50,r=19"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
-    PtyRun run(Program(3), {"--display=terminal", std::string("--terminal-graphics=") + c.mode},
+    PtyRun run(ProgramPath(3), {"--display=terminal", std::string("--terminal-graphics=") + c.mode},
                directory_, 100, 40, Environment(), 800, 640);
     ASSERT_TRUE(run.WaitForOutput(c.before));
     const size_t mark = run.Output().size();
@@ -245,7 +246,7 @@ TEST_F(TerminalGraphicsTest, AResizeLaysThePictureOutAgain) {
 // Ctrl+Z in the kitty mode: the image deleted and the terminal given back
 // while stopped; "fg" brings the picture back, in the same image id.
 TEST_F(TerminalGraphicsTest, CtrlZDeletesTheKittyImageAndFgBringsItBack) {
-  PtyRun run(Program(3), {"--display=terminal", "--terminal-graphics=kitty"}, directory_, 100, 40,
+  PtyRun run(ProgramPath(3), {"--display=terminal", "--terminal-graphics=kitty"}, directory_, 100, 40,
              Environment(), 800, 640);
   ASSERT_TRUE(run.WaitForOutput(kKittyImage));
   run.Type("\x1a");
@@ -274,7 +275,7 @@ TEST_F(TerminalGraphicsTest, EveryWayOutGivesTheTerminalBack) {
   } cases[] = {{"kitty", SIGTERM}, {"sixel", SIGHUP}, {"kitty", 0}, {"sixel", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + (c.sig ? strsignal(c.sig) : "Ctrl+C"));
-    PtyRun run(Program(3), {"--display=terminal", std::string("--terminal-graphics=") + c.mode},
+    PtyRun run(ProgramPath(3), {"--display=terminal", std::string("--terminal-graphics=") + c.mode},
                directory_, 100, 40, Environment(), 800, 640);
     ASSERT_TRUE(run.WaitForOutput(c.mode[0] == 'k' ? kKittyImage : kSixelImage));
     if (c.sig) run.Signal(c.sig);
