@@ -152,7 +152,12 @@ class TerminalEmulatorTest : public ::testing::Test {
   std::filesystem::path directory_;
 };
 
-// xterm, asked, shows the sixel picture. Told not to switch screens, it
+// The real terminals are told the mode: what a terminal answers is checked
+// on scripted pseudo-terminals (terminal_graphics_test), and a terminal
+// slowed by a busy machine may answer after the program has stopped
+// listening and rightly been given half blocks.
+//
+// xterm shows the sixel picture. Told not to switch screens, it
 // keeps the last frame on its screen after the flight, with the report
 // written at the left of the picture's last row: the right half of the
 // picture must be that of the frame, at 4:3, in the terminal's pixels.
@@ -161,7 +166,8 @@ TEST_F(TerminalEmulatorTest, XtermShowsTheSixelPicture) {
   const std::string shot = (directory_ / "shot.png").string();
   Started xterm({"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-xrm",
                  "XTerm*titeInhibit: true", "-hold", "-T", "tunnel-xterm", "-geometry",
-                 "80x30+0+0", "-e", ProgramPath(1), "--display=terminal", "--frames=20",
+                 "80x30+0+0", "-e", ProgramPath(1), "--display=terminal",
+                 "--terminal-graphics=sixel", "--frames=20",
                  "--screenshot=" + shot},
                 directory_);
   const std::string id = FindShownWindow("tunnel-xterm", milliseconds(20000));
@@ -182,7 +188,7 @@ TEST_F(TerminalEmulatorTest, XtermShowsTheSixelPicture) {
   EXPECT_GE(agreement, 0.97);
 }
 
-// kitty, asked, gets the kitty picture: a 4:3 picture in the frame's
+// kitty shows the kitty picture: a 4:3 picture in the frame's
 // colours and in more than the cells' detail, centred between black bars of
 // a wide window. It is looked at with the program stopped, so that it holds
 // still.
@@ -198,7 +204,7 @@ TEST_F(TerminalEmulatorTest, KittyShowsTheKittyPicture) {
   Started kitty({"kitty", "--config", "NONE", "-o", "initial_window_width=1000", "-o",
                  "initial_window_height=600", "-o", "remember_window_size=no", "--title",
                  "tunnel-kitty", "sh", "-c", "echo $$ >" + pidFile + "; exec " + ProgramPath(3) +
-                 " --display=terminal"},
+                 " --display=terminal --terminal-graphics=kitty"},
                 directory_);
   const std::string id = FindShownWindow("tunnel-kitty", milliseconds(30000));
   if (id.empty()) GTEST_SKIP() << "kitty did not start on the private X server (no OpenGL?)";
