@@ -140,45 +140,32 @@ template <int kCount>
   StoreFourRows(LookUp<kCount>(FourRowsOfIndices(r, 4, scale), tables), out + 1280);
 }
 
-// Copies the texels at the four 16-bit offsets in `offsets` to out[0..3].
-[[gnu::always_inline]] inline void CopyFourTexels(uint64_t offsets, SegBuffer texture,
-                                                  uint8_t* out) {
-  for (int k = 0; k < 4; ++k) out[k] = texture[uint16_t(offsets >> 16 * k)];
-}
-
-// A block whose texels fit no window, from its PackedCoords: each row's
-// Texture offsets (depth byte low, angle byte high), then one texel at a time.
-[[gnu::always_inline]] inline void DrawTexelByTexel(const Rows& r, SegBuffer texture,
-                                                    uint8_t* out) {
-  for (int k = 0; k < 8; k += 2) {
-    // Half j: pixels 4j .. 4j + 3 of row k, then of row k + 1.
-    const __m256i offsets = _mm256_packus_epi16(_mm256_srli_epi16(r.rows[k], 8),
-                                                _mm256_srli_epi16(r.rows[k + 1], 8));
-    const __m128i low = _mm256_castsi256_si128(offsets);
-    const __m128i high = _mm256_extracti128_si256(offsets, 1);
-    uint8_t* row = out + 320 * k;
-    CopyFourTexels(uint64_t(_mm_cvtsi128_si64(low)), texture, row);
-    CopyFourTexels(uint64_t(_mm_cvtsi128_si64(high)), texture, row + 4);
-    CopyFourTexels(uint64_t(_mm_extract_epi64(low, 1)), texture, row + 320);
-    CopyFourTexels(uint64_t(_mm_extract_epi64(high, 1)), texture, row + 324);
-  }
-}
-
 template <BlockKind kKind>
 void ShufflePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
     for (int blockCol = 0; blockCol < 40; ++blockCol) {
-      const BlockSteps steps = StepsAt<kKind>(grid, uint16_t(blockRow * 256 + blockCol * 4));
-      uint8_t* out = &frame[uint16_t(blockRow * 2560 + blockCol * 8)];
+      const uint16_t cell = uint16_t(blockRow * 256 + blockCol * 4);
+      const uint16_t pixel = uint16_t(blockRow * 2560 + blockCol * 8);
+      const BlockSteps steps = StepsAt<kKind>(grid, cell);
       Tables t;
       if (!FindTables(ReachOf<kKind>(steps), &t)) {
-        DrawTexelByTexel(RowsOf<kKind>(steps, 0), texture, out);
+        // Texel by texel, by the block's own interpolator.
+        if constexpr (kKind == BlockKind::kSeparate) {
+          FillBlock8x8Sse2(int16_t(blockCol), int16_t(blockRow), texture, grid, frame);
+        } else if constexpr (kKind == BlockKind::kPackedSwapped) {
+          FillBlockPackedSwappedSse2(texture, grid, cell, frame, pixel);
+        } else if constexpr (kKind == BlockKind::kPacked) {
+          FillBlockPackedSse2(texture, grid, cell, frame, pixel);
+        } else {
+          FillBlockPackedBorrowSse2(texture, grid, cell, frame, pixel);
+        }
         continue;
       }
       // The window's first row and column taken off every coordinate's
       // integer bytes. No block column lies left of firstCol, so the depth
       // half never borrows from the angle.
       const Rows r = RowsOf<kKind>(steps, uint32_t(t.firstRow) << 24 | uint32_t(t.firstCol) << 8);
+      uint8_t* out = &frame[pixel];
       switch (t.count) {
         case 1: DrawFromTables<1>(r, t, texture, out); break;
         case 2: DrawFromTables<2>(r, t, texture, out); break;

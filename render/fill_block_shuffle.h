@@ -7,8 +7,9 @@
 // consecutive texels of a row, each in both halves of a register, and looks
 // all 64 pixels up in them with byte shuffles, blending the tables' results
 // by each pixel's table. A block whose texels fit no such window, or run
-// round the end of a texture row, is drawn texel by texel. Either way every
-// pixel gets exactly the texel its interpolator gives it.
+// round the end of a texture row, is drawn texel by texel by its SSE2
+// interpolator. Either way every pixel gets exactly the texel its
+// interpolator gives it.
 #pragma once
 
 #include "render/block_interpolator.h"
