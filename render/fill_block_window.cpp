@@ -25,24 +25,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/block_reach.h"
 #include "render/block_steps.h"
-#include "render/fixed_point.h"
 
 namespace render {
 
 namespace {
-
-// The lowest and highest value of c0 + c × hc + r × vc + c × r × dc over the
-// block's pixels (c, r in 0..7): a bilinear function takes its extremes at
-// the corners.
-struct Range {
-  int64_t low, high;
-};
-[[gnu::always_inline]] inline Range CornerRange(int64_t c0, int64_t hc, int64_t vc, int64_t dc) {
-  const int64_t right = c0 + 7 * hc, bottom = c0 + 7 * vc, last = bottom + 7 * hc + 49 * dc;
-  return Range{std::min(std::min(c0, right), std::min(bottom, last)),
-               std::max(std::max(c0, right), std::max(bottom, last))};
-}
 
 // The texture window a block reads: `1 << shift` texels of each of the
 // texture rows firstRow, firstRow + 1, … (rows taken modulo 256), from
@@ -53,25 +41,12 @@ struct Window {
 
 // Whether the block's texels fit a window of 128 or 256 bytes, and which:
 // the smaller preferred, then rows of 64 texels, loaded whole (most blocks
-// reach one or two texture rows), then fewer and wider rows. The depth half is exact in every kind of addition;
-// the angle's integer byte is bits 24..31 of the 32-bit sums (carries
-// included) or of its own 16-bit sums.
+// reach one or two texture rows), then fewer and wider rows.
 template <BlockKind kKind>
 [[gnu::always_inline]] inline bool FindWindow(const BlockSteps& s, Window* window) {
-  const Range depth = CornerRange(DepthHalf(s.tl), int16_t(DepthHalf(s.h)), int16_t(DepthHalf(s.v)),
-                                  int16_t(DepthHalf(s.dh)));
-  int64_t rowLow, rowHigh;
-  if constexpr (AddsPerHalf(kKind)) {
-    const Range angle = CornerRange(AngleHalf(s.tl), int16_t(AngleHalf(s.h)),
-                                    int16_t(AngleHalf(s.v)), int16_t(AngleHalf(s.dh)));
-    rowLow = angle.low >> 8, rowHigh = angle.high >> 8;
-  } else {
-    const Range packed = CornerRange(s.tl, int32_t(s.h), int32_t(s.v), int32_t(s.dh));
-    rowLow = packed.low >> 24, rowHigh = packed.high >> 24;
-  }
-  const int64_t rows = rowHigh - rowLow + 1;  // texture rows and columns reached
-  const int64_t cols = (depth.high >> 8) - (depth.low >> 8) + 1;
-  const int firstCol = int(depth.low >> 8) & 255;
+  const BlockReach reach = ReachOf<kKind>(s);
+  const int64_t rows = reach.rows, cols = reach.cols;
+  const int firstCol = reach.firstCol;
   if (firstCol + cols > 256 || rows > 16) return false;  // runs round a row's end, or too tall
   // The narrowest width that holds the columns (16 .. 128 texels), then as
   // wide as the rows allow, up to 64.
@@ -84,7 +59,7 @@ template <BlockKind kKind>
     if (rows << shift <= 64 * chunks) {
       // Moved left at a texture row's end, so that the 64-byte loads stay
       // in the row (and in the texture at its last row).
-      *window = Window{int(rowLow & 255), std::min(firstCol, 256 - (1 << shift)), shift, chunks};
+      *window = Window{reach.firstRow, std::min(firstCol, 256 - (1 << shift)), shift, chunks};
       return true;
     }
   }

@@ -13,6 +13,7 @@
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
+#include "render/fill_block_shuffle.h"
 #include "render/fill_block_sse2.h"
 #include "render/fill_block_window.h"
 #include "render/frame_pass_portable.h"
@@ -149,6 +150,7 @@ std::vector<NamedPass> PassesFor(const Pair& p) {
   std::vector<NamedPass> passes;
   if (const FramePass pass = FramePassSse2(p.fast)) passes.push_back({"SIMD blocks", pass});
   if (const FramePass pass = WindowPassFor(p.fast)) passes.push_back({"texture windows", pass});
+  if (const FramePass pass = ShufflePassFor(p.fast)) passes.push_back({"texture tables", pass});
   return passes;
 }
 
