@@ -153,9 +153,15 @@ void AbandonOutputs() {
 
 }  // namespace
 
+// A backend changes the user's terminal or desktop as it opens, so the
+// signals that would need it put back wait until the handlers know it: a
+// Ctrl+Z typed the moment the flight's input modes are set still gives the
+// shell its own.
 bool Start(DisplayChoice choice, BackendOptions options,
            std::vector<std::unique_ptr<Output>> outputs, std::string* error) {
   options.displayLost = DisplayLost;
+  SignalHold hold;
+  InstallSignalHandlers();
   auto backend = OpenBackend(choice, options, error);
   if (!backend) return false;
   Start(std::move(backend), std::move(outputs));
@@ -163,6 +169,7 @@ bool Start(DisplayChoice choice, BackendOptions options,
 }
 
 void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs) {
+  SignalHold hold;
   g_backend = backend ? std::move(backend) : OpenNoneBackend(BackendOptions{});
   g_outputs = std::move(outputs);
   g_outputsPending = !g_outputs.empty();
