@@ -192,6 +192,13 @@ function convertedTexture() {
   return pcx;
 }
 
+// What a visitor downloads before the first frame, the texture aside.
+test('the page, its script and its WebAssembly stay under 250 KB', () => {
+  const files = ['index.html', 'page.css', 'page.js', 'tunnel.js', 'tunnel.wasm'];
+  const bytes = files.reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
+  assert.ok(bytes < 250000, `${bytes} bytes`);
+});
+
 describe('the page flies the programs exactly', () => {
   const rings = convertedTexture();
   for (const [program, frames, texture] of [['tunnel1', 9], ['tunnel3', 61], ['tunnel5', 23],
