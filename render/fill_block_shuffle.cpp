@@ -14,43 +14,14 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstdint>
 
-#include "render/block_reach.h"
 #include "render/block_steps.h"
+#include "render/texture_tables.h"
 
 namespace render {
 
 namespace {
-
-constexpr int kMaxTables = 4;
-
-// The window a block reads: `count` tables of 16 texels, table k holding
-// columns firstCol + 16 × (k mod w) .. + 15 of texture row firstRow + k / w
-// (rows modulo 256), w = 1 << (shift − 4) tables a row. A pixel's table and
-// place in it are (row − firstRow) << shift | (column − firstCol).
-struct Tables {
-  int firstRow, firstCol, shift, count;
-};
-
-// Whether the block's texels fit kMaxTables tables or fewer, and which: the
-// narrowest rows that hold its columns, and a power of two of them.
-bool FindTables(const BlockReach& reach, Tables* tables) {
-  if (reach.firstCol + reach.cols > 256 || reach.cols > 16 * kMaxTables ||
-      reach.rows > kMaxTables) {
-    return false;
-  }
-  int shift = 4, rowBits = 0;
-  while (reach.cols > 1 << shift) ++shift;
-  while (reach.rows > 1 << rowBits) ++rowBits;
-  const int count = 1 << (shift - 4 + rowBits);
-  if (count > kMaxTables) return false;
-  // Moved left at a texture row's end, so that the 16-byte loads stay in the
-  // row (and in the texture at its last row).
-  *tables = Tables{reach.firstRow, std::min(reach.firstCol, 256 - (1 << shift)), shift, count};
-  return true;
-}
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
@@ -125,7 +96,7 @@ template <int kCount>
 }
 
 template <int kCount>
-[[gnu::always_inline]] inline void DrawFromTables(const Rows& r, const Tables& t,
+[[gnu::always_inline]] inline void DrawFromTables(const Rows& r, const TextureTables& t,
                                                   SegBuffer texture, uint8_t* out) {
   __m256i tables[kCount];
   const int perRow = t.shift - 4;
@@ -147,18 +118,9 @@ void ShufflePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
       const uint16_t cell = uint16_t(blockRow * 256 + blockCol * 4);
       const uint16_t pixel = uint16_t(blockRow * 2560 + blockCol * 8);
       const BlockSteps steps = StepsAt<kKind>(grid, cell);
-      Tables t;
+      TextureTables t;
       if (!FindTables(ReachOf<kKind>(steps), &t)) {
-        // Texel by texel, by the block's own interpolator.
-        if constexpr (kKind == BlockKind::kSeparate) {
-          FillBlock8x8Sse2(int16_t(blockCol), int16_t(blockRow), texture, grid, frame);
-        } else if constexpr (kKind == BlockKind::kPackedSwapped) {
-          FillBlockPackedSwappedSse2(texture, grid, cell, frame, pixel);
-        } else if constexpr (kKind == BlockKind::kPacked) {
-          FillBlockPackedSse2(texture, grid, cell, frame, pixel);
-        } else {
-          FillBlockPackedBorrowSse2(texture, grid, cell, frame, pixel);
-        }
+        FillBlockSse2<kKind>(blockCol, blockRow, texture, grid, frame);  // texel by texel
         continue;
       }
       // The window's first row and column taken off every coordinate's

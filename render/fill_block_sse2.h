@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "render/block_interpolator.h"
+#include "render/block_steps.h"
 #include "screen/seg_buffer.h"
 
 namespace render {
@@ -42,6 +43,23 @@ void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                          uint16_t pixelOffset);
 void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                                SegBuffer frame, uint16_t pixelOffset);
+
+// The 8 × 8 block at block column `col` and row `row` of the frame, drawn
+// by the interpolator above of kind kKind: for the passes that take most
+// blocks another way and leave the rest to these.
+template <BlockKind kKind>
+inline void FillBlockSse2(int col, int row, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  const uint16_t cell = uint16_t(row * 256 + col * 4), pixel = uint16_t(row * 2560 + col * 8);
+  if constexpr (kKind == BlockKind::kSeparate) {
+    FillBlock8x8Sse2(int16_t(col), int16_t(row), texture, grid, frame);
+  } else if constexpr (kKind == BlockKind::kPackedSwapped) {
+    FillBlockPackedSwappedSse2(texture, grid, cell, frame, pixel);
+  } else if constexpr (kKind == BlockKind::kPacked) {
+    FillBlockPackedSse2(texture, grid, cell, frame, pixel);
+  } else {
+    FillBlockPackedBorrowSse2(texture, grid, cell, frame, pixel);
+  }
+}
 
 // The frame pass that draws, in one loop of inlined blocks, exactly the
 // blocks `fill` draws when it is one of the interpolators above (a call per

@@ -8,6 +8,7 @@
 #include "render/fill_block_packed.h"
 #include "render/fill_block_shuffle.h"
 #include "render/fill_block_sse2.h"
+#include "render/fill_block_swizzle.h"
 #include "render/fill_block_window.h"
 #include "render/frame_pass_portable.h"
 #include "render/ray_cells.h"
@@ -34,13 +35,15 @@ constexpr FillBlockAtOffsets kFillPackedBorrow = FillBlockPackedBorrow;
 #endif
 
 // The whole-frame pass that draws what `fill` draws: through texture
-// windows in AVX-512 permutes or else in AVX2 shuffles where this processor
-// has them, or the SIMD blocks in one loop; without SIMD lanes, the
+// windows in AVX-512 permutes or else through texture tables in AVX2
+// shuffles where this processor has them or in WebAssembly's swizzles, or
+// the SIMD blocks in one loop; without SIMD lanes, the
 // reference blocks in one loop.
 FramePass FramePassFor(const BlockInterpolator& fill) {
 #if defined(TUNNEL_FILL_BLOCK_SSE2)
   if (const FramePass pass = WindowPassFor(fill)) return pass;
   if (const FramePass pass = ShufflePassFor(fill)) return pass;
+  if (const FramePass pass = SwizzlePassFor(fill)) return pass;
   return FramePassSse2(fill);
 #else
   return PortablePassFor(fill);

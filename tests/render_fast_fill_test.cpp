@@ -14,6 +14,7 @@
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/fill_block_shuffle.h"
+#include "render/fill_block_swizzle.h"
 #include "render/fill_block_sse2.h"
 #include "render/fill_block_window.h"
 #include "render/frame_pass_portable.h"
@@ -151,6 +152,7 @@ std::vector<NamedPass> PassesFor(const Pair& p) {
   if (const FramePass pass = FramePassSse2(p.fast)) passes.push_back({"SIMD blocks", pass});
   if (const FramePass pass = WindowPassFor(p.fast)) passes.push_back({"texture windows", pass});
   if (const FramePass pass = ShufflePassFor(p.fast)) passes.push_back({"texture tables", pass});
+  if (const FramePass pass = SwizzlePassFor(p.fast)) passes.push_back({"swizzled tables", pass});
   return passes;
 }
 
