@@ -54,9 +54,11 @@ bool WaitForTemporaryFile(const fs::path& directory, uintmax_t bytes) {
   while (std::chrono::steady_clock::now() < deadline) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(directory, error)) {
-      if (entry.path().filename().string().rfind(".tunnel-", 0) == 0 && entry.file_size(error) >= bytes) {
-        return true;
-      }
+      if (entry.path().filename().string().rfind(".tunnel-", 0) != 0) continue;
+      // A file gone before its size is read (the program's check that the
+      // folder is writable leaves none) has none: file_size gives -1 then.
+      const uintmax_t size = entry.file_size(error);
+      if (!error && size >= bytes) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
