@@ -151,6 +151,15 @@ void AbandonOutputs() {
   std::_Exit(1);
 }
 
+// The display's backend and the outputs, taken in while the signals that
+// reach them wait.
+void Adopt(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs) {
+  g_backend = backend ? std::move(backend) : OpenNoneBackend(BackendOptions{});
+  g_outputs = std::move(outputs);
+  g_outputsPending = !g_outputs.empty();
+  g_signalBackend = g_backend.get();
+}
+
 }  // namespace
 
 // A backend changes the user's terminal or desktop as it opens, so the
@@ -164,17 +173,14 @@ bool Start(DisplayChoice choice, BackendOptions options,
   InstallSignalHandlers();
   auto backend = OpenBackend(choice, options, error);
   if (!backend) return false;
-  Start(std::move(backend), std::move(outputs));
+  Adopt(std::move(backend), std::move(outputs));
   return true;
 }
 
 void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs) {
   SignalHold hold;
-  g_backend = backend ? std::move(backend) : OpenNoneBackend(BackendOptions{});
-  g_outputs = std::move(outputs);
-  g_outputsPending = !g_outputs.empty();
-  g_signalBackend = g_backend.get();
   InstallSignalHandlers();
+  Adopt(std::move(backend), std::move(outputs));
 }
 
 void Shutdown() {
