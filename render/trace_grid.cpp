@@ -4,6 +4,7 @@
 
 #include "render/double_rounding.h"
 #include "render/fill_block_4x4.h"
+#include "render/fill_block_4x4_rows.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/fill_block_shuffle.h"
@@ -44,6 +45,7 @@ FramePass FramePassFor(const BlockInterpolator& fill) {
   if (const FramePass pass = WindowPassFor(fill)) return pass;
   if (const FramePass pass = ShufflePassFor(fill)) return pass;
   if (const FramePass pass = SwizzlePassFor(fill)) return pass;
+  if (const FramePass pass = RowPass4x4For(fill)) return pass;
   return FramePassSse2(fill);
 #else
   return PortablePassFor(fill);

@@ -11,6 +11,7 @@
 
 #include "render/block_interpolator.h"
 #include "render/fill_block_4x4.h"
+#include "render/fill_block_4x4_rows.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/fill_block_shuffle.h"
@@ -153,6 +154,7 @@ std::vector<NamedPass> PassesFor(const Pair& p) {
   if (const FramePass pass = WindowPassFor(p.fast)) passes.push_back({"texture windows", pass});
   if (const FramePass pass = ShufflePassFor(p.fast)) passes.push_back({"texture tables", pass});
   if (const FramePass pass = SwizzlePassFor(p.fast)) passes.push_back({"swizzled tables", pass});
+  if (const FramePass pass = RowPass4x4For(p.fast)) passes.push_back({"rows of blocks", pass});
   return passes;
 }
 
