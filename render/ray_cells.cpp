@@ -31,6 +31,15 @@ inline double NearestInteger(double v) {
 constexpr double kAngleMargin = 4e-5;
 static_assert(kAngleMargin > 10430.49 * (kFastArcTanError + 3 * 0x1p-52) + 0x1p-38);
 
+// ScaledAngle with the whole-row scale's quotient taken as a product by its
+// rounded reciprocal: off by a few units in the last place of an angle below
+// 129 (under 1e-13), far inside kAngleMargin, and a division fewer a ray.
+template <CellFormat kFormat>
+[[gnu::always_inline]] inline double NearScaledAngle(double turn) {
+  if constexpr (kFormat == CellFormat::kBytes) return turn * (256 / 6.283124);
+  return ScaledAngle(kFormat, turn);
+}
+
 // Rounded values up to this magnitude convert to a 32-bit integer exactly.
 constexpr double kInt32Limit = 2147483647.0;
 
@@ -68,7 +77,8 @@ template <CellFormat kFormat>
   constexpr double kUnsettled = 0.5;
   double angles[kMaxRunRays], depths[kMaxRunRays];
   for (int k = 0; k < count; ++k) {
-    const double angle = ScaledAngle(kFormat, ArcTan2Using(wallY[k], wallX[k], FastArcTanOfRatio));
+    const double turn = ArcTan2Using(wallY[k], wallX[k], FastArcTanOfRatio);
+    const double angle = NearScaledAngle<kFormat>(turn);
     const double depth = ScaledDepth(kFormat, wallZ[k]);
     const double nearAngle = NearestInteger(angle);
     const double nearDepth = NearestInteger(depth);
@@ -79,9 +89,12 @@ template <CellFormat kFormat>
     angles[k] = ok ? nearAngle : kUnsettled;
     depths[k] = ok ? nearDepth : 0;
   }
+  int unsettled = 0;
   for (int k = 0; k < count; ++k) {
     cells[k] = PackCell(kFormat, uint16_t(int32_t(angles[k])), uint16_t(int32_t(depths[k])));
+    unsettled += angles[k] == kUnsettled;
   }
+  if (unsettled == 0) return;
   // The rest by the reference arithmetic, one ray at a time.
   for (int k = 0; k < count; ++k) {
     if (angles[k] == kUnsettled) {

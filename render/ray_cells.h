@@ -11,7 +11,7 @@
 
 namespace render {
 
-inline constexpr int kMaxRunRays = 320;  // a frame row of rays
+inline constexpr int kMaxRunRays = 324;  // a frame row of rays, or four grid rows of 81
 
 struct RayRun {
   int count = 0;  // rays in use, 0 .. kMaxRunRays

@@ -1,6 +1,11 @@
 #include "render/trace_grid.h"
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "render/double_rounding.h"
 #include "render/fill_block_4x4.h"
@@ -103,32 +108,76 @@ void StoreCells(const uint32_t* cells, int count, uint8_t* out) {
 
 }  // namespace
 
+namespace {
+
+// Four grid rows to a run (41 or 81 rays a row): the lanes run on through
+// the ends of rows, and a run of a multiple of four rays leaves none to the
+// loops' scalar ends.
+constexpr int kRowsPerRun = 4;
+static_assert(kRowsPerRun * 81 <= kMaxRunRays);
+
+// The camera-space rays of a grid's points, normalised where the tracer
+// normalises them, in runs of kRowsPerRun grid rows: the same in every
+// frame, so worked out once for each grid.
+struct GridRays {
+  int cols = 0;
+  std::vector<RayRun> runs;
+};
+
+GridRays RaysOfGrid(const TracerConfig& config) {
+  const DoubleRounding rounding;  // the same bits on every processor
+  GridRays grid;
+  grid.cols = config.GridCols();
+  for (int first = 0; first < config.GridRows(); first += kRowsPerRun) {
+    const int rows = std::min(kRowsPerRun, config.GridRows() - first);
+    RayRun& rays = grid.runs.emplace_back();
+    rays.count = rows * grid.cols;
+    for (int r = 0, k = 0; r < rows; ++r) {
+      for (int j = 0; j < grid.cols; ++j, ++k) {
+        rays.x[k] = j - config.forwardCol;
+        rays.y[k] = first + r - config.forwardRow;
+        rays.z[k] = 128;
+      }
+    }
+    if (config.normaliseRays) NormaliseRays(rays);
+  }
+  return grid;
+}
+
+// The rays of the grid `config` traces, kept from the first frame on for
+// every grid that has been traced (a few, each under 100 KiB).
+const GridRays& RaysFor(const TracerConfig& config) {
+  using Key = std::tuple<int16_t, int16_t, int16_t, bool>;
+  static std::mutex mutex;
+  static std::map<Key, GridRays> grids;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const Key key{config.blockSize, config.forwardCol, config.forwardRow, config.normaliseRays};
+  auto found = grids.find(key);
+  if (found == grids.end()) found = grids.emplace(key, RaysOfGrid(config)).first;
+  return found->second;
+}
+
+}  // namespace
+
 void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
   const DoubleRounding rounding;  // the same bits on every processor
   const Camera camera = MakeCamera(config.angleBase, t);
   const uint16_t cellBytes = CellBytes(config.cellFormat);
-  RayRun rays;
-  rays.count = config.GridCols();
+  const GridRays& rays = RaysFor(config);
   uint32_t cells[kMaxRunRays];
-  for (int16_t i = 0; i < config.GridRows(); ++i) {
-    // Rays left as they are need their columns and depths set only once.
-    if (i == 0 || config.normaliseRays) {
-      for (int j = 0; j < rays.count; ++j) {
-        rays.x[j] = j - config.forwardCol;
-        rays.z[j] = 128;
-      }
-    }
-    for (int j = 0; j < rays.count; ++j) rays.y[j] = i - config.forwardRow;
-    if (config.normaliseRays) NormaliseRays(rays);
-    TraceRayCells(camera, config.cellFormat, rays, cells);
+  int gridRow = 0;
+  for (const RayRun& run : rays.runs) {
+    TraceRayCells(camera, config.cellFormat, run, cells);
     // A grid row (at most 81 cells of 4 bytes from i × 256, i ≤ 50) never
     // runs round the end of the buffer: its bytes are stored in turn,
     // low byte first.
-    uint8_t* row = &grid[uint16_t(i * 256)];
-    if (cellBytes == 2) {
-      StoreCells<2>(cells, rays.count, row);
-    } else {
-      StoreCells<4>(cells, rays.count, row);
+    for (int k = 0; k < run.count; k += rays.cols, ++gridRow) {
+      uint8_t* row = &grid[uint16_t(gridRow * 256)];
+      if (cellBytes == 2) {
+        StoreCells<2>(cells + k, rays.cols, row);
+      } else {
+        StoreCells<4>(cells + k, rays.cols, row);
+      }
     }
   }
 }

@@ -3,7 +3,9 @@
 // Casts one ray per grid point of the configuration's CoordGrid, stores each
 // wall point's texture coordinates in `grid`, then has the configuration's
 // block interpolator draw every block of the 320 × 200 frame in `frame` from
-// the grid and `texture`. Pure: touches only the three buffers it is given.
+// the grid and `texture`. Pure: touches only the three buffers it is given
+// (besides keeping, from the first frame of a grid on, its camera-space
+// rays, which are the same in every frame).
 #pragma once
 
 #include "screen/seg_buffer.h"
