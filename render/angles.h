@@ -23,26 +23,29 @@ inline double CopySign(double magnitude, double signSource) {
 // `second` when first ≥ second (so equal arguments give the second), else `first`.
 inline double MinReal(double first, double second) { return first >= second ? second : first; }
 
-// Angle of the point (x, y) in radians, −π..π, ordinate first, built on
-// `arcTanOfRatio(n, d)`, the arctangent of n / d for 0 ≤ n ≤ d. The quarter
-// turn is 1.570781 (not π/2) and the half turn the true π, so the results on
-// the y axis are ±1.570781. Only one quotient is formed, of the smaller
-// magnitude by the larger; on the diagonal (|y| = |x|) it is |y| / |x|.
+// Angle of the point (x, y) off the origin in radians, −π..π, ordinate
+// first, built on `arcTanOfRatio(n, d)`, the arctangent of n / d for
+// 0 ≤ n ≤ d, d > 0. The quarter turn is 1.570781 (not π/2) and the half turn
+// the true π, so the results on the y axis are ±1.570781. Only one quotient
+// is formed, of the smaller magnitude by the larger; on the diagonal
+// (|y| = |x|) it is |y| / |x|. At the origin the quotient is 0 / 0.
 template <typename ArcTanOfRatio>
-[[gnu::always_inline]] inline double ArcTan2Using(double y, double x, ArcTanOfRatio arcTanOfRatio) {
+[[gnu::always_inline]] inline double ArcTan2OffOrigin(double y, double x,
+                                                      ArcTanOfRatio arcTanOfRatio) {
   const double ay = std::fabs(y);
   const double ax = std::fabs(x);
   const bool steep = ay > ax;  // strict: the diagonal takes the other branch
   const double t = arcTanOfRatio(steep ? ax : ay, steep ? ay : ax);
-  const double fromYAxis = kQuarterTurn - t;
-  const double r = ax + ay == 0 ? 0 : steep ? fromYAxis : t;
+  const double r = steep ? kQuarterTurn - t : t;
   const double fromNegativeXAxis = kHalfTurn - r;
   return CopySign(x < 0 ? fromNegativeXAxis : r, y);
 }
 
-// ArcTan2Using the standard one-argument arctangent: the reference.
+// The angle of (x, y) by the standard one-argument arctangent, and 0 at the
+// origin: the reference.
 inline double ArcTan2(double y, double x) {
-  return ArcTan2Using(y, x, [](double n, double d) { return std::atan(n / d); });
+  if (std::fabs(x) + std::fabs(y) == 0) return 0;
+  return ArcTan2OffOrigin(y, x, [](double n, double d) { return std::atan(n / d); });
 }
 
 }  // namespace render

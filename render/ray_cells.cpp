@@ -77,7 +77,9 @@ template <CellFormat kFormat>
   constexpr double kUnsettled = 0.5;
   double angles[kMaxRunRays], depths[kMaxRunRays];
   for (int k = 0; k < count; ++k) {
-    const double turn = ArcTan2Using(wallY[k], wallX[k], FastArcTanOfRatio);
+    // No wall point lies at the origin; one that did would get a NaN from
+    // 0 / 0 and be left to the reference.
+    const double turn = ArcTan2OffOrigin(wallY[k], wallX[k], FastArcTanOfRatio);
     const double angle = NearScaledAngle<kFormat>(turn);
     const double depth = ScaledDepth(kFormat, wallZ[k]);
     const double nearAngle = NearestInteger(angle);
