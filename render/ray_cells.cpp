@@ -47,13 +47,18 @@ constexpr double kInt32Limit = 2147483647.0;
 // not take: −qb + root ≥ −qb − root for root ≥ 0, rounding keeps that order
 // and so does dividing by 2 × qa > 0, so MinReal(s1, s2) is always s2. Any
 // other direction gives NaNs or infinities here, and its ray is left to the
-// reference.
+// reference. With the camera at (1, 0), qb = 2 × (1 × dx + 0 × dy) is 2 × dx
+// and the point's y = 0 + s × dy is s × dy, each but for the sign of a zero,
+// which neither qb² nor −qb − root (root > 0) nor the angle (a zero ordinate
+// of either sign counts as not negative) sees; where 0 × dy is not a zero,
+// dy and so qa are infinite or NaN, and s is NaN.
 [[gnu::always_inline]] inline WallPoint WallPointBehind(const Camera& camera, Direction d) {
   const double qa = AxisNormal(d);
-  const double qb = 2 * (kCameraX * d.x + kCameraY * d.y);
+  static_assert(kCameraX == 1 && kCameraY == 0);
+  const double qb = 2 * d.x;
   const double root = std::sqrt(qb * qb - 4 * qa * kWallQc);
   const double s = (-qb - root) / (2 * qa);
-  return WallPoint{kCameraX + s * d.x, kCameraY + s * d.y, camera.z0 + s * d.z};
+  return WallPoint{kCameraX + s * d.x, s * d.y, camera.z0 + s * d.z};
 }
 
 template <CellFormat kFormat>
