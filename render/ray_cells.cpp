@@ -76,11 +76,11 @@ template <CellFormat kFormat>
     wallZ[k] = wall.z;
     axisNormal[k] = AxisNormal(d);
   }
-  // The coordinates rounded to integers, kept as doubles so that each loop
-  // is all lanes of one width; the angle kUnsettled (not an integer) marks a
-  // ray that the fast path leaves to the reference.
-  constexpr double kUnsettled = 0.5;
-  double angles[kMaxRunRays], depths[kMaxRunRays];
+  // The coordinates rounded to integers and packed; a ray that the fast
+  // path leaves to the reference is marked 1 in leftOver (doubles, so that
+  // the loop's lanes are all of one width) and counted.
+  double leftOver[kMaxRunRays];
+  int unsettled = 0;
   for (int k = 0; k < count; ++k) {
     // No wall point lies at the origin; one that did would get a NaN from
     // 0 / 0 and be left to the reference.
@@ -93,18 +93,15 @@ template <CellFormat kFormat>
     // lane's arithmetic unconditional.
     const bool ok = (axisNormal[k] != 0) & (std::fabs(angle - nearAngle) < 0.5 - kAngleMargin) &
                     (std::fabs(depth) < kInt32Limit);
-    angles[k] = ok ? nearAngle : kUnsettled;
-    depths[k] = ok ? nearDepth : 0;
-  }
-  int unsettled = 0;
-  for (int k = 0; k < count; ++k) {
-    cells[k] = PackCell(kFormat, uint16_t(int32_t(angles[k])), uint16_t(int32_t(depths[k])));
-    unsettled += angles[k] == kUnsettled;
+    leftOver[k] = ok ? 0 : 1;
+    cells[k] = PackCell(kFormat, uint16_t(int32_t(ok ? nearAngle : 0)),
+                        uint16_t(int32_t(ok ? nearDepth : 0)));
+    unsettled += !ok;
   }
   if (unsettled == 0) return;
   // The rest by the reference arithmetic, one ray at a time.
   for (int k = 0; k < count; ++k) {
-    if (angles[k] == kUnsettled) {
+    if (leftOver[k] != 0) {
       cells[k] = EncodeCell(kFormat, TraceRay(camera, rays.x[k], rays.y[k], rays.z[k]));
     }
   }
