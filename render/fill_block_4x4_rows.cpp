@@ -9,20 +9,14 @@
 #include <cstdint>
 #include <variant>
 
+#include "render/lanes_sse2.h"
+
 namespace render {
 
 namespace {
 
 // Grid and frame: 80 × 50 blocks, 81 cells of 2 bytes a grid row.
 constexpr int kBlockCols = 80, kBlockRows = 50, kLanes = 8;
-
-// WrapDelta of each 16-bit lane's signed difference `d` (−128 .. 127):
-// 64 × d, except that half a turn (−128) counts as +128.
-__m128i WrapDeltas(__m128i d) {
-  const __m128i halfTurn =
-      _mm_and_si128(_mm_cmpeq_epi16(d, _mm_set1_epi16(-128)), _mm_set1_epi16(0x4000));
-  return _mm_add_epi16(_mm_slli_epi16(d, 6), halfTurn);
-}
 
 // One coordinate's steps for eight blocks, a block to a lane (as QuarterSteps).
 struct LaneSteps {
@@ -47,18 +41,8 @@ __m128i Load(SegBuffer grid, int offset) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&grid[uint16_t(offset)]));
 }
 
-// Copies the texels at the eight 16-bit offsets in `offsets` to out[0..7],
-// the offsets read back from memory one by one (fewer operations than
-// shifting them out of a register).
-[[gnu::always_inline]] inline void CopyTexels(__m128i offsets, const uint8_t* texture,
-                                              uint8_t* out) {
-  alignas(16) uint16_t o[8];
-  _mm_store_si128(reinterpret_cast<__m128i*>(o), offsets);
-  for (int k = 0; k < 8; ++k) out[k] = texture[o[k]];
-}
-
 // Draws block row `blockRow` into the frame from `out` (its first pixel) on.
-void DrawBlockRow(const uint8_t* texture, SegBuffer grid, int blockRow, uint8_t* out) {
+void DrawBlockRow(SegBuffer texture, SegBuffer grid, int blockRow, uint8_t* out) {
   for (int first = 0; first < kBlockCols; first += kLanes) {
     // Cells first .. first + 7 of the block's top and bottom grid rows and
     // their right-hand neighbours: angle byte low, depth byte high. A grid
@@ -90,10 +74,10 @@ void DrawBlockRow(const uint8_t* texture, SegBuffer grid, int blockRow, uint8_t*
       const __m128i c01High = _mm_unpackhi_epi16(column[0], column[1]);
       const __m128i c23High = _mm_unpackhi_epi16(column[2], column[3]);
       uint8_t* pixels = out + 320 * r + 4 * first;
-      CopyTexels(_mm_unpacklo_epi32(c01Low, c23Low), texture, pixels);
-      CopyTexels(_mm_unpackhi_epi32(c01Low, c23Low), texture, pixels + 8);
-      CopyTexels(_mm_unpacklo_epi32(c01High, c23High), texture, pixels + 16);
-      CopyTexels(_mm_unpackhi_epi32(c01High, c23High), texture, pixels + 24);
+      const __m128i offsets[4] = {
+          _mm_unpacklo_epi32(c01Low, c23Low), _mm_unpackhi_epi32(c01Low, c23Low),
+          _mm_unpacklo_epi32(c01High, c23High), _mm_unpackhi_epi32(c01High, c23High)};
+      for (int v = 0; v < 4; ++v, pixels += 8) CopyTexels<8>(offsets[v], texture, pixels);
       for (LaneSteps* s : {&angle, &depth}) {
         s->rowStart = _mm_add_epi16(s->rowStart, s->rowStep);
         s->step = _mm_add_epi16(s->step, s->stepChange);
@@ -104,7 +88,7 @@ void DrawBlockRow(const uint8_t* texture, SegBuffer grid, int blockRow, uint8_t*
 
 void RowPass4x4(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < kBlockRows; ++blockRow) {
-    DrawBlockRow(texture.bytes, grid, blockRow, &frame[uint16_t(blockRow * 1280)]);
+    DrawBlockRow(texture, grid, blockRow, &frame[uint16_t(blockRow * 1280)]);
   }
 }
 

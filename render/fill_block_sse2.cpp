@@ -9,6 +9,7 @@
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
+#include "render/lanes_sse2.h"
 
 namespace render {
 
@@ -56,18 +57,6 @@ __m128i TexelOffsets(__m128i left, __m128i right) {
   return _mm_packus_epi16(_mm_srli_epi16(left, 8), _mm_srli_epi16(right, 8));
 }
 
-// Copies the texels at the four 16-bit offsets in `offsets` to out[0..3].
-void CopyTexels(uint64_t offsets, SegBuffer texture, uint8_t* out) {
-  const uint32_t low = uint32_t(offsets), high = uint32_t(offsets >> 32);
-  out[0] = texture[uint16_t(low)];
-  out[1] = texture[uint16_t(low >> 16)];
-  out[2] = texture[uint16_t(high)];
-  out[3] = texture[uint16_t(high >> 16)];
-}
-
-uint64_t Low64(__m128i v) { return uint64_t(_mm_cvtsi128_si64(v)); }
-uint64_t High64(__m128i v) { return uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))); }
-
 // An 8 × 8 block from its top-left PackedCoord and steps (each in the low
 // lane), drawn at `out`, 320 bytes per row.
 template <Adds kAdds>
@@ -83,8 +72,7 @@ void DrawBlock8(__m128i tl, __m128i h, __m128i v, __m128i dh, SegBuffer texture,
   const __m128i rightStep = Sum<kAdds>(leftStep, fourDh);
   for (int r = 0; r < 8; ++r) {
     const __m128i offsets = TexelOffsets(left, right);
-    CopyTexels(Low64(offsets), texture, out);
-    CopyTexels(High64(offsets), texture, out + 4);
+    CopyTexels<8>(offsets, texture, out);
     left = Sum<kAdds>(left, leftStep);
     right = Sum<kAdds>(right, rightStep);
     out += 320;
@@ -193,10 +181,7 @@ namespace {
   // As signed 16-bit lanes: along (0, 1), along the bottom (2, 3), down (4, 5).
   const __m128i bytes = _mm_unpacklo_epi32(_mm_unpacklo_epi16(along, alongBottom), down);
   const __m128i d = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
-  // WrapDelta: 64 × d, except that half a turn (−128) counts as +128.
-  const __m128i halfTurn = _mm_and_si128(_mm_cmpeq_epi16(d, _mm_set1_epi16(-128)),
-                                         _mm_set1_epi16(0x4000));
-  const __m128i deltas = _mm_add_epi16(_mm_slli_epi16(d, 6), halfTurn);
+  const __m128i deltas = WrapDeltas(d);
   // Every WrapDelta is a multiple of 64, so the quarter is exact.
   const __m128i stepChange = _mm_srai_epi16(_mm_sub_epi16(_mm_srli_si128(deltas, 4), deltas), 2);
   // Lanes: angle × 256 and depth × 256 of TL and their steps, halves
@@ -208,7 +193,7 @@ namespace {
   const __m128i rowStep = _mm_add_epi16(BroadcastSwapped(_mm_srli_si128(deltas, 8)),
                                         Multiples<Adds::kPerHalf>(change));
   for (int r = 0; r < 4; ++r) {
-    CopyTexels(Low64(TexelOffsets(row, row)), texture, pixels);
+    CopyTexels<4>(TexelOffsets(row, row), texture, pixels);
     row = _mm_add_epi16(row, rowStep);
     pixels += 320;
   }
