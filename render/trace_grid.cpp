@@ -106,10 +106,6 @@ void StoreCells(const uint32_t* cells, int count, uint8_t* out) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Four grid rows to a run (41 or 81 rays a row): the lanes run on through
 // the ends of rows, and a run of a multiple of four rays leaves none to the
 // loops' scalar ends.
