@@ -2,8 +2,9 @@
 // four-quadrant arctangent. Their constants and tie rules decide the low
 // bits of every stored angle coordinate, so they are kept exactly.
 //
-// They are inline and free of branches that a compiler cannot turn into
-// selects, so that a loop over many rays can run them in SIMD lanes.
+// They are inline and, but for the reference arctangent's test for the
+// origin, free of branches that a compiler cannot turn into selects, so that
+// a loop over many rays can run them in SIMD lanes.
 #pragma once
 
 #include <cmath>
