@@ -115,21 +115,18 @@ static_assert(kRowsPerRun * 81 <= kMaxRunRays);
 // The camera-space rays of a grid's points, normalised where the tracer
 // normalises them, in runs of kRowsPerRun grid rows: the same in every
 // frame, so worked out once for each grid.
-struct GridRays {
-  int cols = 0;
-  std::vector<RayRun> runs;
-};
+using GridRays = std::vector<RayRun>;
 
 GridRays RaysOfGrid(const TracerConfig& config) {
   const DoubleRounding rounding;  // the same bits on every processor
-  GridRays grid;
-  grid.cols = config.GridCols();
+  GridRays runs;
+  const int cols = config.GridCols();
   for (int first = 0; first < config.GridRows(); first += kRowsPerRun) {
     const int rows = std::min(kRowsPerRun, config.GridRows() - first);
-    RayRun& rays = grid.runs.emplace_back();
-    rays.count = rows * grid.cols;
+    RayRun& rays = runs.emplace_back();
+    rays.count = rows * cols;
     for (int r = 0, k = 0; r < rows; ++r) {
-      for (int j = 0; j < grid.cols; ++j, ++k) {
+      for (int j = 0; j < cols; ++j, ++k) {
         rays.x[k] = j - config.forwardCol;
         rays.y[k] = first + r - config.forwardRow;
         rays.z[k] = 128;
@@ -137,7 +134,7 @@ GridRays RaysOfGrid(const TracerConfig& config) {
     }
     if (config.normaliseRays) NormaliseRays(rays);
   }
-  return grid;
+  return runs;
 }
 
 // The rays of the grid `config` traces, kept from the first frame on for
@@ -159,20 +156,20 @@ void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
   const DoubleRounding rounding;  // the same bits on every processor
   const Camera camera = MakeCamera(config.angleBase, t);
   const uint16_t cellBytes = CellBytes(config.cellFormat);
-  const GridRays& rays = RaysFor(config);
+  const int cols = config.GridCols();
   uint32_t cells[kMaxRunRays];
   int gridRow = 0;
-  for (const RayRun& run : rays.runs) {
+  for (const RayRun& run : RaysFor(config)) {
     TraceRayCells(camera, config.cellFormat, run, cells);
-    // A grid row (at most 81 cells of 4 bytes from i × 256, i ≤ 50) never
-    // runs round the end of the buffer: its bytes are stored in turn,
-    // low byte first.
-    for (int k = 0; k < run.count; k += rays.cols, ++gridRow) {
+    // A grid row (at most 81 cells of 4 bytes from gridRow × 256,
+    // gridRow ≤ 50) never runs round the end of the buffer: its bytes are
+    // stored in turn, low byte first.
+    for (int k = 0; k < run.count; k += cols, ++gridRow) {
       uint8_t* row = &grid[uint16_t(gridRow * 256)];
       if (cellBytes == 2) {
-        StoreCells<2>(cells + k, rays.cols, row);
+        StoreCells<2>(cells + k, cols, row);
       } else {
-        StoreCells<4>(cells + k, rays.cols, row);
+        StoreCells<4>(cells + k, cols, row);
       }
     }
   }
