@@ -12,8 +12,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
+#include "platform/input.h"
+#include "platform/scene.h"
 
 namespace platform {
 
@@ -32,6 +35,9 @@ struct BackendOptions {
   bool waitsForRetrace = false;  // the program calls WaitRefresh before each frame
   DisplayLostHandler displayLost = nullptr;  // null: the display library's own way out
   TerminalGraphics terminalGraphics = TerminalGraphics::Auto;
+  // The program reads typed input events (TakeInput) and shows scenes
+  // (PresentScene) instead of asking whether a key is waiting.
+  bool typedInput = false;
 };
 
 // What the display has noticed since the flight began; nothing is consumed.
@@ -75,6 +81,18 @@ class Backend {
   virtual void Resized() {}
   // The program is ending on a signal (SIGTERM, SIGHUP, SIGQUIT): like Restore.
   virtual void RestoreFromSignal() {}
+
+  // For a program that composes its own pictures (the explorer) rather than
+  // drawing into the virtual display; the five programs never call these.
+  // Shows `scene`'s picture as large as fits at its aspect (each 200 lines
+  // shown as 240, as the programs' frames are), its text over it.
+  virtual void PresentScene(const Scene& /*scene*/) {}
+  // Appends every input event that has arrived since the last call; returns
+  // at once.
+  virtual void TakeInput(std::vector<InputEvent>* /*events*/) {}
+  // Returns when an input event is waiting, after `timeoutMs` milliseconds,
+  // or early when a signal arrives; uses no processor time meanwhile.
+  virtual void WaitInput(int /*timeoutMs*/) {}
 };
 
 // Opens the backend asked for. Auto picks a window when one can be opened,

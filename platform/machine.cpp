@@ -267,6 +267,14 @@ bool EndRequested() {
   return g_break || events.closeRequested;
 }
 
+void PresentScene(const Scene& scene) { Current().PresentScene(scene); }
+
+void TakeInput(std::vector<InputEvent>* events) { Current().TakeInput(events); }
+
+void WaitInput(int timeoutMs) {
+  if (!g_break) Current().WaitInput(timeoutMs);
+}
+
 bool BreakPending() { return g_break; }
 
 void DiscardKeys() { Current().DiscardKeys(); }

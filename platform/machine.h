@@ -67,6 +67,18 @@ bool KeyWaiting();
 // what ends a flight that does not consult the keyboard. The display's events
 // are handled here too.
 bool EndRequested();
+// A program that composes its own pictures (BackendOptions::typedInput)
+// enters the graphics mode as the others do, then shows scenes and reads
+// typed input instead of completing frames and asking for a key.
+// Shows `scene` on the display.
+void PresentScene(const Scene& scene);
+// Appends the input events that have arrived since the last call. A
+// keyboard break is not one of them: it is BreakPending.
+void TakeInput(std::vector<InputEvent>* events);
+// Returns when an input event is waiting, after `timeoutMs` milliseconds, or
+// early on a keyboard break or another signal; idle meanwhile.
+void WaitInput(int timeoutMs);
+
 // True once a keyboard break (SIGINT) has been requested.
 bool BreakPending();
 // Throws away every waiting key.
