@@ -9,14 +9,10 @@
 
 #include "render/double_rounding.h"
 #include "render/fill_block_4x4.h"
-#include "render/fill_block_4x4_rows.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
-#include "render/fill_block_shuffle.h"
-#include "render/fill_block_sse2.h"
-#include "render/fill_block_swizzle.h"
-#include "render/fill_block_window.h"
-#include "render/frame_pass_portable.h"
+#include "render/passes/blocks_sse2.h"
+#include "render/passes/choose.h"
 #include "render/ray_cells.h"
 #include "render/tracer_config.h"
 
@@ -39,23 +35,6 @@ constexpr FillBlockAtOffsets kFillPackedSwapped = FillBlockPackedSwapped;
 constexpr FillBlockAtOffsets kFillPacked = FillBlockPacked;
 constexpr FillBlockAtOffsets kFillPackedBorrow = FillBlockPackedBorrow;
 #endif
-
-// The whole-frame pass that draws what `fill` draws: through texture
-// windows in AVX-512 permutes or else through texture tables in AVX2
-// shuffles where this processor has them or in WebAssembly's swizzles, or
-// the SIMD blocks in one loop; without SIMD lanes, the
-// reference blocks in one loop.
-FramePass FramePassFor(const BlockInterpolator& fill) {
-#if defined(TUNNEL_FILL_BLOCK_SSE2)
-  if (const FramePass pass = WindowPassFor(fill)) return pass;
-  if (const FramePass pass = ShufflePassFor(fill)) return pass;
-  if (const FramePass pass = SwizzlePassFor(fill)) return pass;
-  if (const FramePass pass = RowPass4x4For(fill)) return pass;
-  return FramePassSse2(fill);
-#else
-  return PortablePassFor(fill);
-#endif
-}
 
 }  // namespace
 

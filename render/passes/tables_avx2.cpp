@@ -1,8 +1,8 @@
-#include "render/fill_block_shuffle.h"
+#include "render/passes/tables_avx2.h"
 
 #include <variant>
 
-#include "render/fill_block_sse2.h"
+#include "render/passes/blocks_sse2.h"
 
 // GCC on x86-64: the lanes are enabled for the pass alone, and the processor
 // is asked at run time whether it has them.
@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
-#include "render/block_steps.h"
-#include "render/texture_tables.h"
+#include "render/passes/block_steps.h"
+#include "render/passes/texture_tables.h"
 
 namespace render {
 

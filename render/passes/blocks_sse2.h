@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "render/block_interpolator.h"
-#include "render/block_steps.h"
+#include "render/passes/block_steps.h"
 #include "screen/seg_buffer.h"
 
 namespace render {

@@ -1,6 +1,6 @@
-#include "render/fill_block_swizzle.h"
+#include "render/passes/tables_wasm.h"
 
-#include "render/fill_block_sse2.h"
+#include "render/passes/blocks_sse2.h"
 
 #if defined(TUNNEL_FILL_BLOCK_SSE2) && defined(__wasm_simd128__)
 
@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <variant>
 
-#include "render/block_steps.h"
-#include "render/texture_tables.h"
+#include "render/passes/block_steps.h"
+#include "render/passes/texture_tables.h"
 
 namespace render {
 

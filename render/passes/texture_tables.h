@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "render/block_reach.h"
+#include "render/passes/block_reach.h"
 
 namespace render {
 

@@ -3,7 +3,7 @@
 //
 // Most blocks read texels of one or two texture rows, a few texels apart.
 // The pass bounds the rows and columns a block's coordinates reach
-// (render/block_reach.h), loads that window as up to four tables of 16
+// (render/passes/block_reach.h), loads that window as up to four tables of 16
 // consecutive texels of a row, each in both halves of a register, and looks
 // all 64 pixels up in them with byte shuffles, blending the tables' results
 // by each pixel's table. A block whose texels fit no such window, or run

@@ -1,8 +1,8 @@
-#include "render/fill_block_window.h"
+#include "render/passes/windows_avx512.h"
 
 #include <variant>
 
-#include "render/fill_block_sse2.h"
+#include "render/passes/blocks_sse2.h"
 
 // GCC on x86-64: the lanes are enabled for the pass alone, and the processor
 // is asked at run time whether it has them.
@@ -25,8 +25,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "render/block_reach.h"
-#include "render/block_steps.h"
+#include "render/passes/block_reach.h"
+#include "render/passes/block_steps.h"
 
 namespace render {
 

@@ -1,4 +1,4 @@
-#include "render/fill_block_sse2.h"
+#include "render/passes/blocks_sse2.h"
 
 #if defined(TUNNEL_FILL_BLOCK_SSE2)
 
@@ -9,7 +9,7 @@
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
-#include "render/lanes_sse2.h"
+#include "render/passes/lanes_sse2.h"
 
 namespace render {
 

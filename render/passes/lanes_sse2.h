@@ -1,5 +1,5 @@
 // Small SSE2 lane helpers that the block passes in SSE2 lanes share
-// (render/fill_block_sse2.cpp, render/fill_block_4x4_rows.cpp). Included
+// (render/passes/blocks_sse2.cpp, render/passes/rows_4x4_sse2.cpp). Included
 // only where those lanes exist (TUNNEL_FILL_BLOCK_SSE2).
 #pragma once
 

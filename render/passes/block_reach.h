@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "render/block_steps.h"
 #include "render/fixed_point.h"
+#include "render/passes/block_steps.h"
 
 namespace render {
 

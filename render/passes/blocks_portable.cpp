@@ -1,12 +1,12 @@
-#include "render/frame_pass_portable.h"
+#include "render/passes/blocks_portable.h"
 
 #include <cstdint>
 #include <variant>
 
-#include "render/block_steps.h"
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
+#include "render/passes/block_steps.h"
 #include "render/separate_axes.h"
 
 namespace render {

@@ -1,6 +1,6 @@
-#include "render/fill_block_4x4_rows.h"
+#include "render/passes/rows_4x4_sse2.h"
 
-#include "render/fill_block_sse2.h"
+#include "render/passes/blocks_sse2.h"
 
 #if defined(TUNNEL_FILL_BLOCK_SSE2)
 
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "render/lanes_sse2.h"
+#include "render/passes/lanes_sse2.h"
 
 namespace render {
 
