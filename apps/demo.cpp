@@ -7,6 +7,7 @@
 
 #include "apps/options.h"
 #include "apps/rate.h"
+#include "cpu/simd.h"
 #include "pcx/pcx.h"
 #include "platform/machine.h"
 #include "platform/outputs/recording.h"
@@ -61,6 +62,10 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
       return kExitUsage;
     case Command::Fly:
       break;
+  }
+  if (const auto problem = cpu::SimdCapProblem()) {
+    platform::Notice(*problem);
+    return kExitUsage;
   }
   TextureChoice texture;
   if (!options.texture.empty() && !ChooseTexture(options.texture, &texture, &message)) {

@@ -3,11 +3,16 @@
 // kFrameCount successive frame times; Fill draws from the grid of one of them.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/bench_frames.h"
+#include "cpu/simd.h"
+#include "render/passes/choose.h"
 #include "render/trace_grid.h"
+#include "render/tracer_config.h"
 
 namespace {
 
@@ -59,8 +64,18 @@ const TracerConfig* const kConfigs[] = {&render::kTunnel1Tracer, &render::kTunne
                                         &render::kTunnel3Tracer, &render::kTunnel4Tracer,
                                         &render::kTunnel5Tracer};
 
-// Registered in the order Frame, Trace, Fill for tunnel1 .. tunnel5.
+// Registered in the order Frame, Trace, Fill for tunnel1 .. tunnel5; the
+// context names the cap and the block pass each program's figures measure.
 const bool kRegistered = [] {
+  if (const auto problem = cpu::SimdCapProblem()) {
+    std::fprintf(stderr, "%s\n", problem->c_str());
+    std::exit(2);
+  }
+  benchmark::AddCustomContext("TUNNEL_SIMD cap", cpu::SimdName(cpu::SimdCap()));
+  for (int k = 0; k < 5; ++k) {
+    benchmark::AddCustomContext("block pass tunnel" + std::to_string(k + 1),
+                                render::PassFor(kConfigs[k]->fillBlock, cpu::SimdCap()).name);
+  }
   using Run = void (*)(benchmark::State&, const TracerConfig*);
   const struct {
     const char* kind;

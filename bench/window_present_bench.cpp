@@ -65,4 +65,11 @@ void Present(benchmark::State& state) {
 }
 BENCHMARK(Present)->Name("Window/Present")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The lanes Window/ConvertFrame measures, as TUNNEL_SIMD caps them.
+const bool kContext = [] {
+  benchmark::AddCustomContext("window colour conversion",
+                              encode::LanesName(encode::ChosenLanes()));
+  return true;
+}();
+
 }  // namespace

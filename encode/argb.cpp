@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "cpu/simd.h"
+
 namespace encode {
 
 ColourLookup BuildColourLookup(const ColourTable& colours, PixelLayout layout) {
@@ -173,17 +175,40 @@ namespace encode {
 
 namespace {
 
-ConvertFrameFunction WidestConversion() {
-  for (const ConvertLanes lanes : {ConvertLanes::kAvx512Vbmi, ConvertLanes::kAvx2}) {
-    if (const ConvertFrameFunction convert = ConvertFrameIn(lanes)) return convert;
+// The widest lanes this processor has and TUNNEL_SIMD allows.
+ConvertLanes WidestLanes() {
+  const struct {
+    ConvertLanes lanes;
+    cpu::Simd level;
+  } kWidestFirst[] = {{ConvertLanes::kAvx512Vbmi, cpu::Simd::kAvx512},
+                      {ConvertLanes::kAvx2, cpu::Simd::kAvx2}};
+  for (const auto& choice : kWidestFirst) {
+    if (cpu::SimdAllowed(choice.level) && ConvertFrameIn(choice.lanes)) return choice.lanes;
   }
-  return ConvertFrameIn(ConvertLanes::kPixelByPixel);
+  return ConvertLanes::kPixelByPixel;
 }
 
 }  // namespace
 
+ConvertLanes ChosenLanes() {
+  static const ConvertLanes kLanes = WidestLanes();
+  return kLanes;
+}
+
+const char* LanesName(ConvertLanes lanes) {
+  switch (lanes) {
+    case ConvertLanes::kPixelByPixel:
+      return "pixel by pixel";
+    case ConvertLanes::kAvx2:
+      return "AVX2";
+    case ConvertLanes::kAvx512Vbmi:
+      return "AVX-512 VBMI";
+  }
+  return "pixel by pixel";
+}
+
 void ConvertFrame(const uint8_t* indices, const ColourLookup& lookup, void* pixels, int pitch) {
-  static const ConvertFrameFunction kConvert = WidestConversion();
+  static const ConvertFrameFunction kConvert = ConvertFrameIn(ChosenLanes());
   kConvert(indices, lookup, pixels, pitch);
 }
 

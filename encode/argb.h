@@ -30,12 +30,19 @@ void ConvertFrame(const uint8_t* indices, const ColourLookup& lookup, void* pixe
 // The ways ConvertFrame can run, each writing the same pixels: entry by
 // entry, eight entries to a 32-byte store (AVX2), or 64 pixels at a time
 // through the lookup's byte planes (AVX-512 byte permutes). ConvertFrame
-// takes the last this processor has.
+// takes ChosenLanes().
 enum class ConvertLanes { kPixelByPixel, kAvx2, kAvx512Vbmi };
 using ConvertFrameFunction = void (*)(const uint8_t* indices, const ColourLookup& lookup,
                                       void* pixels, int pitch);
 
 // The conversion in `lanes`, or nullptr where this build or processor lacks them.
 ConvertFrameFunction ConvertFrameIn(ConvertLanes lanes);
+
+// The last of the lanes that this processor has and TUNNEL_SIMD allows
+// (cpu/simd.h), chosen at the first call.
+ConvertLanes ChosenLanes();
+
+// The lanes' name, as the benchmark's context gives it.
+const char* LanesName(ConvertLanes lanes);
 
 }  // namespace encode

@@ -6,15 +6,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 #include <vector>
 
+#include "cpu/simd.h"
 #include "render/block_interpolator.h"
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/passes/blocks_portable.h"
 #include "render/passes/blocks_sse2.h"
+#include "render/passes/choose.h"
 #include "render/passes/rows_4x4_sse2.h"
 #include "render/passes/tables_avx2.h"
 #include "render/passes/tables_wasm.h"
@@ -142,19 +145,16 @@ TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
 }
 
 // The whole-frame passes this processor can draw `fast`'s blocks with: the
-// SIMD blocks in one loop, and the texture windows where it has their lanes.
-// DrawBlocks picks one; each is checked here whichever it picks.
-struct NamedPass {
-  const char* name;
-  FramePass pass;
-};
+// SIMD blocks in one loop, and the texture windows, tables and rows where
+// it has their lanes. DrawBlocks picks one; each is checked here whichever
+// it picks.
 std::vector<NamedPass> PassesFor(const Pair& p) {
   std::vector<NamedPass> passes;
-  if (const FramePass pass = FramePassSse2(p.fast)) passes.push_back({"SIMD blocks", pass});
-  if (const FramePass pass = WindowPassFor(p.fast)) passes.push_back({"texture windows", pass});
-  if (const FramePass pass = ShufflePassFor(p.fast)) passes.push_back({"texture tables", pass});
-  if (const FramePass pass = SwizzlePassFor(p.fast)) passes.push_back({"swizzled tables", pass});
-  if (const FramePass pass = RowPass4x4For(p.fast)) passes.push_back({"rows of blocks", pass});
+  if (const FramePass pass = FramePassSse2(p.fast)) passes.push_back({pass, "SIMD blocks"});
+  if (const FramePass pass = WindowPassFor(p.fast)) passes.push_back({pass, "texture windows"});
+  if (const FramePass pass = ShufflePassFor(p.fast)) passes.push_back({pass, "texture tables"});
+  if (const FramePass pass = SwizzlePassFor(p.fast)) passes.push_back({pass, "swizzled tables"});
+  if (const FramePass pass = RowPass4x4For(p.fast)) passes.push_back({pass, "rows of blocks"});
   return passes;
 }
 
@@ -175,7 +175,7 @@ TEST(RenderFastFillTest, FramesEqualTheReferenceOverAFlight) {
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " frame " << n;
       for (const NamedPass& pass : PassesFor(p)) {
         std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
-        pass.pass(fast.Texture(), fast.Grid(), fast.Frame());
+        pass.draw(fast.Texture(), fast.Grid(), fast.Frame());
         ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << pass.name << " frame " << n;
       }
     }
@@ -216,7 +216,7 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " grid " << n;
       for (const NamedPass& pass : PassesFor(p)) {
         std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
-        pass.pass(fast.Texture(), fast.Grid(), fast.Frame());
+        pass.draw(fast.Texture(), fast.Grid(), fast.Frame());
         ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << pass.name << " grid " << n;
       }
     }
@@ -253,6 +253,42 @@ TEST(RenderFastFillTest, PortablePassEqualsTheReferenceOverAFlight) {
       ASSERT_EQ(portable, reference) << "tunnel" << (&c - cases) + 1 << " frame " << n;
     }
   }
+}
+
+// Under each TUNNEL_SIMD cap, the pass taken for every program uses no wider
+// lanes than the cap allows and draws the reference's frame.
+TEST(RenderFastFillTest, TheCapLimitsThePassAndKeepsThePixels) {
+  using cpu::Simd;
+  const struct {
+    Simd cap;
+    std::vector<std::string> refused;  // words no chosen pass's name may hold
+  } cases[] = {{Simd::kAvx512, {}},
+               {Simd::kAvx2, {"AVX-512"}},
+               {Simd::kSse2, {"AVX-512", "AVX2"}},
+               {Simd::kNone, {"AVX-512", "AVX2", "SSE2", "SIMD"}}};
+  Buffers fast, reference;
+  for (uint8_t& t : fast.texture) t = RandomByte();
+  reference.texture = fast.texture;
+  for (const auto& c : cases) {
+    for (const Pair& p : kPairs) {
+      const NamedPass chosen = PassFor(p.fast, c.cap);
+      ASSERT_NE(chosen.draw, nullptr) << p.name << " cap " << cpu::SimdName(c.cap);
+      for (const std::string& word : c.refused) {
+        EXPECT_EQ(std::string(chosen.name).find(word), std::string::npos)
+            << p.name << " cap " << cpu::SimdName(c.cap) << ": " << chosen.name;
+      }
+      TracerConfig referenceConfig = *p.config;
+      referenceConfig.fillBlock = p.reference;
+      TraceCells(7.5, *p.config, fast.Grid());
+      reference.grid = fast.grid;
+      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
+      chosen.draw(fast.Texture(), fast.Grid(), fast.Frame());
+      ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << chosen.name;
+    }
+  }
+  EXPECT_STREQ(PassFor(kPairs[0].fast, Simd::kNone).name, "portable blocks");
+  EXPECT_STREQ(PassFor(kPairs[1].fast, Simd::kSse2).name, "rows of 4x4 blocks (SSE2)");
 }
 
 #else

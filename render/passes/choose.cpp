@@ -7,22 +7,73 @@
 #include "render/passes/tables_wasm.h"
 #include "render/passes/windows_avx512.h"
 
+#if defined(TUNNEL_FILL_BLOCK_SSE2)
+#include <variant>
+
+#include "render/fill_block_4x4.h"
+#include "render/fill_block_8x8.h"
+#include "render/fill_block_packed.h"
+#endif
+
 namespace render {
 
-// Through texture windows in AVX-512 permutes or else through texture tables
-// in AVX2 shuffles where this processor has them or in WebAssembly's
-// swizzles, or the SIMD blocks in one loop; without SIMD lanes, the
-// reference blocks in one loop.
-FramePass FramePassFor(const BlockInterpolator& fill) {
+namespace {
+
 #if defined(TUNNEL_FILL_BLOCK_SSE2)
-  if (const FramePass pass = WindowPassFor(fill)) return pass;
-  if (const FramePass pass = ShufflePassFor(fill)) return pass;
-  if (const FramePass pass = SwizzlePassFor(fill)) return pass;
-  if (const FramePass pass = RowPass4x4For(fill)) return pass;
-  return FramePassSse2(fill);
+// The reference interpolator that draws the pixels of `fill`: itself, or the
+// counterpart of an interpolator in SSE2 lanes.
+BlockInterpolator ReferenceOf(const BlockInterpolator& fill) {
+  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
+    if (*f == FillBlock8x8Sse2) return FillBlock8x8;
+    if (*f == FillBlock4x4Sse2) return FillBlock4x4;
+    return fill;
+  }
+  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
+  if (f == FillBlockPackedSwappedSse2) return FillBlockPackedSwapped;
+  if (f == FillBlockPackedSse2) return FillBlockPacked;
+  if (f == FillBlockPackedBorrowSse2) return FillBlockPackedBorrow;
+  return fill;
+}
 #else
-  return PortablePassFor(fill);
+const BlockInterpolator& ReferenceOf(const BlockInterpolator& fill) { return fill; }
 #endif
+
+}  // namespace
+
+// Widest first: texture windows in AVX-512 permutes, texture tables in AVX2
+// shuffles or in WebAssembly's swizzles, rows of 4 × 4 blocks, the SIMD
+// blocks in one loop; with no SIMD lanes (built or allowed), the reference
+// blocks in one loop.
+NamedPass PassFor(const BlockInterpolator& fill, cpu::Simd cap) {
+  using cpu::Simd;
+#if defined(TUNNEL_FILL_BLOCK_SSE2)
+  const struct {
+    Simd level;
+    const char* name;
+    FramePass (*passFor)(const BlockInterpolator&);
+  } kWidestFirst[] = {
+      {Simd::kAvx512, "texture windows (AVX-512 VBMI)", WindowPassFor},
+      {Simd::kAvx2, "texture tables (AVX2)", ShufflePassFor},
+      {Simd::kSse2, "texture tables (WebAssembly SIMD)", SwizzlePassFor},
+      {Simd::kSse2, "rows of 4x4 blocks (SSE2)", RowPass4x4For},
+      {Simd::kSse2, "SIMD blocks (SSE2)", FramePassSse2},
+  };
+  if (cap >= Simd::kSse2) {
+    for (const auto& pass : kWidestFirst) {
+      if (pass.level > cap) continue;
+      if (const FramePass draw = pass.passFor(fill)) return {draw, pass.name};
+    }
+    return {};
+  }
+#else
+  (void)cap;
+#endif
+  if (const FramePass draw = PortablePassFor(ReferenceOf(fill))) return {draw, "portable blocks"};
+  return {};
+}
+
+FramePass FramePassFor(const BlockInterpolator& fill) {
+  return PassFor(fill, cpu::SimdCap()).draw;
 }
 
 }  // namespace render

@@ -1,0 +1,90 @@
+// TUNNEL_SIMD: the names it takes, the refusal of any other, and the
+// programs' frames, which no cap may change.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "cpu/simd.h"
+#include "tests/process.h"
+
+namespace {
+
+using cpu::Simd;
+using testing_support::ProgramPath;
+using testing_support::RunProcess;
+
+TEST(SimdCap, NamesAndTheirLevels) {
+  const struct {
+    const char* text;
+    std::optional<Simd> level;
+  } cases[] = {{"avx512", Simd::kAvx512}, {"avx2", Simd::kAvx2}, {"sse2", Simd::kSse2},
+               {"none", Simd::kNone},     {"AVX2", std::nullopt}, {"avx", std::nullopt},
+               {"sse2 ", std::nullopt},   {"", std::nullopt}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(cpu::ParseSimd(c.text), c.level) << '"' << c.text << '"';
+    if (c.level) {
+      EXPECT_STREQ(cpu::SimdName(*c.level), c.text);
+    }
+  }
+}
+
+TEST(SimdCap, OnlyAValueNamingNoLevelIsAProblem) {
+  const struct {
+    const char* value;  // nullptr: unset
+    bool problem;
+  } cases[] = {{nullptr, false}, {"", false}, {"sse2", false}, {"avx3", true}, {"None", true}};
+  for (const auto& c : cases) {
+    if (c.value) {
+      setenv("TUNNEL_SIMD", c.value, 1);
+    } else {
+      unsetenv("TUNNEL_SIMD");
+    }
+    const auto problem = cpu::SimdCapProblem();
+    EXPECT_EQ(problem.has_value(), c.problem) << (c.value ? c.value : "(unset)");
+    if (problem) {
+      EXPECT_NE(problem->find(c.value), std::string::npos) << *problem;
+    }
+  }
+  unsetenv("TUNNEL_SIMD");
+}
+
+TEST(SimdCap, AProgramRefusesAnUnknownCapBeforeAnythingIsDrawn) {
+  const auto result =
+      RunProcess({"/usr/bin/env", "TUNNEL_SIMD=avx3", ProgramPath(1), "--display=none"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("TUNNEL_SIMD=avx3"), std::string::npos) << result.err;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The last frame of a short flight of each program, as a screenshot, under
+// every cap: the same bytes as with none.
+TEST(SimdCap, EveryCapDrawsTheSameFrames) {
+  for (int program = 1; program <= 5; ++program) {
+    std::string first;
+    for (const char* cap : {"avx512", "avx2", "sse2", "none"}) {
+      const std::string path = testing::TempDir() + "cap-" + cap + ".png";
+      const auto result =
+          RunProcess({"/usr/bin/env", std::string("TUNNEL_SIMD=") + cap, ProgramPath(program),
+                      "--display=none", "--frames=5", "--screenshot=" + path});
+      ASSERT_EQ(result.exitCode, 0) << "tunnel" << program << " " << cap << ": " << result.err;
+      const std::string shot = Contents(path);
+      ASSERT_FALSE(shot.empty()) << path;
+      if (first.empty()) {
+        first = shot;
+      } else {
+        EXPECT_EQ(shot, first) << "tunnel" << program << " under TUNNEL_SIMD=" << cap;
+      }
+    }
+  }
+}
+
+}  // namespace
