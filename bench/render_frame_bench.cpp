@@ -11,6 +11,7 @@
 #include "bench/bench_frames.h"
 #include "cpu/simd.h"
 #include "render/passes/choose.h"
+#include "render/ray_cells.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
 
@@ -72,6 +73,7 @@ const bool kRegistered = [] {
     std::exit(2);
   }
   benchmark::AddCustomContext("TUNNEL_SIMD cap", cpu::SimdName(cpu::SimdCap()));
+  benchmark::AddCustomContext("grid pass loops", render::ChosenRayLoops());
   for (int k = 0; k < 5; ++k) {
     benchmark::AddCustomContext("block pass tunnel" + std::to_string(k + 1),
                                 render::PassFor(kConfigs[k]->fillBlock, cpu::SimdCap()).name);

@@ -107,25 +107,7 @@ template <CellFormat kFormat>
   }
 }
 
-}  // namespace
-
-// On x86-64 these loops are built three times, for the baseline instruction
-// set (two lanes of doubles), AVX2 (four) and AVX-512 (eight), the one this
-// processor runs being picked when the program is loaded. All do the same
-// IEEE operations in the same order (no fused multiply-add), so their
-// results are the same bit for bit. (Picking a
-// clone at load time needs an ELF system's indirect functions. Built by
-// clang 14, the program ran these loops' AVX-512 instructions on a processor
-// without them, so clang builds the baseline loops only.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && \
-    !defined(TUNNEL_PORTABLE_RENDER)
-#define TUNNEL_SIMD_CLONES [[gnu::target_clones("avx512f", "avx2", "default")]]
-#else
-#define TUNNEL_SIMD_CLONES
-#endif
-
-TUNNEL_SIMD_CLONES
-void NormaliseRays(RayRun& rays) {
+[[gnu::always_inline]] inline void NormaliseIn(RayRun& rays) {
   for (int k = 0; k < rays.count; ++k) {
     const double x = rays.x[k], y = rays.y[k], z = rays.z[k];
     const double length = std::sqrt((x * x + y * y) + z * z);
@@ -135,13 +117,83 @@ void NormaliseRays(RayRun& rays) {
   }
 }
 
-TUNNEL_SIMD_CLONES
-void TraceRayCells(const Camera& camera, CellFormat format, const RayRun& rays, uint32_t* cells) {
+[[gnu::always_inline]] inline void TraceIn(const Camera& camera, CellFormat format,
+                                           const RayRun& rays, uint32_t* cells) {
   switch (format) {
     case CellFormat::kAngleLow: return TraceRunAs<CellFormat::kAngleLow>(camera, rays, cells);
     case CellFormat::kDepthLow: return TraceRunAs<CellFormat::kDepthLow>(camera, rays, cells);
     case CellFormat::kBytes: return TraceRunAs<CellFormat::kBytes>(camera, rays, cells);
   }
+}
+
+void NormaliseBaseline(RayRun& rays) { NormaliseIn(rays); }
+void TraceBaseline(const Camera& camera, CellFormat format, const RayRun& rays, uint32_t* cells) {
+  TraceIn(camera, format, rays, cells);
+}
+
+// On x86-64 these loops are built three times, for the baseline instruction
+// set (two lanes of doubles), AVX2 (four) and AVX-512 (eight), the one this
+// processor runs and TUNNEL_SIMD allows being picked at the first call. All
+// do the same IEEE operations in the same order (no fused multiply-add), so
+// their results are the same bit for bit. (Built by clang 14 as clones
+// picked at load time, the program ran these loops' AVX-512 instructions on
+// a processor without them, so clang builds the baseline loops only.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && \
+    !defined(TUNNEL_PORTABLE_RENDER)
+#define TUNNEL_RAY_LANES 1
+
+[[gnu::target("avx2")]] void NormaliseAvx2(RayRun& rays) { NormaliseIn(rays); }
+[[gnu::target("avx2")]] void TraceAvx2(const Camera& camera, CellFormat format,
+                                       const RayRun& rays, uint32_t* cells) {
+  TraceIn(camera, format, rays, cells);
+}
+[[gnu::target("avx512f")]] void NormaliseAvx512(RayRun& rays) { NormaliseIn(rays); }
+[[gnu::target("avx512f")]] void TraceAvx512(const Camera& camera, CellFormat format,
+                                            const RayRun& rays, uint32_t* cells) {
+  TraceIn(camera, format, rays, cells);
+}
+#endif
+
+constexpr RayLoops kBaseline{"baseline", cpu::Simd::kNone, NormaliseBaseline, TraceBaseline};
+
+std::vector<RayLoops> LoopsOfThisProcessor() {
+  std::vector<RayLoops> loops;
+#if defined(TUNNEL_RAY_LANES)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) {
+    loops.push_back({"AVX-512", cpu::Simd::kAvx512, NormaliseAvx512, TraceAvx512});
+  }
+  if (__builtin_cpu_supports("avx2")) {
+    loops.push_back({"AVX2", cpu::Simd::kAvx2, NormaliseAvx2, TraceAvx2});
+  }
+#endif
+  loops.push_back(kBaseline);
+  return loops;
+}
+
+const RayLoops& Chosen() {
+  static const RayLoops kChosen = [] {
+    for (const RayLoops& loops : RayLoopsHere()) {
+      if (cpu::SimdAllowed(loops.level)) return loops;
+    }
+    return kBaseline;
+  }();
+  return kChosen;
+}
+
+}  // namespace
+
+const std::vector<RayLoops>& RayLoopsHere() {
+  static const std::vector<RayLoops> kLoops = LoopsOfThisProcessor();
+  return kLoops;
+}
+
+const char* ChosenRayLoops() { return Chosen().name; }
+
+void NormaliseRays(RayRun& rays) { Chosen().normalise(rays); }
+
+void TraceRayCells(const Camera& camera, CellFormat format, const RayRun& rays, uint32_t* cells) {
+  Chosen().trace(camera, format, rays, cells);
 }
 
 }  // namespace render

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "cpu/simd.h"
 #include "render/camera.h"
 #include "render/grid_cell.h"
 
@@ -25,5 +27,22 @@ void NormaliseRays(RayRun& rays);
 // cells[k] = EncodeCell(format, TraceRay(camera, x[k], y[k], z[k])) for every
 // ray k of `rays`, bit for bit.
 void TraceRayCells(const Camera& camera, CellFormat format, const RayRun& rays, uint32_t* cells);
+
+// One build of the two loops above, for an instruction set; each gives the
+// same bits.
+struct RayLoops {
+  const char* name;
+  cpu::Simd level;
+  void (*normalise)(RayRun& rays);
+  void (*trace)(const Camera& camera, CellFormat format, const RayRun& rays, uint32_t* cells);
+};
+
+// The builds this processor can run, widest first; the baseline, last, is
+// always there.
+const std::vector<RayLoops>& RayLoopsHere();
+
+// The name of the build NormaliseRays and TraceRayCells take: the first of
+// RayLoopsHere() that TUNNEL_SIMD (cpu/simd.h) allows.
+const char* ChosenRayLoops();
 
 }  // namespace render

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "apps/deliverable.h"
@@ -125,8 +126,9 @@ TEST(RenderFastTraceTest, GridCellsEqualTheReferenceAtExtremeTimes) {
   }
 }
 
-// Rays of any direction, cameras of any angle: each cell as TraceRay and
-// EncodeCell give it.
+// Rays of any direction, cameras of any angle, in every build of the loops
+// this processor runs: each cell as TraceRay and EncodeCell give it, each
+// normalised ray as the baseline's.
 TEST(RenderFastTraceTest, RunsOfAnyRaysEqualTheReference) {
   uint32_t seed = 2024;
   const auto uniform = [&seed](double lo, double hi) {
@@ -145,11 +147,24 @@ TEST(RenderFastTraceTest, RunsOfAnyRaysEqualTheReference) {
       rays.z[k] = uniform(-200, 200);
     }
     if (run % 7 == 0) rays.x[0] = rays.y[0] = 0, rays.z[0] = 1;  // along the camera's axis
-    for (CellFormat format : {CellFormat::kAngleLow, CellFormat::kDepthLow, CellFormat::kBytes}) {
-      TraceRayCells(camera, format, rays, cells);
+    RayRun baselineNormal = rays;
+    RayLoopsHere().back().normalise(baselineNormal);
+    for (const RayLoops& loops : RayLoopsHere()) {
+      RayRun normal = rays;
+      loops.normalise(normal);
       for (int k = 0; k < rays.count; ++k) {
-        ASSERT_EQ(cells[k], EncodeCell(format, TraceRay(camera, rays.x[k], rays.y[k], rays.z[k])))
-            << "run " << run << " ray " << k;
+        ASSERT_EQ(std::memcmp(&normal.x[k], &baselineNormal.x[k], sizeof(double)), 0);
+        ASSERT_EQ(std::memcmp(&normal.y[k], &baselineNormal.y[k], sizeof(double)), 0);
+        ASSERT_EQ(std::memcmp(&normal.z[k], &baselineNormal.z[k], sizeof(double)), 0)
+            << loops.name << " run " << run << " ray " << k;
+      }
+      for (CellFormat format : {CellFormat::kAngleLow, CellFormat::kDepthLow, CellFormat::kBytes}) {
+        loops.trace(camera, format, rays, cells);
+        for (int k = 0; k < rays.count; ++k) {
+          ASSERT_EQ(cells[k],
+                    EncodeCell(format, TraceRay(camera, rays.x[k], rays.y[k], rays.z[k])))
+              << loops.name << " run " << run << " ray " << k;
+        }
       }
     }
   }
