@@ -185,7 +185,7 @@ int Explorer::Run() {
   // picture a frame at speed 1, so that it ends at the same frame however
   // fast it is drawn.
   const bool counted = options_.frames > 0;
-  const bool paced = options_.display != platform::DisplayChoice::None;
+  const bool paced = !(counted && options_.display == platform::DisplayChoice::None);
   int64_t shown = 0;
   double due = 0;  // frames owed to the clock, below one
   int64_t last = platform::MonotonicNanoseconds();
