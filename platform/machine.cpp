@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/services/console.h"
+#include "platform/services/whole_file.h"
 
 namespace platform {
 namespace {
@@ -273,6 +274,11 @@ void TakeInput(std::vector<InputEvent>* events) { Current().TakeInput(events); }
 
 void WaitInput(int timeoutMs) {
   if (!g_break) Current().WaitInput(timeoutMs);
+}
+
+bool WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
+  SignalHold hold;
+  return WriteWholeFile(path, bytes, reason);
 }
 
 bool BreakPending() { return g_break; }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/compare/figures.h"
+#include "compare/figures.h"
 
 namespace compare {
 namespace {

@@ -10,8 +10,10 @@ foreach(name installed_test texture_option_test pcx_program_test manual_pages_te
       TUNNEL_INSTALL_PREFIX="${CMAKE_INSTALL_PREFIX}"
       TUNNEL_INSTALLED_TEXTURE="${TUNNEL_INSTALLED_TEXTURE}")
     add_dependencies(${name} manual_pages changelog)
-    if(TARGET tunnel-texture)
-      add_dependencies(${name} tunnel-texture)
-    endif()
+    foreach(tool tunnel-texture tunnel-explore)
+      if(TARGET ${tool})
+        add_dependencies(${name} ${tool})
+      endif()
+    endforeach()
   endif()
 endforeach()

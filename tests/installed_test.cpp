@@ -59,7 +59,7 @@ class Installed : public pcx_test::ScratchDir {
 TEST_F(Installed, EveryFileLandsUnderTheDestdirPrefix) {
   for (const char* program :
        {"bin/tunnel1", "bin/tunnel2", "bin/tunnel3", "bin/tunnel4", "bin/tunnel5",
-        "bin/tunnel-texture"}) {
+        "bin/tunnel-texture", "bin/tunnel-explore"}) {
     struct stat info {};
     ASSERT_EQ(stat(InRoot(program).c_str(), &info), 0) << program;
     EXPECT_TRUE(S_ISREG(info.st_mode) && (info.st_mode & 0111) == 0111) << program;
@@ -67,6 +67,7 @@ TEST_F(Installed, EveryFileLandsUnderTheDestdirPrefix) {
   EXPECT_TRUE(pcx_test::ReadFile(InRoot("share/tunnel/texmap.pcx")) ==
               pcx_test::ReadFile(fs::path(TUNNEL_SOURCE_DIR) / "assets" / "texmap.pcx"));
   for (const char* file : {"share/man/man6/tunnel1.6.gz", "share/man/man1/tunnel-texture.1.gz",
+                           "share/man/man1/tunnel-explore.1.gz",
                            "share/doc/tunnel/copyright", "share/doc/tunnel/changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(InRoot(file))) << file;
   }

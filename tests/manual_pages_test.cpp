@@ -58,6 +58,7 @@ TEST(ManualPages, PagesCoverEveryOptionOfTheirHelp) {
   } cases[] = {
       {testing_support::ProgramPath(1), "tunnel1.6"},
       {texture_test::ToolPath("tunnel-texture"), "tunnel-texture.1"},
+      {texture_test::ToolPath("tunnel-explore"), "tunnel-explore.1"},
   };
   for (const auto& c : cases) {
     const auto help = testing_support::RunProcess({c.program, "--help"});

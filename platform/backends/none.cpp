@@ -39,6 +39,11 @@ class NoneBackend final : public Backend {
   void Resume() override { keyboard_.Reapply(); }
   void RestoreFromSignal() override { keyboard_.Restore(); }
 
+  // No input ever arrives here: sleeps out the timeout, or until a signal.
+  void WaitInput(int timeoutMs) override {
+    SleepUntil(MonotonicNanoseconds() + int64_t(timeoutMs) * 1'000'000);
+  }
+
  private:
   StdinKeyboard keyboard_;
 };

@@ -7,13 +7,12 @@
 #include <functional>
 #include <string_view>
 
+#include "draw/rgb_view.h"
 #include "texture/png_reader.h"
 
 namespace compare {
 
-struct Rgb {
-  uint8_t r, g, b;
-};
+using draw::Rgb;
 
 inline constexpr int kGlyphWidth = 5, kGlyphHeight = 7, kGlyphAdvance = 6;
 

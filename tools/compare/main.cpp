@@ -18,7 +18,7 @@
 #include "render/frame_texels.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
-#include "tools/compare/figures.h"
+#include "compare/figures.h"
 #include "tools/compare/flights_gif.h"
 #include "tools/compare/options.h"
 #include "tools/compare/progress.h"

@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "pcx/palette.h"
-#include "tools/compare/figures.h"
+#include "compare/figures.h"
+#include "compare/heat.h"
 #include "tools/compare/font.h"
 #include "texture/png_reader.h"
 
 namespace compare {
-
-// The heat map's full scale: errors of this many texels and more are white.
-inline constexpr double kHeatFullScale = 8;
-
-// The heat map's colour for an error of `texels`: black for none, then dark
-// blue through red and yellow to white at kHeatFullScale, on a square-root
-// scale so that the common small errors stand apart.
-Rgb HeatColour(double texels);
 
 struct SheetRow {
   std::string label;        // the program's name

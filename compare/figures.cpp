@@ -1,4 +1,4 @@
-#include "tools/compare/figures.h"
+#include "compare/figures.h"
 
 #include <algorithm>
 #include <cmath>

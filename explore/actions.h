@@ -1,0 +1,54 @@
+// What a user can do to the explorer's state, and what it does.
+#pragma once
+
+#include <cstdint>
+
+#include "explore/state.h"
+
+namespace explore {
+
+enum class Verb : uint8_t {
+  Pause,        // pause or play
+  StepForward,  // one frame forward, paused
+  StepBack,     // one frame back, paused
+  Slower,       // speed ÷ 1.1
+  Faster,       // speed × 1.1
+  HalfSpeed,
+  DoubleSpeed,
+  NormalSpeed,  // speed 1
+  Seek,         // `amount` frames forward (back when negative)
+  FirstFrame,
+  Program,      // program `amount` (1 … 5), at the same frame
+  Exact,        // the exact trace in place of the program's frame, or back
+  Heat,         // the heat map of the texel error, or back
+  Split,        // the program's frame and the exact trace side by side, or back
+  Grid,
+  Blocks,
+  Osd,
+  Help,
+  Inspector,    // the arrows move the probe (on) or time (off)
+  MoveProbe,    // the probe `x`, `y` pixels over
+  Point,        // the pointer is over pixel (`x`, `y`)
+  Leave,        // the pointer left the picture
+  Pin,          // pin pixel (`x`, `y`), or unpin it when it is the pinned one
+  Advance,      // the clock says `amount` frames have passed while playing
+  Save,         // write what is shown into a file (the program does; the state is unchanged)
+  Quit,         // end the program (the program does; the state is unchanged)
+  Unknown,      // a key with no action: the note says where the keys are
+};
+
+struct Action {
+  Verb verb = Verb::Unknown;
+  int64_t amount = 0;
+  int x = 0, y = 0;
+  bool operator==(const Action&) const = default;
+};
+
+// The state after `action`. Frames stay within 1 … kLastFrame, speeds within
+// kSlowest … kFastest, pixels within the picture; the note is cleared by
+// every action but Advance, Point and Leave (which are no user's request).
+State Apply(State state, const Action& action);
+
+inline constexpr const char* kUnknownKeyNote = "? for keys";
+
+}  // namespace explore

@@ -1,0 +1,69 @@
+// The explorer's pictures, composed on buffers: the program's frame for a
+// frame number's time, the exact trace of the same frame and the heat map of
+// the texel error between them, with the ray grid and the block edges laid
+// over them as the state asks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "compare/figures.h"
+#include "explore/state.h"
+#include "pcx/palette.h"
+#include "render/frame_texels.h"
+#include "screen/seg_buffer.h"
+
+namespace render {
+struct TracerConfig;
+}
+
+namespace explore {
+
+// What one frame's pictures are made from. Large (about 600 KB): allocate it.
+struct FrameTraces {
+  std::array<uint8_t, kSegBytes> grid{}, frame{};  // the program's buffers: its frame in frame[0 … 63999]
+  std::array<uint8_t, kSegBytes> scratchGrid{}, scratchFrame{};
+  std::array<uint8_t, 64000> exactFrame{};   // the exact trace's colour indices
+  render::TexelOffsets drawn{}, exact{};      // the texel each pixel shows, in the frame and in the trace
+  compare::ErrorMap errors{};                 // their distance at each pixel, once measured
+};
+
+// The program's frame for time `t`, drawn as the program draws it (into
+// `traces.frame`).
+void TraceProgram(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces);
+
+// The texels of the program's frame and of the exact trace for time `t`, and
+// the exact trace's frame (what the comparison tool draws).
+void TraceExact(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces);
+
+// The frame against the exact trace (TraceProgram and TraceExact done), its
+// error map kept in `traces.errors`.
+struct FrameFigures {
+  std::optional<double> psnrDb;  // none: identical colours
+  double meanTexelError = 0;     // texels
+};
+FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette);
+
+// True when the picture is one of the two frames as it is (the program or
+// exact view, nothing laid over): a picture of colour indices.
+bool ShowsFrameAsIs(const State& state);
+// The colour indices shown when ShowsFrameAsIs: 320 × 200.
+const uint8_t* ShownFrame(const State& state, const FrameTraces& traces);
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows top to bottom
+};
+
+// The picture for `state` from its frame's traces (the exact ones needed
+// unless the view is Program), its colours through `palette` (6-bit
+// components expanded as a screenshot expands them).
+void ComposePicture(const State& state, const FrameTraces& traces, const PaletteTable& palette,
+                    Picture* picture);
+
+// The heat map's colour of each pixel's texel error into `rgb` (320 × 200 × 3).
+void DrawHeat(const render::TexelOffsets& drawn, const render::TexelOffsets& exact, uint8_t* rgb);
+
+}  // namespace explore

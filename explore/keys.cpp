@@ -1,0 +1,150 @@
+#include "explore/keys.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace explore {
+namespace {
+
+namespace k = platform::keys;
+
+constexpr int64_t kFiveSeconds = 5 * 70;  // frames at the programs' 70 a second
+constexpr int64_t kMinute = 60 * 70;
+
+// mpv's default bindings wherever mpv has the action.
+constexpr Binding kBindings[] = {
+    {"Space, p", {' ', 'p'}, 0, Verb::Pause, 0, 0, 0, When::Always, "pause or play"},
+    {".", {'.'}, 0, Verb::StepForward, 0, 0, 0, When::Always, "one frame forward (pauses)"},
+    {",", {','}, 0, Verb::StepBack, 0, 0, 0, When::Always, "one frame back (pauses)"},
+    {"[", {'['}, 0, Verb::Slower, 0, 0, 0, When::Always, "1.1× slower"},
+    {"]", {']'}, 0, Verb::Faster, 0, 0, 0, When::Always, "1.1× faster"},
+    {"{", {'{'}, 0, Verb::HalfSpeed, 0, 0, 0, When::Always, "half the speed"},
+    {"}", {'}'}, 0, Verb::DoubleSpeed, 0, 0, 0, When::Always, "double the speed"},
+    {"Backspace", {k::kBackspace}, 0, Verb::NormalSpeed, 0, 0, 0, When::Always, "speed 1 (70 frames a second)"},
+    {"Left", {k::kLeft}, 0, Verb::Seek, -kFiveSeconds, 0, 0, When::Always, "five seconds back (350 frames)"},
+    {"Right", {k::kRight}, 0, Verb::Seek, kFiveSeconds, 0, 0, When::Always, "five seconds forward"},
+    {"Down", {k::kDown}, 0, Verb::Seek, -kMinute, 0, 0, When::Always, "a minute back (4200 frames)"},
+    {"Up", {k::kUp}, 0, Verb::Seek, kMinute, 0, 0, When::Always, "a minute forward"},
+    {"Home", {k::kHome}, 0, Verb::FirstFrame, 0, 0, 0, When::Always, "frame 1"},
+    {"1 to 5", {'1'}, '5', Verb::Program, 1, 0, 0, When::Always, "tunnel1 to tunnel5, at the same frame"},
+    {"x", {'x'}, 0, Verb::Exact, 0, 0, 0, When::Always, "the exact per-pixel trace, or back"},
+    {"e", {'e'}, 0, Verb::Heat, 0, 0, 0, When::Always, "the texel error as a heat map, or back"},
+    {"v", {'v'}, 0, Verb::Split, 0, 0, 0, When::Always, "the frame and the exact trace side by side"},
+    {"g", {'g'}, 0, Verb::Grid, 0, 0, 0, When::Always, "the ray grid: where the program casts its rays"},
+    {"b", {'b'}, 0, Verb::Blocks, 0, 0, 0, When::Always, "the edges of the blocks it fills"},
+    {"o", {'o'}, 0, Verb::Osd, 0, 0, 0, When::Always, "the on-screen display"},
+    {"?, F1", {'?', k::kF1}, 0, Verb::Help, 0, 0, 0, When::Always, "this help"},
+    {"i", {'i'}, 0, Verb::Inspector, 0, 0, 0, When::Always, "the inspector: the arrows move its pixel"},
+    {"Left", {k::kLeft}, 0, Verb::MoveProbe, 0, -1, 0, When::Inspecting, "with the inspector: its pixel left"},
+    {"Right", {k::kRight}, 0, Verb::MoveProbe, 0, 1, 0, When::Inspecting, "with the inspector: its pixel right"},
+    {"Up", {k::kUp}, 0, Verb::MoveProbe, 0, 0, -1, When::Inspecting, "with the inspector: its pixel up"},
+    {"Down", {k::kDown}, 0, Verb::MoveProbe, 0, 0, 1, When::Inspecting, "with the inspector: its pixel down"},
+    {"click", {kClick}, 0, Verb::Pin, 0, 0, 0, When::Always, "pin the pixel to inspect (again: unpin)"},
+    {"wheel up", {kWheelUp}, 0, Verb::StepForward, 0, 0, 0, When::Always, "one frame forward (pauses)"},
+    {"wheel down", {kWheelDown}, 0, Verb::StepBack, 0, 0, 0, When::Always, "one frame back (pauses)"},
+    {"s", {'s'}, 0, Verb::Save, 0, 0, 0, When::Always, "save what is shown as tunnelP-N.png"},
+    {"q, Esc", {'q', k::kEscape}, 0, Verb::Quit, 0, 0, 0, When::Always, "quit"},
+};
+
+bool Triggers(const Binding& b, KeyCode code) {
+  if (b.through) return code >= b.codes[0] && code <= b.through;
+  return code != 0 && (code == b.codes[0] || code == b.codes[1]);
+}
+
+Action ActionOf(const Binding& b, KeyCode code) {
+  Action action{b.verb, b.amount, b.dx, b.dy};
+  if (b.through) action.amount += code - b.codes[0];
+  return action;
+}
+
+// The binding for `code` in `state`: an Inspecting row first while inspecting.
+const Binding* Find(KeyCode code, const State& state) {
+  if (state.inspector) {
+    for (const Binding& b : kBindings) {
+      if (b.when == When::Inspecting && Triggers(b, code)) return &b;
+    }
+  }
+  for (const Binding& b : kBindings) {
+    if (b.when == When::Always && Triggers(b, code)) return &b;
+  }
+  return nullptr;
+}
+
+std::optional<Action> ActionForCode(KeyCode code, const State& state) {
+  const Binding* b = Find(code, state);
+  return b ? ActionOf(*b, code) : Action{Verb::Unknown};
+}
+
+// Columns of text count characters, not bytes: "×" is one.
+size_t Characters(const std::string& text) {
+  return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// Roff text: hyphens as minus signs where they are code, the multiplication
+// sign by name, a backslash escaped.
+std::string Roff(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "×") == 0) {
+      out += "\\(mu";
+      ++i;
+    } else if (text[i] == '\\') {
+      out += "\\e";
+    } else if (text[i] == '-') {
+      out += "\\-";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::span<const Binding> Bindings() { return kBindings; }
+
+std::optional<Action> ActionFor(const platform::InputEvent& event, const State& state) {
+  using Type = platform::InputEvent::Type;
+  switch (event.type) {
+    case Type::Key:
+      if (event.modifiers & (platform::kCtrl | platform::kAlt)) return Action{Verb::Unknown};
+      return ActionForCode(event.key, state);
+    case Type::PointerMove: return Action{Verb::Point, 0, event.x, event.y};
+    case Type::PointerLeave: return Action{Verb::Leave};
+    case Type::Click: {
+      if (event.button != 1) return std::nullopt;
+      std::optional<Action> action = ActionForCode(kClick, state);
+      action->x = event.x;
+      action->y = event.y;
+      return action;
+    }
+    case Type::Wheel:
+      if (event.wheel == 0) return std::nullopt;
+      return ActionForCode(event.wheel > 0 ? kWheelUp : kWheelDown, state);
+    case Type::Resize: return std::nullopt;
+    case Type::Close: return Action{Verb::Quit};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> HelpLines() {
+  size_t width = 0;
+  for (const Binding& b : kBindings) width = std::max(width, Characters(b.keys));
+  std::vector<std::string> lines;
+  for (const Binding& b : kBindings) {
+    std::string line = b.keys;
+    line.append(width + 2 - Characters(b.keys), ' ');
+    lines.push_back(line + b.help);
+  }
+  return lines;
+}
+
+std::string ManualKeys() {
+  std::string roff;
+  for (const Binding& b : kBindings) {
+    roff += ".TP\n.B " + Roff(b.keys) + "\n" + Roff(b.help) + "\n";
+  }
+  return roff;
+}
+
+}  // namespace explore

@@ -1,0 +1,54 @@
+// What the explorer shows, as a value: which program at which frame, how
+// time moves, the view, the overlays and the text laid over them. Actions
+// change it (Apply); the picture and its text are made from it alone, so a
+// headless run, a test and a display all rebuild the same picture.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace explore {
+
+enum class View : uint8_t {
+  Program,  // the program's frame
+  Exact,    // the exact per-pixel trace of the same frame
+  Heat,     // the texel error of the program's frame against the exact trace
+  Split,    // the program's frame and the exact trace side by side (640 × 200)
+};
+
+inline constexpr int64_t kLastFrame = 100'000'000;  // about 16 days of flight at 70 frames a second
+inline constexpr double kFramesPerSecond = 70;       // the programs' pace at speed 1
+inline constexpr double kSlowest = 0.01, kFastest = 100;  // the speed's bounds, as a video player's
+
+// A pixel of the picture: 0 ≤ x < its width (640 when split), 0 ≤ y < 200.
+struct Pixel {
+  int x = 0, y = 0;
+  bool operator==(const Pixel&) const = default;
+};
+
+struct State {
+  int program = 3;        // 1 … 5: whose frame is shown; the picture's one choice of renderer
+  int64_t frame = 1;      // 1 … kLastFrame: the picture after this many frames of the program's time
+  double speed = 1;       // kSlowest … kFastest, × kFramesPerSecond frames a second while playing
+  bool paused = false;
+  View view = View::Program;
+  bool grid = false;      // the points where the program casts its rays
+  bool blocks = false;    // the edges of the blocks it fills between them
+  bool osd = true;        // the on-screen display: program, frame, speed, figures
+  bool help = false;      // the keys, in a box over the picture
+  bool inspector = false;          // the arrow keys move `probe` rather than time (a terminal's pointer)
+  std::optional<Pixel> probe;      // the pixel described: under the pointer, or moved by the arrows
+  std::optional<Pixel> pinned;     // a clicked pixel, described in place of the probe
+  std::string note;                // a passing message ("? for keys", "saved …"); empty: none
+  bool operator==(const State&) const = default;
+};
+
+// The picture's size for `view`.
+int PictureWidth(View view);
+inline constexpr int kPictureHeight = 200;
+
+// The view's name, as --view spells it and the saved files end.
+const char* ViewName(View view);
+
+}  // namespace explore

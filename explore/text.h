@@ -1,0 +1,42 @@
+// The explorer's text: the on-screen display's lines, the inspector's line
+// for a pixel, and the names of the files it saves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "explore/compose.h"
+#include "explore/state.h"
+
+namespace explore {
+
+// What the on-screen display reports beside the state: measured by the
+// program as it runs.
+struct Readings {
+  double framesShown = 0;               // pictures shown a second, lately
+  double renderUs = 0;                  // the program's frame, drawn in this many microseconds
+  std::optional<FrameFigures> figures;  // this frame against the exact trace
+  std::string texture;                  // which texture is flown, when it is worth saying
+};
+
+// The display's lines for `state`: with the on-screen display on, the
+// program and its trade, the frame, speed and pause, the pictures a second
+// and the render cost, the figures, the view and overlays, and the texture;
+// then the note; then the inspector's line for the pinned (else probed) pixel.
+std::vector<std::string> StatusLines(const State& state, const Readings& readings,
+                                     const FrameTraces& traces);
+
+// The line for frame pixel `pixel` of the picture (either half when split):
+// its position, block and grid cell, the texel the program shows there
+// (angle, depth), the exact one, and their distance. Needs TraceExact.
+std::string InspectorLine(const State& state, const FrameTraces& traces, Pixel pixel);
+
+// The file `s` saves the picture as: tunnelP-N.png for the program view,
+// tunnelP-N-exact.png, -heat.png or -split.png for the others, with -1, -2,
+// … appended before ".png" while `exists` says that name is taken.
+std::string SaveName(const State& state, const std::function<bool(const std::string&)>& exists);
+
+}  // namespace explore

@@ -1,0 +1,14 @@
+# The explorer's tests call its room and run tunnel-explore beside the
+# programs and tunnel-compare.
+foreach(name explore_state_test explore_program_test)
+  if(TARGET ${name})
+    target_link_libraries(${name} PRIVATE tunnel_explore)
+  endif()
+endforeach()
+if(TARGET explore_program_test)
+  target_link_libraries(explore_program_test PRIVATE tunnel_texture_tools)
+  target_compile_definitions(explore_program_test PRIVATE
+    TUNNEL_INSTALLED_TEXTURE="${TUNNEL_INSTALLED_TEXTURE}")
+  add_dependencies(explore_program_test tunnel-explore tunnel-compare tunnel1 tunnel2 tunnel3
+                   tunnel4 tunnel5)
+endif()

@@ -1,0 +1,326 @@
+// tunnel-explore run as a user runs it, headless: its frame N is tunnelN's
+// N-th frame byte for byte, however it is reached; its exact and heat views
+// are tunnel-compare's pictures; its overlays lie where the program's rays
+// and blocks do; bad input is refused before any display opens; a break or
+// a signal leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "encode/png.h"
+#include "explore/compose.h"
+#include "explore/programs.h"
+#include "explore/timeline.h"
+#include "pcx/pcx.h"
+#include "render/shades.h"
+#include "tests/png_file.h"
+#include "tests/texture_test_support.h"
+#include "tools/pcx_writer.h"
+
+namespace {
+
+using namespace texture_test;
+using testing_support::Png;
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::RunProcess;
+
+ProcessResult RunIn(const std::string& tool, const std::vector<std::string>& args, const fs::path& dir) {
+  std::vector<std::string> argv{tool};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ProcessOptions options;
+  options.workingDirectory = dir.string();
+  return RunProcess(argv, options);
+}
+
+ProcessResult Explore(const std::vector<std::string>& args, const fs::path& dir) {
+  return RunIn(ToolPath("tunnel-explore"), args, dir);
+}
+
+// A texture of our own: 32 distinct base colours and texels that change
+// with both coordinates, so that every texel error shows.
+void WriteTexture(const fs::path& path) {
+  texture::Texture t;
+  for (int k = 0; k < texture::kBaseColours; ++k) {
+    t.bases[k] = PaletteEntry{uint8_t(2 * k), uint8_t(63 - 2 * k), uint8_t((k * 23) % 64)};
+  }
+  for (int a = 0; a < 256; ++a) {
+    for (int d = 0; d < 256; ++d) t.texels[a * 256 + d] = uint8_t((a * 7 + d * 3 + (a >> 4) * (d >> 5)) & 255);
+  }
+  WriteBytes(path, texture::EncodePcx(t));
+}
+
+// tunnelN's screenshot after `frames` frames in `dir`.
+Bytes ProgramShot(int n, int64_t frames, const fs::path& dir) {
+  const auto result = RunIn(testing_support::ProgramPath(n),
+                          {"--display=none", "--frames=" + std::to_string(frames), "--screenshot=p.png"}, dir);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  return ReadBytes(dir / "p.png");
+}
+
+// tunnel-explore's --screenshot with `args` in `dir`.
+Bytes ExploreShot(const std::vector<std::string>& args, const fs::path& dir) {
+  std::vector<std::string> all{"--display=none", "--screenshot=e.png"};
+  all.insert(all.end(), args.begin(), args.end());
+  const auto result = Explore(all, dir);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  return ReadBytes(dir / "e.png");
+}
+
+Png ReadPicture(const fs::path& path) {
+  Png png;
+  EXPECT_TRUE(testing_support::ReadPng(path.string(), &png)) << path;
+  return png;
+}
+
+// Frame N as the explorer starts on it, and as it reaches it playing.
+TEST(ExploreProgram, FrameNIsTheProgramsNthFrame) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx");
+  for (int n = 1; n <= 5; ++n) {
+    for (int64_t frame : {1, 97}) {
+      const Bytes program = ProgramShot(n, frame, scratch.dir);
+      const std::string p = "--program=" + std::to_string(n);
+      EXPECT_TRUE(ExploreShot({p, "--frame=" + std::to_string(frame), "--frames=1"}, scratch.dir) ==
+                  program) << "tunnel" << n << " frame " << frame;
+      if (frame > 1) {
+        EXPECT_TRUE(ExploreShot({p, "--frame=" + std::to_string(frame - 40), "--frames=41"},
+                                scratch.dir) == program)
+            << "tunnel" << n << " played to frame " << frame;
+      }
+    }
+  }
+}
+
+// Frame N reached backwards, from beyond a checkpoint and after the other
+// programs drew into the same buffers, is the program's N-th frame.
+TEST(ExploreProgram, FrameNReachedBackwardsIsTheProgramsNthFrame) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx");
+  std::array<uint8_t, kSegBytes> texture{};
+  ASSERT_FALSE(pcx::LoadPcx((scratch.dir / "texmap.pcx").string(), SegBuffer{texture.data()}));
+  render::BuildShades(pcx::Palette);
+  encode::ColourTable colours;
+  for (int i = 0; i < 256; ++i) {
+    const PaletteEntry c = pcx::Palette[i];
+    colours[i] = {uint8_t(c.red & 63), uint8_t(c.green & 63), uint8_t(c.blue & 63)};
+  }
+  constexpr int64_t kFrame = 120;
+  explore::Timeline timeline;
+  auto traces = std::make_unique<explore::FrameTraces>();
+  for (int n = 1; n <= 5; ++n) {
+    for (int64_t f = kFrame + explore::Timeline::kSpacing + 10; f >= kFrame; f -= 97) {
+      explore::TraceProgram(timeline.TimeOf(f), *explore::Program(n % 5 + 1).tracer,
+                            SegBuffer{texture.data()}, *traces);
+    }
+    for (int64_t f = kFrame + 3; f >= kFrame; --f) {
+      explore::TraceProgram(timeline.TimeOf(f), *explore::Program(n).tracer, SegBuffer{texture.data()},
+                            *traces);
+    }
+    EXPECT_TRUE(encode::EncodePng(traces->frame.data(), colours) == ProgramShot(n, kFrame, scratch.dir))
+        << "tunnel" << n;
+  }
+}
+
+// The exact view is tunnel-compare's exact-tunnelN.png, byte for byte; the
+// heat view is the heat map on its sheet; split is the two frames side by side.
+TEST(ExploreProgram, ViewsAreTheComparisonToolsPictures) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx");
+  const auto compared = RunIn(ToolPath("tunnel-compare"), {"--frame=173", "--out=cmp"}, scratch.dir);
+  ASSERT_EQ(compared.exitCode, 0) << compared.err;
+  const Png sheet = ReadPicture(scratch.dir / "cmp" / "compare.png");
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE("tunnel" + std::to_string(n));
+    const std::vector<std::string> at = {"--program=" + std::to_string(n), "--frame=173", "--frames=1"};
+    auto with = [&](const std::string& view) {
+      std::vector<std::string> args = at;
+      args.push_back("--view=" + view);
+      return args;
+    };
+    EXPECT_TRUE(ExploreShot(with("exact"), scratch.dir) ==
+                ReadBytes(scratch.dir / "cmp" / ("exact-tunnel" + std::to_string(n) + ".png")));
+
+    ExploreShot(with("heat"), scratch.dir);
+    const Png heat = ReadPicture(scratch.dir / "e.png");
+    ASSERT_EQ(heat.colourType, PNG_COLOR_TYPE_RGB);
+    ASSERT_EQ(heat.width, 320u);
+    ASSERT_EQ(heat.height, 200u);
+    // The sheet's rows: 44 pixels of title, then per program 20 of label,
+    // the 200 of its pictures and 8 of gap; the heat map is the third
+    // picture, 8 + 2 × (320 + 8) pixels in.
+    const int top = 44 + (n - 1) * 228 + 20, left = 8 + 2 * 328;
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 960; ++x) {
+        differing += heat.pixels[y * 960 + x] != sheet.pixels[(top + y) * sheet.width * 3 + left * 3 + x];
+      }
+    }
+    EXPECT_EQ(differing, 0);
+
+    ExploreShot(with("split"), scratch.dir);
+    const Png split = ReadPicture(scratch.dir / "e.png");
+    ASSERT_EQ(split.width, 640u);
+    const Png frame = ReadPicture(scratch.dir / "cmp" / ("tunnel" + std::to_string(n) + ".png"));
+    const Png exact = ReadPicture(scratch.dir / "cmp" / ("exact-tunnel" + std::to_string(n) + ".png"));
+    differing = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const Png& half = x < 320 ? frame : exact;
+        const png_color c = half.palette[half.pixels[y * 320 + x % 320]];
+        const uint8_t* got = &split.pixels[3 * (y * 640 + x)];
+        differing += got[0] != c.red || got[1] != c.green || got[2] != c.blue;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// The grid's dots lie on the program's grid points, the block edges on its
+// blocks' edges, and nothing else of the frame changes.
+TEST(ExploreProgram, OverlaysLieOnTheProgramsRaysAndBlocks) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx");
+  for (int n : {1, 2}) {
+    SCOPED_TRACE("tunnel" + std::to_string(n));
+    const int block = n == 2 ? 4 : 8;
+    const std::vector<std::string> at = {"--program=" + std::to_string(n), "--frame=99", "--frames=1"};
+    ExploreShot(at, scratch.dir);
+    const Png plain = ReadPicture(scratch.dir / "e.png");
+    std::vector<std::string> args = at;
+    args.push_back("--overlay=grid");
+    ExploreShot(args, scratch.dir);
+    const Png grid = ReadPicture(scratch.dir / "e.png");
+    args.back() = "--overlay=blocks";
+    ExploreShot(args, scratch.dir);
+    const Png blocks = ReadPicture(scratch.dir / "e.png");
+    ASSERT_EQ(grid.colourType, PNG_COLOR_TYPE_RGB);
+    ASSERT_EQ(blocks.colourType, PNG_COLOR_TYPE_RGB);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const png_color c = plain.palette[plain.pixels[y * 320 + x]];
+        const uint8_t* g = &grid.pixels[3 * (y * 320 + x)];
+        const uint8_t* b = &blocks.pixels[3 * (y * 320 + x)];
+        const bool unchanged = g[0] == c.red && g[1] == c.green && g[2] == c.blue;
+        const bool dot = g[0] == 255 && g[1] == 224 && g[2] == 0;
+        if (x % block == 0 && y % block == 0) wrong += !dot;
+        else if (x % block != 0 && y % block != 0) wrong += !unchanged;
+        const bool edge = x % block == 0 || y % block == 0;
+        const bool tinted = b[0] == c.red / 2 && b[1] == (c.green + 190) / 2 && b[2] == (c.blue + 255) / 2;
+        const bool same = b[0] == c.red && b[1] == c.green && b[2] == c.blue;
+        wrong += edge ? !tinted : !same;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
+  Scratch scratch;
+  WriteBytes(scratch.dir / "broken.pcx", Bytes(10, 0xAB));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--program=6"}, "--program must be 1, 2, 3, 4 or 5, not '6'"},
+      {{"--program=0"}, "--program must be"},
+      {{"--frame=0"}, "--frame must be a frame number from 1 to 100000000, not '0'"},
+      {{"--frame=100000001"}, "--frame must be"},
+      {{"--frame=12x"}, "--frame must be"},
+      {{"--view=bogus"}, "--view must be program, exact, heat or split, not 'bogus'"},
+      {{"--overlay=grid,dots"}, "--overlay must be"},
+      {{"--overlay=grid,"}, "--overlay must be"},
+      {{"--display=tv"}, "--display must be auto, window, terminal or none, not 'tv'"},
+      {{"--terminal-graphics=ascii"}, "--terminal-graphics must be"},
+      {{"--frames=0"}, "--frames must be a whole number of at least 1"},
+      {{"--frames"}, "option --frames needs a value"},
+      {{"--paused=yes"}, "option --paused takes no value"},
+      {{"--speed=2"}, "unknown option '--speed=2'"},
+      {{"tunnel3"}, "unexpected argument 'tunnel3'"},
+      {{"--texture=missing.pcx"}, "--texture: cannot read missing.pcx"},
+      {{"--texture=broken.pcx"}, "broken.pcx"},
+      {{"--screenshot=no/such/dir/x.png"}, "cannot write the screenshot no/such/dir/x.png"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--display=window");  // refused before it would be opened
+    const auto result = Explore(args, scratch.dir);
+    EXPECT_EQ(result.exitCode, 2) << c.args[0] << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.args[0];
+    EXPECT_NE(result.err.find("tunnel-explore: " + c.message), std::string::npos)
+        << c.args[0] << ": " << result.err;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 1);
+}
+
+TEST(ExploreProgram, HelpListsEveryKeyAndOption) {
+  Scratch scratch;
+  const auto result = Explore({"--help"}, scratch.dir);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  for (const char* text : {"--program=P", "--frame=N", "--paused", "--view=VIEW", "--overlay=LIST",
+                           "--texture=FILE", "--display=MODE", "--terminal-graphics=MODE",
+                           "--frames=K", "--screenshot=FILE", "Space, p", "Backspace", "1 to 5",
+                           "?, F1", "wheel up", "q, Esc"}) {
+    EXPECT_NE(result.out.find(text), std::string::npos) << text;
+  }
+  size_t start = 0;
+  for (size_t end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << result.out.substr(start, end - start);
+  }
+}
+
+// With no ./texmap.pcx it flies the installed texture, or in the build tree
+// the bundled one, and says which.
+TEST(ExploreProgram, WithoutTexmapItFliesTheBundledTextureAndSaysSo) {
+  Scratch scratch;
+  const auto result = Explore({"--display=none", "--frame=50", "--frames=1", "--screenshot=e.png"},
+                              scratch.dir);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  const fs::path bundled = fs::path(TUNNEL_SOURCE_DIR) / "assets" / "texmap.pcx";
+  const std::string flown = fs::is_regular_file(TUNNEL_INSTALLED_TEXTURE) ? TUNNEL_INSTALLED_TEXTURE
+                                                                          : bundled.string();
+  EXPECT_EQ(result.err, "tunnel-explore: ./texmap.pcx is missing: flying " + flown + "\n");
+  const auto program = RunIn(testing_support::ProgramPath(3),
+                           {"--display=none", "--frames=50", "--screenshot=" + (scratch.dir / "p.png").string(),
+                            "--texture=" + flown}, scratch.dir);
+  ASSERT_EQ(program.exitCode, 0) << program.err;
+  EXPECT_TRUE(ReadBytes(scratch.dir / "e.png") == ReadBytes(scratch.dir / "p.png"));
+}
+
+// Ctrl+C ends it with 255 and its screenshot; SIGTERM ends it as SIGTERM
+// does, with no file half-written or left under a temporary name.
+TEST(ExploreProgram, BreakAndTerminate) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx");
+  for (int sig : {SIGINT, SIGTERM}) {
+    ProcessOptions options;
+    options.workingDirectory = scratch.dir.string();
+    options.whileRunning = [sig](int pid) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      kill(pid, sig);
+    };
+    const auto result = RunProcess({ToolPath("tunnel-explore"), "--display=none", "--view=split",
+                                    "--screenshot=shot.png"}, options);
+    EXPECT_EQ(result.out, "");
+    if (sig == SIGINT) {
+      EXPECT_EQ(result.exitCode, 255) << result.err;
+      const Png shot = ReadPicture(scratch.dir / "shot.png");
+      EXPECT_EQ(shot.width, 640u);
+      fs::remove(scratch.dir / "shot.png");
+    } else {
+      EXPECT_EQ(result.signal, SIGTERM);
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 1);
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// The explorer's pure room: Apply on a table of cases, the key table as the
+// key handling reads it, the help and manual page made from it, the names
+// of saved files, and frame times reached forwards and backwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "apps/rate.h"
+#include "explore/actions.h"
+#include "explore/keys.h"
+#include "explore/text.h"
+#include "explore/timeline.h"
+
+namespace explore {
+namespace {
+
+namespace k = platform::keys;
+using platform::InputEvent;
+
+State At(int64_t frame) {
+  State s;
+  s.frame = frame;
+  return s;
+}
+
+TEST(Apply, Table) {
+  State slow;
+  slow.speed = 0.011;
+  State fast;
+  fast.speed = 64;
+  State paused;
+  paused.paused = true;
+  State exact;
+  exact.view = View::Exact;
+  State split;
+  split.view = View::Split;
+  split.pinned = Pixel{500, 20};
+  split.probe = Pixel{330, 199};
+  State noted;
+  noted.note = "saved tunnel3-1.png";
+  State inspecting;
+  inspecting.inspector = true;
+  inspecting.probe = Pixel{0, 199};
+
+  struct Case {
+    const char* what;
+    State from;
+    Action action;
+    std::function<void(State&)> expect;  // changes `from` into the expected state
+  };
+  const Case cases[] = {
+      {"pause", State{}, {Verb::Pause}, [](State& s) { s.paused = true; }},
+      {"play", paused, {Verb::Pause}, [](State& s) { s.paused = false; }},
+      {"step forward pauses", At(10), {Verb::StepForward}, [](State& s) { s.frame = 11; s.paused = true; }},
+      {"step back pauses", At(10), {Verb::StepBack}, [](State& s) { s.frame = 9; s.paused = true; }},
+      {"never below frame 1", At(1), {Verb::StepBack}, [](State& s) { s.paused = true; }},
+      {"never past the last", At(kLastFrame), {Verb::StepForward}, [](State& s) { s.paused = true; }},
+      {"seek back clamps", At(100), {Verb::Seek, -350}, [](State& s) { s.frame = 1; }},
+      {"seek forward", At(100), {Verb::Seek, 4200}, [](State& s) { s.frame = 4300; }},
+      {"seek far clamps", At(100), {Verb::Seek, INT64_MAX}, [](State& s) { s.frame = kLastFrame; }},
+      {"seek far back clamps", At(100), {Verb::Seek, INT64_MIN}, [](State& s) { s.frame = 1; }},
+      {"home", At(5000), {Verb::FirstFrame}, [](State& s) { s.frame = 1; }},
+      {"slower", State{}, {Verb::Slower}, [](State& s) { s.speed = 1 / 1.1; }},
+      {"faster", State{}, {Verb::Faster}, [](State& s) { s.speed = 1.1; }},
+      {"half", State{}, {Verb::HalfSpeed}, [](State& s) { s.speed = 0.5; }},
+      {"double", State{}, {Verb::DoubleSpeed}, [](State& s) { s.speed = 2; }},
+      {"slowest", slow, {Verb::HalfSpeed}, [](State& s) { s.speed = kSlowest; }},
+      {"fastest", fast, {Verb::DoubleSpeed}, [](State& s) { s.speed = kFastest; }},
+      {"speed 1", fast, {Verb::NormalSpeed}, [](State& s) { s.speed = 1; }},
+      {"program keeps the frame", At(777), {Verb::Program, 5}, [](State& s) { s.program = 5; }},
+      {"exact", State{}, {Verb::Exact}, [](State& s) { s.view = View::Exact; }},
+      {"exact again: back", exact, {Verb::Exact}, [](State& s) { s.view = View::Program; }},
+      {"heat from exact", exact, {Verb::Heat}, [](State& s) { s.view = View::Heat; }},
+      {"split", State{}, {Verb::Split}, [](State& s) { s.view = View::Split; }},
+      {"out of split: the right half's pixels are the frame's", split, {Verb::Split},
+       [](State& s) { s.view = View::Program; s.pinned = Pixel{180, 20}; s.probe = Pixel{10, 199}; }},
+      {"grid", State{}, {Verb::Grid}, [](State& s) { s.grid = true; }},
+      {"blocks", State{}, {Verb::Blocks}, [](State& s) { s.blocks = true; }},
+      {"osd off", State{}, {Verb::Osd}, [](State& s) { s.osd = false; }},
+      {"help", State{}, {Verb::Help}, [](State& s) { s.help = true; }},
+      {"inspector starts in the middle", State{}, {Verb::Inspector},
+       [](State& s) { s.inspector = true; s.probe = Pixel{160, 100}; }},
+      {"probe moves and stays inside", inspecting, {Verb::MoveProbe, 0, -1, 1},
+       [](State& s) { s.probe = Pixel{0, 199}; }},
+      {"point", State{}, {Verb::Point, 0, 12, 34}, [](State& s) { s.probe = Pixel{12, 34}; }},
+      {"point clamps", State{}, {Verb::Point, 0, 400, -3}, [](State& s) { s.probe = Pixel{319, 0}; }},
+      {"leave forgets the probe", inspecting, {Verb::Leave}, [](State&) {}},
+      {"pin", State{}, {Verb::Pin, 0, 5, 6}, [](State& s) { s.pinned = Pixel{5, 6}; }},
+      {"pin again unpins", split, {Verb::Pin, 0, 500, 20}, [](State& s) { s.pinned.reset(); }},
+      {"advance while playing", At(10), {Verb::Advance, 3}, [](State& s) { s.frame = 13; }},
+      {"advance while paused: nothing", paused, {Verb::Advance, 3}, [](State&) {}},
+      {"advance keeps the note", noted, {Verb::Advance, 1}, [](State& s) { s.frame = 2; }},
+      {"a request clears the note", noted, {Verb::Grid}, [](State& s) { s.grid = true; s.note.clear(); }},
+      {"save changes nothing", State{}, {Verb::Save}, [](State&) {}},
+      {"quit changes nothing", State{}, {Verb::Quit}, [](State&) {}},
+      {"unknown: where the keys are", State{}, {Verb::Unknown}, [](State& s) { s.note = "? for keys"; }},
+  };
+  for (const Case& c : cases) {
+    State expected = c.from;
+    c.expect(expected);
+    const State got = Apply(c.from, c.action);
+    EXPECT_EQ(got.frame, expected.frame) << c.what;
+    EXPECT_EQ(got.speed, expected.speed) << c.what;
+    EXPECT_TRUE(got == expected) << c.what;
+  }
+}
+
+InputEvent Key(KeyCode code, uint8_t modifiers = 0) {
+  InputEvent e;
+  e.type = InputEvent::Type::Key;
+  e.key = code;
+  e.modifiers = modifiers;
+  return e;
+}
+
+TEST(Keys, EventsGiveTheirActions) {
+  State inspecting;
+  inspecting.inspector = true;
+  InputEvent wheelUp, wheelDown, click, rightClick, move, close, resize;
+  wheelUp.type = wheelDown.type = InputEvent::Type::Wheel;
+  wheelUp.wheel = 1;
+  wheelDown.wheel = -2;
+  click.type = rightClick.type = InputEvent::Type::Click;
+  click.button = 1;
+  rightClick.button = 3;
+  click.x = move.x = 7;
+  click.y = move.y = 8;
+  move.type = InputEvent::Type::PointerMove;
+  close.type = InputEvent::Type::Close;
+  resize.type = InputEvent::Type::Resize;
+  struct Case {
+    const char* what;
+    InputEvent event;
+    State state;
+    std::optional<Action> action;
+  };
+  const Case cases[] = {
+      {"space", Key(' '), State{}, Action{Verb::Pause}},
+      {"p", Key('p'), State{}, Action{Verb::Pause}},
+      {".", Key('.'), State{}, Action{Verb::StepForward}},
+      {",", Key(','), State{}, Action{Verb::StepBack}},
+      {"[", Key('['), State{}, Action{Verb::Slower}},
+      {"}", Key('}'), State{}, Action{Verb::DoubleSpeed}},
+      {"backspace", Key(k::kBackspace), State{}, Action{Verb::NormalSpeed}},
+      {"left", Key(k::kLeft), State{}, Action{Verb::Seek, -350}},
+      {"right", Key(k::kRight), State{}, Action{Verb::Seek, 350}},
+      {"up", Key(k::kUp), State{}, Action{Verb::Seek, 4200}},
+      {"down", Key(k::kDown), State{}, Action{Verb::Seek, -4200}},
+      {"shifted arrow still seeks", Key(k::kLeft, platform::kShift), State{}, Action{Verb::Seek, -350}},
+      {"home", Key(k::kHome), State{}, Action{Verb::FirstFrame}},
+      {"1", Key('1'), State{}, Action{Verb::Program, 1}},
+      {"4", Key('4'), State{}, Action{Verb::Program, 4}},
+      {"5", Key('5'), State{}, Action{Verb::Program, 5}},
+      {"6 is no program", Key('6'), State{}, Action{Verb::Unknown}},
+      {"x", Key('x'), State{}, Action{Verb::Exact}},
+      {"e", Key('e'), State{}, Action{Verb::Heat}},
+      {"v", Key('v'), State{}, Action{Verb::Split}},
+      {"g", Key('g'), State{}, Action{Verb::Grid}},
+      {"b", Key('b'), State{}, Action{Verb::Blocks}},
+      {"o", Key('o'), State{}, Action{Verb::Osd}},
+      {"?", Key('?'), State{}, Action{Verb::Help}},
+      {"F1", Key(k::kF1), State{}, Action{Verb::Help}},
+      {"i", Key('i'), State{}, Action{Verb::Inspector}},
+      {"inspecting: left moves the pixel", Key(k::kLeft), inspecting, Action{Verb::MoveProbe, 0, -1, 0}},
+      {"inspecting: down moves the pixel", Key(k::kDown), inspecting, Action{Verb::MoveProbe, 0, 0, 1}},
+      {"inspecting: other keys as ever", Key('.'), inspecting, Action{Verb::StepForward}},
+      {"s", Key('s'), State{}, Action{Verb::Save}},
+      {"q", Key('q'), State{}, Action{Verb::Quit}},
+      {"Esc", Key(k::kEscape), State{}, Action{Verb::Quit}},
+      {"upper-case Q is no key of ours", Key('Q'), State{}, Action{Verb::Unknown}},
+      {"Ctrl+s is not s", Key('s', platform::kCtrl), State{}, Action{Verb::Unknown}},
+      {"Alt+q is not q", Key('q', platform::kAlt), State{}, Action{Verb::Unknown}},
+      {"F2", Key(k::kF1 + 1), State{}, Action{Verb::Unknown}},
+      {"wheel up", wheelUp, State{}, Action{Verb::StepForward}},
+      {"wheel down", wheelDown, State{}, Action{Verb::StepBack}},
+      {"click pins", click, State{}, Action{Verb::Pin, 0, 7, 8}},
+      {"right click: nothing", rightClick, State{}, std::nullopt},
+      {"pointer", move, State{}, Action{Verb::Point, 0, 7, 8}},
+      {"close quits", close, State{}, Action{Verb::Quit}},
+      {"resize asks nothing", resize, State{}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ActionFor(c.event, c.state), c.action) << c.what;
+}
+
+// No row hides another: each code of each row gives that row's action in
+// the state the row is for.
+TEST(Keys, EveryBindingIsReachable) {
+  for (const Binding& b : Bindings()) {
+    State state;
+    state.inspector = b.when == When::Inspecting;
+    for (KeyCode code : b.codes) {
+      if (!code || code >= kWheelUp) continue;
+      const std::optional<Action> action = ActionFor(Key(code), state);
+      ASSERT_TRUE(action) << b.keys;
+      EXPECT_EQ(action->verb, b.verb) << b.keys;
+    }
+  }
+}
+
+TEST(Keys, HelpHasALineABindingInOneColumn) {
+  const std::vector<std::string> lines = HelpLines();
+  ASSERT_EQ(lines.size(), Bindings().size());
+  const size_t column = lines[0].find("pause or play");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(Bindings()[i].keys, 0), 0u) << lines[i];
+    EXPECT_EQ(lines[i].find(Bindings()[i].help), column) << lines[i];
+  }
+}
+
+// The manual page's KEYS section is the table's.
+TEST(Keys, ManualPageListsTheTable) {
+  std::ifstream file(std::filesystem::path(TUNNEL_SOURCE_DIR) / "man" / "tunnel-explore.1");
+  std::stringstream page;
+  page << file.rdbuf();
+  const std::string text = page.str();
+  const size_t section = text.find(".SH KEYS\n");
+  ASSERT_NE(section, std::string::npos);
+  const size_t first = text.find(".TP\n", section);
+  const size_t end = text.find(".SH ", section + 1);
+  EXPECT_EQ(text.substr(first, end - first), ManualKeys())
+      << "man/tunnel-explore.1 differs from the key table: its KEYS section should end with\n"
+      << ManualKeys();
+}
+
+TEST(SaveName, NamesTheViewAndNeverOverwrites) {
+  State heat;
+  heat.program = 2;
+  heat.frame = 173;
+  heat.view = View::Heat;
+  State split = heat;
+  split.view = View::Split;
+  State exact = heat;
+  exact.view = View::Exact;
+  State program = heat;
+  program.view = View::Program;
+  program.grid = true;
+  struct Case {
+    State state;
+    std::set<std::string> taken;
+    std::string name;
+  };
+  const Case cases[] = {
+      {program, {}, "tunnel2-173.png"},
+      {exact, {}, "tunnel2-173-exact.png"},
+      {heat, {}, "tunnel2-173-heat.png"},
+      {split, {}, "tunnel2-173-split.png"},
+      {heat, {"tunnel2-173-heat.png"}, "tunnel2-173-heat-1.png"},
+      {heat, {"tunnel2-173-heat.png", "tunnel2-173-heat-1.png"}, "tunnel2-173-heat-2.png"},
+      {program, {"tunnel2-173-heat.png"}, "tunnel2-173.png"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SaveName(c.state, [&](const std::string& f) { return c.taken.count(f) > 0; }), c.name);
+  }
+}
+
+// Frame N's time, however it is reached, is N steps of the frame loop's sum.
+TEST(Timeline, ForwardsBackwardsAndJumpsGiveTheSummedTime) {
+  constexpr int64_t kFrames = 2 * Timeline::kSpacing + 17;
+  std::vector<double> summed(kFrames + 1);
+  for (int64_t n = 1; n <= kFrames; ++n) summed[n] = demo::AdvanceTime(summed[n - 1]);
+  Timeline forwards, backwards, jumping;
+  for (int64_t n = 0; n <= kFrames; ++n) ASSERT_EQ(forwards.TimeOf(n), summed[n]) << n;
+  for (int64_t n = kFrames; n >= 0; --n) ASSERT_EQ(backwards.TimeOf(n), summed[n]) << n;
+  for (int64_t n : {int64_t(5000), int64_t(1), Timeline::kSpacing, Timeline::kSpacing - 1,
+                    int64_t(kFrames), int64_t(4095), int64_t(8193), int64_t(8192), int64_t(8191)}) {
+    EXPECT_EQ(jumping.TimeOf(n), summed[n]) << n;
+  }
+}
+
+TEST(Timeline, AStepBackFromFrameAMillionIsExact) {
+  double t = 0;
+  for (int n = 1; n < 1'000'000; ++n) t = demo::AdvanceTime(t);
+  const double frame999999 = t;
+  const double frame1000000 = demo::AdvanceTime(t);
+  Timeline timeline;
+  EXPECT_EQ(timeline.TimeOf(1'000'000), frame1000000);
+  EXPECT_EQ(timeline.TimeOf(999'999), frame999999);
+  EXPECT_EQ(timeline.TimeOf(1'000'000), frame1000000);
+}
+
+}  // namespace
+}  // namespace explore

@@ -1,0 +1,294 @@
+// tunnel-explore: any of the five programs at any frame, moved through as a
+// video player moves, with the exact trace, the texel error, the ray grid
+// and the block edges laid over it.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/texture_choice.h"
+#include "explore/actions.h"
+#include "explore/compose.h"
+#include "explore/keys.h"
+#include "explore/programs.h"
+#include "explore/text.h"
+#include "explore/timeline.h"
+#include "pcx/pcx.h"
+#include "platform/machine.h"
+#include "platform/services/console.h"
+#include "platform/services/ticks.h"
+#include "platform/services/whole_file.h"
+#include "render/shades.h"
+#include "tools/explore/options.h"
+#include "tools/explore/picture_file.h"
+
+namespace {
+
+constexpr const char* kProgram = "tunnel-explore";
+constexpr int kExitNoDisplay = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitBreak = 255;
+constexpr int64_t kNoteNs = 3'000'000'000;   // a note stays this long
+constexpr int kIdleWaitMs = 1000;            // paused: at most this long asleep between looks
+
+int Usage(const std::string& message) {
+  platform::Notice(message + "\nTry '" + std::string(kProgram) + " --help'.");
+  return kExitUsage;
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code code;
+  return std::filesystem::is_regular_file(path, code);
+}
+
+// The texture asked for, else ./texmap.pcx, else the installed texture, else
+// (in the build tree) the bundled one; `said` tells which when it is not
+// ./texmap.pcx. False with `message` when a texture named cannot be used.
+bool ChooseTexture(const std::string& named, demo::TextureChoice* choice, std::string* said,
+                   std::string* message) {
+  if (!named.empty()) return demo::ChooseTexture(named, choice, message);
+  if (IsFile(choice->file)) return true;
+  for (const char* candidate : {demo::kInstalledTexture, TUNNEL_BUNDLED_TEXTURE}) {
+    if (*candidate && IsFile(candidate)) {
+      *said = std::string("./texmap.pcx is missing: flying ") + candidate;
+      return demo::ChooseTexture(candidate, choice, message);
+    }
+  }
+  *said = "./texmap.pcx is missing and no bundled texture was found: the tunnel is black";
+  return true;
+}
+
+// Pictures shown a second, over the last whole second.
+class PictureRate {
+ public:
+  void Shown(int64_t now) {
+    ++count_;
+    if (now - since_ >= 1'000'000'000) {
+      rate_ = double(count_) * 1e9 / double(now - since_);
+      since_ = now;
+      count_ = 0;
+    }
+  }
+  double Rate() const { return rate_; }
+
+ private:
+  int64_t since_ = platform::MonotonicNanoseconds();
+  int64_t count_ = 0;
+  double rate_ = 0;
+};
+
+class Explorer {
+ public:
+  Explorer(const tools_explore::Options& options, SegBuffer texture, std::string textureNote)
+      : state_(options.state), options_(options), texture_(texture),
+        textureNote_(std::move(textureNote)) {}
+
+  // Runs until the user quits, a keyboard break or the K-th picture; the exit code.
+  int Run();
+
+ private:
+  // Brings the traces to the state's program and frame, the exact ones too when needed.
+  void Trace();
+  void Show();
+  void Save();
+  int End(int code);
+
+  explore::State state_;
+  const tools_explore::Options& options_;
+  SegBuffer texture_;
+  std::string textureNote_;
+  explore::Timeline timeline_;
+  std::unique_ptr<explore::FrameTraces> traces_ = std::make_unique<explore::FrameTraces>();
+  explore::Picture picture_;
+  explore::Readings readings_;
+  PictureRate rate_;
+  int tracedProgram_ = 0;    // what the traces hold; 0: nothing yet
+  int64_t tracedFrame_ = 0;
+  bool tracedExact_ = false;
+  int64_t noteSince_ = 0;
+};
+
+void Explorer::Trace() {
+  const explore::ProgramRow& program = explore::Program(state_.program);
+  const double t = timeline_.TimeOf(state_.frame);
+  if (tracedProgram_ != state_.program || tracedFrame_ != state_.frame) {
+    const int64_t start = platform::MonotonicNanoseconds();
+    explore::TraceProgram(t, *program.tracer, texture_, *traces_);
+    readings_.renderUs = double(platform::MonotonicNanoseconds() - start) / 1000;
+    tracedProgram_ = state_.program;
+    tracedFrame_ = state_.frame;
+    tracedExact_ = false;
+  }
+  const bool needsExact = state_.view != explore::View::Program || state_.osd || state_.probe ||
+                          state_.pinned;
+  if (needsExact && !tracedExact_) {
+    explore::TraceExact(t, *program.tracer, texture_, *traces_);
+    readings_.figures = explore::Measure(*traces_, pcx::Palette);
+    tracedExact_ = true;
+  }
+}
+
+void Explorer::Show() {
+  Trace();
+  explore::ComposePicture(state_, *traces_, pcx::Palette, &picture_);
+  readings_.framesShown = rate_.Rate();
+  readings_.texture = textureNote_;
+  platform::Scene scene;
+  scene.width = picture_.width;
+  scene.height = picture_.height;
+  scene.rgb = picture_.rgb;
+  scene.status = explore::StatusLines(state_, readings_, *traces_);
+  if (state_.help) scene.help = explore::HelpLines();
+  platform::PresentScene(scene);
+  rate_.Shown(platform::MonotonicNanoseconds());
+}
+
+void Explorer::Save() {
+  Trace();
+  explore::ComposePicture(state_, *traces_, pcx::Palette, &picture_);
+  const std::string name = explore::SaveName(state_, [](const std::string& file) {
+    std::error_code code;
+    return std::filesystem::exists(file, code);
+  });
+  std::string reason;
+  const bool saved = tools_explore::WritePicture(
+      name, tools_explore::EncodePicture(state_, *traces_, picture_, pcx::Palette), &reason);
+  state_.note = saved ? "saved " + name : "cannot save " + name + ": " + reason;
+}
+
+int Explorer::End(int code) {
+  std::string failure;
+  if (!options_.screenshot.empty()) {
+    Trace();
+    explore::ComposePicture(state_, *traces_, pcx::Palette, &picture_);
+    std::string reason;
+    if (!tools_explore::WritePicture(
+            options_.screenshot,
+            tools_explore::EncodePicture(state_, *traces_, picture_, pcx::Palette), &reason)) {
+      failure = "cannot write the screenshot " + options_.screenshot + ": " + reason;
+    }
+  }
+  platform::SetVideoMode(platform::VideoMode::Text);
+  platform::Shutdown();
+  if (!failure.empty()) {
+    platform::Notice(failure);
+    if (code == 0) code = kExitUsage;
+  }
+  return code;
+}
+
+int Explorer::Run() {
+  // While playing, the frame follows the clock: kFramesPerSecond × speed
+  // frames a second. A run of K pictures counts its own time instead, a
+  // picture a frame at speed 1, so that it ends at the same frame however
+  // fast it is drawn.
+  const bool counted = options_.frames > 0;
+  const bool paced = !(counted && options_.display == platform::DisplayChoice::None);
+  int64_t shown = 0;
+  double due = 0;  // frames owed to the clock, below one
+  int64_t last = platform::MonotonicNanoseconds();
+  bool changed = true;
+  std::vector<platform::InputEvent> events;
+  for (;;) {
+    if (platform::BreakPending()) return End(kExitBreak);
+    events.clear();
+    platform::TakeInput(&events);
+    for (const platform::InputEvent& event : events) {
+      if (event.type == platform::InputEvent::Type::Resize) changed = true;
+      const std::optional<explore::Action> action = explore::ActionFor(event, state_);
+      if (!action) continue;
+      if (action->verb == explore::Verb::Quit) return End(0);
+      const explore::State before = state_;
+      if (action->verb == explore::Verb::Save) Save();
+      else state_ = explore::Apply(state_, *action);
+      if (state_.note != before.note) noteSince_ = platform::MonotonicNanoseconds();
+      changed = changed || state_ != before;
+    }
+    const int64_t now = platform::MonotonicNanoseconds();
+    if (!state_.note.empty() && now - noteSince_ >= kNoteNs) {
+      state_.note.clear();
+      changed = true;
+    }
+    if (!state_.paused && shown > 0) {
+      due += counted ? state_.speed : double(now - last) * 1e-9 * explore::kFramesPerSecond * state_.speed;
+      const int64_t frames = int64_t(std::floor(due));
+      due -= double(frames);
+      if (frames > 0) {
+        state_ = explore::Apply(state_, explore::Action{explore::Verb::Advance, frames});
+        changed = true;
+      }
+    } else {
+      due = 0;
+    }
+    last = now;
+    if (changed || !state_.paused) {
+      Show();
+      changed = false;
+      if (counted && ++shown >= options_.frames) return End(0);
+      if (!counted) shown = 1;
+    }
+    if (state_.paused) {
+      if (!(counted && !paced)) platform::WaitInput(kIdleWaitMs);
+    } else if (paced) {
+      // Until the next frame is due, or sooner on input.
+      const double waitMs = (1 - due) / (explore::kFramesPerSecond * state_.speed) * 1000;
+      const int64_t spent = (platform::MonotonicNanoseconds() - now) / 1'000'000;
+      if (waitMs - double(spent) >= 1) platform::WaitInput(int(waitMs - double(spent)));
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::SetProgramName(kProgram);
+  tools_explore::Options options;
+  std::string message;
+  switch (tools_explore::ParseOptions(argc, argv, &options, &message)) {
+    case tools_explore::Command::Help:
+      std::fputs(tools_explore::HelpText().c_str(), stdout);
+      return 0;
+    case tools_explore::Command::Version:
+      std::printf("%s %s\n", kProgram, TUNNEL_VERSION);
+      return 0;
+    case tools_explore::Command::Invalid:
+      return Usage(message);
+    case tools_explore::Command::Explore:
+      break;
+  }
+  demo::TextureChoice choice;
+  std::string textureNote;
+  if (!ChooseTexture(options.texture, &choice, &textureNote, &message)) {
+    platform::Notice(message);
+    return kExitUsage;
+  }
+  if (!options.screenshot.empty()) {
+    platform::WholeFile probe;  // the check the screenshot's write makes first
+    std::string reason;
+    if (!probe.Open(options.screenshot, &reason)) {
+      platform::Notice("cannot write the screenshot " + options.screenshot + ": " + reason);
+      return kExitUsage;
+    }
+  }
+  static std::array<uint8_t, kSegBytes> texture{};
+  if (auto failure = demo::LoadTexture(choice, SegBuffer{texture.data()})) {
+    platform::Notice(failure->reason.empty() ? "cannot read the texture " + choice.file
+                                             : failure->reason);
+    return kExitUsage;
+  }
+  render::BuildShades(pcx::Palette);
+  if (!textureNote.empty()) platform::Notice(textureNote);
+
+  platform::BackendOptions backend{kProgram};
+  backend.terminalGraphics = options.terminalGraphics;
+  backend.typedInput = true;
+  if (!platform::Start(options.display, backend, {}, &message)) {
+    platform::Notice(message);
+    return kExitNoDisplay;
+  }
+  platform::SetVideoMode(platform::VideoMode::Graphics);
+  Explorer explorer(options, SegBuffer{texture.data()}, textureNote);
+  platform::Exit(explorer.Run());
+}

@@ -1,0 +1,244 @@
+#include "tools/explore/options.h"
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "explore/keys.h"
+#include "explore/programs.h"
+
+namespace tools_explore {
+namespace {
+
+constexpr OptionRow kOptions[] = {
+    {"--program", "P", "1 2 3 4 5", "the program shown first, 1 to 5 (default 3)"},
+    {"--frame", "N", "", "the frame shown first, 1 to 100000000 (default 1):\n"
+                         "what tunnelP draws as its N-th frame"},
+    {"--paused", "", "", "start paused (default: playing at the programs'\n"
+                         "pace, 70 frames a second)"},
+    {"--view", "VIEW", "program exact heat split",
+     "program (default), exact (the exact per-pixel\n"
+     "trace), heat (the texel error as a heat map) or\n"
+     "split (the frame and the exact trace side by side)"},
+    {"--overlay", "LIST", "grid blocks grid,blocks none",
+     "laid over the picture, comma-separated: grid (where\n"
+     "the program casts its rays), blocks (the edges of\n"
+     "its blocks); none (default)"},
+    {"--texture", "FILE", "", "the texture, a PCX file or a PNG picture (default\n"
+                              "texmap.pcx in the current directory, else the\n"
+                              "installed one)"},
+    {"--display", "MODE", "auto window terminal none",
+     "auto (default: a window when one can be opened,\n"
+     "else the terminal), window, terminal or none"},
+    {"--terminal-graphics", "MODE", "auto kitty sixel blocks",
+     "how the terminal display draws: auto (default),\n"
+     "kitty, sixel or blocks"},
+    {"--frames", "K", "", "end after showing K pictures (while playing, a\n"
+                          "picture a frame)"},
+    {"--screenshot", "FILE", "", "at the end, write the picture shown as a PNG, as\n"
+                                 "the s key writes it"},
+    {"--help", "", "", "show this help and exit"},
+    {"--version", "", "", "show the version and exit"},
+};
+
+bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* number) {
+  const char* end = text.data() + text.size();
+  auto [ptr, error] = std::from_chars(text.data(), end, *number);
+  return error == std::errc() && ptr == end && *number >= low && *number <= high;
+}
+
+bool ParseView(std::string_view value, explore::View* view) {
+  for (explore::View v : {explore::View::Program, explore::View::Exact, explore::View::Heat,
+                          explore::View::Split}) {
+    if (value == explore::ViewName(v)) {
+      *view = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseOverlays(std::string_view value, explore::State* state) {
+  if (value == "none") return true;
+  for (;;) {
+    const size_t comma = value.find(',');
+    const std::string_view word = value.substr(0, comma);
+    if (word == "grid") state->grid = true;
+    else if (word == "blocks") state->blocks = true;
+    else return false;
+    if (comma == std::string_view::npos) return true;
+    value.remove_prefix(comma + 1);
+  }
+}
+
+bool ParseDisplay(std::string_view value, platform::DisplayChoice* choice) {
+  using platform::DisplayChoice;
+  if (value == "auto") *choice = DisplayChoice::Auto;
+  else if (value == "window") *choice = DisplayChoice::Window;
+  else if (value == "terminal") *choice = DisplayChoice::Terminal;
+  else if (value == "none") *choice = DisplayChoice::None;
+  else return false;
+  return true;
+}
+
+bool ParseTerminalGraphics(std::string_view value, platform::TerminalGraphics* graphics) {
+  using platform::TerminalGraphics;
+  if (value == "auto") *graphics = TerminalGraphics::Auto;
+  else if (value == "kitty") *graphics = TerminalGraphics::Kitty;
+  else if (value == "sixel") *graphics = TerminalGraphics::Sixel;
+  else if (value == "blocks") *graphics = TerminalGraphics::Blocks;
+  else return false;
+  return true;
+}
+
+const OptionRow* Find(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+// "must be a, b or c": the row's words as a sentence.
+std::string Choices(const OptionRow& row) {
+  std::vector<std::string> words;
+  for (std::string_view rest = row.words; !rest.empty();) {
+    const size_t space = rest.find(' ');
+    words.emplace_back(rest.substr(0, space));
+    rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
+  }
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    text += i == 0 ? "" : i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+std::string Invalid(const OptionRow& row, const std::string& rule, std::string_view value) {
+  return std::string(row.name) + " must be " + rule + ", not '" + std::string(value) + "'";
+}
+
+}  // namespace
+
+std::span<const OptionRow> OptionTable() { return kOptions; }
+
+Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Command::Help;
+    if (arg == "--version") return Command::Version;
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const bool hasValue = equals != std::string_view::npos;
+    const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
+    const OptionRow* row = Find(name);
+    if (!row) {
+      *message = (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
+                 std::string(arg) + "'";
+      return Command::Invalid;
+    }
+    if (!*row->value) {
+      if (hasValue) {
+        *message = "option " + std::string(name) + " takes no value";
+        return Command::Invalid;
+      }
+    } else if (value.empty()) {
+      *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
+      return Command::Invalid;
+    }
+    explore::State& state = options->state;
+    int64_t number = 0;
+    if (name == "--program") {
+      if (!ParseNumber(value, 1, explore::kProgramCount, &number)) {
+        *message = Invalid(*row, Choices(*row), value);
+        return Command::Invalid;
+      }
+      state.program = int(number);
+    } else if (name == "--frame") {
+      if (!ParseNumber(value, 1, explore::kLastFrame, &state.frame)) {
+        *message = Invalid(*row, "a frame number from 1 to " + std::to_string(explore::kLastFrame), value);
+        return Command::Invalid;
+      }
+    } else if (name == "--paused") {
+      state.paused = true;
+    } else if (name == "--view") {
+      if (!ParseView(value, &state.view)) {
+        *message = Invalid(*row, Choices(*row), value);
+        return Command::Invalid;
+      }
+    } else if (name == "--overlay") {
+      state.grid = state.blocks = false;
+      if (!ParseOverlays(value, &state)) {
+        *message = Invalid(*row, "grid, blocks, both comma-separated (grid,blocks) or none", value);
+        return Command::Invalid;
+      }
+    } else if (name == "--texture") {
+      options->texture = std::string(value);
+    } else if (name == "--display") {
+      if (!ParseDisplay(value, &options->display)) {
+        *message = Invalid(*row, Choices(*row), value);
+        return Command::Invalid;
+      }
+    } else if (name == "--terminal-graphics") {
+      if (!ParseTerminalGraphics(value, &options->terminalGraphics)) {
+        *message = Invalid(*row, Choices(*row), value);
+        return Command::Invalid;
+      }
+    } else if (name == "--frames") {
+      if (!ParseNumber(value, 1, INT64_MAX, &options->frames)) {
+        *message = Invalid(*row, "a whole number of at least 1", value);
+        return Command::Invalid;
+      }
+    } else if (name == "--screenshot") {
+      options->screenshot = std::string(value);
+    }
+  }
+  return Command::Explore;
+}
+
+std::string HelpText() {
+  std::string text =
+      "Usage: tunnel-explore [OPTION]...\n"
+      "Hold any of tunnel1 ... tunnel5 at any frame, move through time as a video\n"
+      "player does, switch program at the same moment, and lay the exact trace, the\n"
+      "texel error, the ray grid and the block edges over the picture.\n"
+      "\n"
+      "Options:\n";
+  // Each option's name in a column of kColumn characters, its help beside it
+  // (below it when the name is wider).
+  constexpr size_t kColumn = 24;
+  for (const OptionRow& row : kOptions) {
+    std::string head = std::string("  ") + row.name;
+    if (*row.value) head.append("=").append(row.value);
+    if (head.size() + 2 > kColumn) {
+      text.append(head).append("\n");
+      head.clear();
+    }
+    std::string_view help = row.help;
+    while (!help.empty()) {
+      const size_t newline = help.find('\n');
+      head.resize(kColumn, ' ');
+      text.append(head).append(help.substr(0, newline)).append("\n");
+      head.clear();
+      help = newline == std::string_view::npos ? std::string_view{} : help.substr(newline + 1);
+    }
+  }
+  text += "\nKeys (and the pointer, in a window):\n";
+  for (const std::string& line : explore::HelpLines()) text += "  " + line + "\n";
+  text +=
+      "\n"
+      "s and --screenshot write the picture at its own size (320x200, 640x200 split)\n"
+      "with the grid and block edges when they are on, never the on-screen display or\n"
+      "the help: the program and exact views with nothing over them as an indexed PNG\n"
+      "in the display's colours (the program view byte for byte what\n"
+      "tunnelP --frames=N --screenshot writes), the others as an RGB PNG. s names the\n"
+      "file tunnelP-N.png (-exact, -heat or -split before .png for the other views,\n"
+      "then -1, -2, ... rather than overwrite a file) in the current directory.\n"
+      "\n"
+      "Exit status: 0 after q, Esc or closing the window, 255 after Ctrl+C, 1 when\n"
+      "the display asked for cannot be opened, 2 on a bad option, a texture that\n"
+      "cannot be read or a screenshot that cannot be written.\n";
+  return text;
+}
+
+}  // namespace tools_explore

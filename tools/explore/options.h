@@ -1,0 +1,41 @@
+// tunnel-explore's command line: one table of its options (name, the words
+// its value may be, help), from which the parser, --help and the shell
+// completion are made.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "explore/state.h"
+#include "platform/backend.h"
+
+namespace tools_explore {
+
+struct OptionRow {
+  const char* name;   // "--view"
+  const char* value;  // what the help calls its value ("VIEW"); empty: a flag
+  const char* words;  // the values it takes, space-separated; empty: any (a number, a file)
+  const char* help;   // one or more lines, each already wrapped
+};
+
+std::span<const OptionRow> OptionTable();
+
+struct Options {
+  explore::State state;  // the state the explorer starts in
+  std::string texture;   // empty: ./texmap.pcx, else the installed or bundled texture
+  platform::DisplayChoice display = platform::DisplayChoice::Auto;
+  platform::TerminalGraphics terminalGraphics = platform::TerminalGraphics::Auto;
+  int64_t frames = 0;      // pictures to show before ending; 0: until the user quits
+  std::string screenshot;  // empty: none
+};
+
+enum class Command { Explore, Help, Version, Invalid };
+
+// Reads argv into `options`; Invalid with a message naming the option.
+Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message);
+
+// --help: the usage, the options from the table and the keys from the key table.
+std::string HelpText();
+
+}  // namespace tools_explore
