@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/compare/font.h"
+#include "draw/font.h"
 
 namespace compare {
 namespace {
@@ -20,7 +20,7 @@ void DrawFlights(const std::vector<Flight>& flights, const encode::ColourTable& 
   const uint8_t ink = uint8_t(brightest - colours.begin());
   for (size_t k = 0; k < flights.size(); ++k) {
     const int left = int(k) * (encode::kFrameWidth + kFlightGap);
-    ForEachTextPixel(left + 2, 2, flights[k].name, 1, [&](int x, int y) {
+    draw::ForEachTextPixel(left + 2, 2, flights[k].name, 1, [&](int x, int y) {
       if (x < left + encode::kFrameWidth && y < kFlightLabelHeight) (*picture)[size_t(y) * width + x] = ink;
     });
     for (int y = 0; y < encode::kFrameHeight; ++y) {

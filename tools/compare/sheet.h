@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "draw/font.h"
 #include "pcx/palette.h"
 #include "compare/figures.h"
 #include "compare/heat.h"
-#include "tools/compare/font.h"
 #include "texture/png_reader.h"
 
 namespace compare {
+
+using draw::DrawText;
+using draw::Rgb;
+using draw::TextWidth;
 
 struct SheetRow {
   std::string label;        // the program's name

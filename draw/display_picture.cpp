@@ -1,0 +1,145 @@
+#include "draw/display_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "draw/font.h"
+
+namespace draw {
+namespace {
+
+// In font pixels (times the scale on the display).
+constexpr int kMargin = 4;     // from the display's edge to the status backing
+constexpr int kPadX = 4;       // from a backing's edge to its text, across
+constexpr int kPadY = 3;       // … and down
+constexpr int kLinePitch = 10;  // from one line's top to the next: the glyph and a gap of 3
+constexpr int kHelpPadX = 8, kHelpPadY = 6;
+constexpr Rgb kInk{240, 240, 240};
+constexpr Rgb kHelpBorder{150, 150, 160};
+constexpr int kStatusShade = 2;  // the backing keeps a quarter of the picture's light (shift)
+constexpr int kHelpShade = 3;    // … an eighth
+
+int WidestLine(const std::vector<std::string>& lines, int scale) {
+  int widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, TextWidth(line, scale));
+  return widest;
+}
+
+// A block of lines on its backing, and where its text begins.
+struct Block {
+  Rect box;
+  int textX = 0, textY = 0;
+};
+
+Block StatusBlock(const std::vector<std::string>& lines, int scale) {
+  Block b;
+  b.box = Rect{kMargin * scale, kMargin * scale, WidestLine(lines, scale) + 2 * kPadX * scale,
+               (int(lines.size()) * kLinePitch - (kLinePitch - kGlyphHeight) + 2 * kPadY) * scale};
+  b.textX = b.box.x + kPadX * scale;
+  b.textY = b.box.y + kPadY * scale;
+  return b;
+}
+
+Block HelpBlock(const std::vector<std::string>& lines, int scale, int width, int height) {
+  Block b;
+  b.box.width = WidestLine(lines, scale) + 2 * kHelpPadX * scale;
+  b.box.height =
+      (int(lines.size()) * kLinePitch - (kLinePitch - kGlyphHeight) + 2 * kHelpPadY) * scale;
+  b.box.x = (width - b.box.width) / 2;
+  b.box.y = (height - b.box.height) / 2;
+  b.textX = b.box.x + kHelpPadX * scale;
+  b.textY = b.box.y + kHelpPadY * scale;
+  return b;
+}
+
+bool Fits(const Rect& box, int width, int height) {
+  return box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
+}
+
+// The part of `box` on the display.
+Rect Clip(const Rect& box, const RgbView& display) {
+  const int x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
+  const int x1 = std::min(box.x + box.width, display.width);
+  const int y1 = std::min(box.y + box.height, display.height);
+  return Rect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+void Shade(RgbView display, const Rect& box, int shift) {
+  const Rect r = Clip(box, display);
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    uint8_t* p = display.At(r.x, y);
+    for (int i = 0; i < 3 * r.width; ++i) p[i] = uint8_t(p[i] >> shift);
+  }
+}
+
+void Fill(RgbView display, const Rect& box, Rgb colour) {
+  const Rect r = Clip(box, display);
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    uint8_t* p = display.At(r.x, y);
+    for (int x = 0; x < r.width; ++x, p += 3) p[0] = colour.r, p[1] = colour.g, p[2] = colour.b;
+  }
+}
+
+void Frame(RgbView display, const Rect& box, int thickness, Rgb colour) {
+  Fill(display, Rect{box.x, box.y, box.width, thickness}, colour);
+  Fill(display, Rect{box.x, box.y + box.height - thickness, box.width, thickness}, colour);
+  Fill(display, Rect{box.x, box.y, thickness, box.height}, colour);
+  Fill(display, Rect{box.x + box.width - thickness, box.y, thickness, box.height}, colour);
+}
+
+void Lines(RgbView display, const Block& block, const std::vector<std::string>& lines, int scale) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    DrawText(display, block.textX, block.textY + int(i) * kLinePitch * scale, lines[i], kInk, scale);
+  }
+}
+
+}  // namespace
+
+int TextScale(int width, int height, const std::vector<std::string>& status,
+              const std::vector<std::string>& help) {
+  int scale = std::max(1, std::min(width / 480, height / 360));
+  for (; scale > 1; --scale) {
+    const bool statusFits =
+        status.empty() || Fits(StatusBlock(status, scale).box, width - kMargin * scale, height);
+    const bool helpFits = help.empty() || Fits(HelpBlock(help, scale, width, height).box, width, height);
+    if (statusFits && helpFits) break;
+  }
+  return scale;
+}
+
+void LayText(RgbView display, const std::vector<std::string>& status,
+             const std::vector<std::string>& help) {
+  const int scale = TextScale(display.width, display.height, status, help);
+  if (!status.empty()) {
+    const Block block = StatusBlock(status, scale);
+    Shade(display, block.box, kStatusShade);
+    Lines(display, block, status, scale);
+  }
+  if (!help.empty()) {
+    const Block block = HelpBlock(help, scale, display.width, display.height);
+    Shade(display, block.box, kHelpShade);
+    Frame(display, block.box, scale, kHelpBorder);
+    Lines(display, block, help, scale);
+  }
+}
+
+void ShowPicture(const uint8_t* rgb, int width, int height, RgbView display) {
+  std::memset(display.rgb, 0, size_t(display.width) * size_t(display.height) * 3);
+  const Rect placed = FitPicture(width, height, display.width, display.height);
+  if (placed.width <= 0 || placed.height <= 0) return;
+  std::vector<int> columns(size_t(placed.width));  // the picture column under each display column
+  for (int x = 0; x < placed.width; ++x) columns[x] = int(int64_t(x) * width / placed.width);
+  for (int y = 0; y < placed.height; ++y) {
+    const uint8_t* row = rgb + 3 * size_t(int64_t(y) * height / placed.height) * size_t(width);
+    uint8_t* out = display.At(placed.x, placed.y + y);
+    for (int x = 0; x < placed.width; ++x, out += 3) std::memcpy(out, row + 3 * columns[x], 3);
+  }
+}
+
+void ComposeDisplay(const uint8_t* rgb, int width, int height, const std::vector<std::string>& status,
+                    const std::vector<std::string>& help, RgbView display) {
+  ShowPicture(rgb, width, height, display);
+  LayText(display, status, help);
+}
+
+}  // namespace draw

@@ -1,0 +1,181 @@
+// A composed picture as a display shows it: where it goes, which picture
+// pixel each display pixel shows, and the text laid over it.
+#include "draw/display_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "draw/font.h"
+
+namespace draw {
+namespace {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  Image(int w, int h, uint8_t fill = 0) : width(w), height(h), rgb(size_t(w) * h * 3, fill) {}
+  const uint8_t* At(int x, int y) const { return &rgb[3 * (size_t(y) * width + x)]; }
+};
+
+// A picture whose every pixel tells where it is: red and green its column
+// (low and high byte), blue its row.
+Image Numbered(int width, int height) {
+  Image image(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &image.rgb[3 * (size_t(y) * width + x)];
+      p[0] = uint8_t(x), p[1] = uint8_t(x >> 8), p[2] = uint8_t(y);
+    }
+  }
+  return image;
+}
+
+TEST(DrawFitPicture, EachTwoHundredLinesShownAsTwoHundredForty) {
+  struct Case {
+    int pictureWidth, pictureHeight, width, height;
+    Rect want;
+  };
+  const Case cases[] = {
+      {320, 200, 960, 720, {0, 0, 960, 720}},       // 4:3
+      {320, 200, 1920, 1080, {240, 0, 1440, 1080}},  // pillarbox
+      {320, 200, 1002, 700, {34, 0, 933, 700}},
+      {640, 200, 960, 720, {0, 180, 960, 360}},      // two side by side: 8:3, letterbox
+      {640, 200, 1920, 1080, {0, 180, 1920, 720}},
+      {640, 200, 3000, 720, {540, 0, 1920, 720}},
+      {320, 400, 600, 720, {60, 0, 480, 720}},       // 400 lines shown as 480
+      {320, 200, 0, 0, {0, 0, 0, 0}},
+      {0, 200, 640, 480, {0, 0, 0, 0}},               // no picture
+  };
+  for (const Case& c : cases) {
+    const Rect got = FitPicture(c.pictureWidth, c.pictureHeight, c.width, c.height);
+    EXPECT_EQ(std::vector<int>({got.x, got.y, got.width, got.height}),
+              std::vector<int>({c.want.x, c.want.y, c.want.width, c.want.height}))
+        << c.pictureWidth << "x" << c.pictureHeight << " on " << c.width << "x" << c.height;
+  }
+}
+
+// A pointer over a display pixel names the picture pixel shown there, at
+// sizes that scale by whole and by broken factors.
+TEST(DrawShowPicture, PointerNamesThePixelShown) {
+  struct Case {
+    int pictureWidth, pictureHeight, width, height;
+  };
+  for (const Case c : {Case{320, 200, 960, 720}, Case{320, 200, 1003, 611}, Case{640, 200, 801, 599},
+                       Case{320, 200, 200, 100}}) {
+    const Image picture = Numbered(c.pictureWidth, c.pictureHeight);
+    Image display(c.width, c.height, 77);
+    ShowPicture(picture.rgb.data(), picture.width, picture.height, display);
+    const Rect placed = FitPicture(c.pictureWidth, c.pictureHeight, c.width, c.height);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        int px = -1, py = -1;
+        const uint8_t* shown = display.At(x, y);
+        if (PicturePixel(placed, c.pictureWidth, c.pictureHeight, x, y, &px, &py)) {
+          ASSERT_TRUE(px >= 0 && px < c.pictureWidth && py >= 0 && py < c.pictureHeight);
+          ASSERT_EQ(std::vector<uint8_t>(shown, shown + 3),
+                    std::vector<uint8_t>(picture.At(px, py), picture.At(px, py) + 3))
+              << x << "," << y << " on " << c.width << "x" << c.height;
+        } else {
+          ASSERT_EQ(shown[0] | shown[1] | shown[2], 0) << "bar at " << x << "," << y;
+        }
+      }
+    }
+    // Shown larger, the corners of the picture reach the corners of its place.
+    if (placed.width < c.pictureWidth) continue;
+    int px, py;
+    ASSERT_TRUE(PicturePixel(placed, c.pictureWidth, c.pictureHeight, placed.x + placed.width - 1,
+                             placed.y + placed.height - 1, &px, &py));
+    EXPECT_EQ(px, c.pictureWidth - 1);
+    EXPECT_EQ(py, c.pictureHeight - 1);
+  }
+}
+
+TEST(DrawText, ScaleFollowsTheDisplayAndShrinksToFit) {
+  const std::vector<std::string> none, one{"frame 1"};
+  const std::vector<std::string> tall(40, "Space  pause / play");
+  const std::vector<std::string> wide{std::string(100, 'x')};
+  struct Case {
+    int width, height;
+    const std::vector<std::string>& status;
+    const std::vector<std::string>& help;
+    int want;
+  };
+  const Case cases[] = {
+      {320, 200, one, none, 1},    {640, 480, one, none, 1},   {960, 720, one, none, 2},
+      {1920, 1080, one, none, 3},  {3840, 2160, one, none, 6}, {960, 720, none, tall, 1},
+      {1920, 1080, none, tall, 2}, {1920, 1080, wide, none, 3}, {960, 720, wide, none, 1},
+      {100, 50, wide, tall, 1},  // nothing fits: the smallest
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextScale(c.width, c.height, c.status, c.help), c.want) << c.width << "x" << c.height;
+  }
+}
+
+// The status at the top left and the help in the middle, each on a backing
+// that darkens the picture, their text drawn sharp at the chosen scale;
+// nothing else touched.
+TEST(DrawText, StatusTopLeftHelpInTheMiddle) {
+  const int w = 960, h = 720;
+  const std::vector<std::string> status{"tunnel3  frame 173", "paused"};
+  const std::vector<std::string> help{"Space  pause / play", "q  quit"};
+  Image display(w, h, 200);
+  LayText(display, status, help);
+  const int scale = TextScale(w, h, status, help);
+  ASSERT_EQ(scale, 2);
+
+  // The text: exactly the font's pixels at that scale where it begins.
+  Image ink(w, h, 0);
+  const int statusX = 8 * scale, statusY = 7 * scale;  // margin 4 + padding 4 across, 3 down
+  DrawText(ink, statusX, statusY, status[0], Rgb{255, 0, 0}, scale);
+  DrawText(ink, statusX, statusY + 10 * scale, status[1], Rgb{255, 0, 0}, scale);
+  const int helpWidth = TextWidth(help[0], scale) + 16 * scale;
+  const int helpHeight = (2 * 10 - 3 + 12) * scale;
+  const int helpX = (w - helpWidth) / 2, helpY = (h - helpHeight) / 2;
+  DrawText(ink, helpX + 8 * scale, helpY + 6 * scale, help[0], Rgb{255, 0, 0}, scale);
+  DrawText(ink, helpX + 8 * scale, helpY + 16 * scale, help[1], Rgb{255, 0, 0}, scale);
+
+  const int statusRight = statusX + TextWidth(status[0], scale) + 4 * scale;
+  const int statusBottom = statusY + 17 * scale + 3 * scale;
+  int changed = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint8_t v = display.At(x, y)[0];
+      const bool inStatus = x >= 4 * scale && x < statusRight && y >= 4 * scale && y < statusBottom;
+      const bool inHelp = x >= helpX && x < helpX + helpWidth && y >= helpY && y < helpY + helpHeight;
+      if (ink.At(x, y)[0]) {
+        ASSERT_EQ(v, 240) << x << "," << y;
+      } else if (inStatus) {
+        ASSERT_EQ(v, 200 >> 2) << x << "," << y;
+      } else if (inHelp) {
+        const bool border = x < helpX + scale || x >= helpX + helpWidth - scale ||
+                            y < helpY + scale || y >= helpY + helpHeight - scale;
+        ASSERT_EQ(v, border ? 150 : 200 >> 3) << x << "," << y;
+      } else {
+        ASSERT_EQ(v, 200) << x << "," << y;
+      }
+      changed += v != 200;
+    }
+  }
+  EXPECT_GT(changed, 0);
+}
+
+// Lines longer than the display, and a help box taller than it, are cut at
+// its edges rather than written past them.
+TEST(DrawText, TooMuchTextIsCutAtTheEdges) {
+  Image display(64, 40, 100);
+  const std::vector<std::string> lines(30, std::string(40, 'W'));
+  LayText(display, lines, lines);  // the sanitizer build sees any write outside
+  EXPECT_EQ(display.rgb.size(), size_t(64 * 40 * 3));
+  EXPECT_NE(display.At(63, 39)[0], 100);  // the help box covers it all
+}
+
+TEST(DrawText, NoLinesTouchNothing) {
+  Image display(320, 200, 123);
+  LayText(display, {}, {});
+  EXPECT_EQ(display.rgb, Image(320, 200, 123).rgb);
+}
+
+}  // namespace
+}  // namespace draw
