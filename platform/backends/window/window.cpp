@@ -17,18 +17,32 @@
 // from the terminal. Keys are noted, never taken away: the one that ended a
 // flight is still waiting afterwards. Closing the window is a close request,
 // which ends every flight, also one that does not consult the keyboard.
+//
+// A program that reads typed input (BackendOptions::typedInput) gets, instead
+// of a key waiting, every key as an event: a character as SDL's text input
+// types it, a named key (arrows, Home, F1, Backspace, …) from its press,
+// repeats included; the pointer over the picture as the picture's own
+// pixels, its clicks and wheel; new sizes; closes. Ctrl+C stays the keyboard
+// break and Alt+Enter the fullscreen toggle. Its scenes are composed at the
+// window's own resolution (draw/display_picture.h) and drawn 1:1, so their
+// text is sharp; the last one is drawn again when the window is resized or
+// uncovered. Waiting for input sleeps on the X connection until something
+// arrives or a signal interrupts it.
 #include <SDL.h>
+#include <poll.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <optional>
 
-#include "platform/backend.h"
-#include "platform/services/ticks.h"
+#include "draw/display_picture.h"
 #include "encode/argb.h"
+#include "platform/backend.h"
 #include "platform/backends/window/picture.h"
 #include "platform/backends/window/refresh.h"
+#include "platform/backends/window/typed_input.h"
 #include "platform/backends/window/x11.h"
+#include "platform/services/ticks.h"
 
 namespace platform {
 namespace {
@@ -140,13 +154,44 @@ class WindowBackend final : public Backend {
   void DiscardKeys() override {
     PumpEvents();
     keyWaiting_ = false;
+    input_.clear();
   }
 
   void Restore() override;
 
+  void PresentScene(const Scene& scene) override {
+    PumpEvents();
+    if (scene.width <= 0 || scene.height <= 0 ||
+        scene.rgb.size() < size_t(scene.width) * size_t(scene.height) * 3) {
+      return;
+    }
+    scene_ = scene;
+    DrawScene();
+  }
+
+  void TakeInput(std::vector<InputEvent>* events) override {
+    PumpEvents();
+    events->insert(events->end(), input_.begin(), input_.end());
+    input_.clear();
+  }
+
+  void WaitInput(int timeoutMs) override;
+
  private:
   void PumpEvents();
   void Handle(const SDL_Event& event);
+  void HandleTyped(const SDL_Event& event);
+  void Push(InputEvent::Type type, int x = 0, int y = 0) {
+    InputEvent event;
+    event.type = type;
+    event.x = x;
+    event.y = y;
+    input_.push_back(event);
+  }
+  // The picture pixel under the window point (x, y) (screen coordinates);
+  // false outside the picture.
+  bool PicturePoint(int x, int y, int* px, int* py) const;
+  void DrawScene();
   void ToggleFullscreen();
 
   BackendOptions options_;
@@ -163,6 +208,15 @@ class WindowBackend final : public Backend {
   encode::ColourLookup lookup_{};
   uint32_t lookupVersion_ = 0;  // the colour table's version the lookup was built from
   RefreshPacer pacer_{0};
+  // A program that reads typed input.
+  std::vector<InputEvent> input_;  // events not yet taken
+  Scene scene_;                    // the last scene presented; none while its width is 0
+  SDL_Texture* sceneTexture_ = nullptr;  // the composed scene, output pixels
+  int sceneTextureWidth_ = 0, sceneTextureHeight_ = 0;
+  std::vector<uint8_t> composed_;  // RGB at the output's size
+  draw::Rect placed_;              // where the scene's picture lies in the output
+  bool pointerInside_ = false;     // the pointer was last seen over the picture
+  int pointerX_ = -1, pointerY_ = -1;  // … at this picture pixel
 };
 
 bool WindowBackend::Open(std::string* error) {
@@ -208,7 +262,11 @@ bool WindowBackend::Open(std::string* error) {
       display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   WatchX11Window(window_, options_.displayLost);
-  SDL_StopTextInput();  // raw key presses, not an input method's composition
+  if (options_.typedInput) {
+    SDL_StartTextInput();  // characters as typed, Shift and the keyboard's layout applied
+  } else {
+    SDL_StopTextInput();  // raw key presses, not an input method's composition
+  }
   return true;
 }
 
@@ -242,6 +300,151 @@ void WindowBackend::Present(const VirtualDisplay& display) {
   }
 }
 
+void WindowBackend::DrawScene() {
+  if (!shown_ || windowGone_ || scene_.width <= 0) return;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (width <= 0 || height <= 0) return;
+  if (!sceneTexture_ || width != sceneTextureWidth_ || height != sceneTextureHeight_) {
+    if (sceneTexture_) SDL_DestroyTexture(sceneTexture_);
+    sceneTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                      width, height);
+    sceneTextureWidth_ = width;
+    sceneTextureHeight_ = height;
+    if (!sceneTexture_) return;
+  }
+  composed_.resize(size_t(width) * size_t(height) * 3);
+  draw::ComposeDisplay(scene_.rgb.data(), scene_.width, scene_.height, scene_.status, scene_.help,
+                       draw::RgbView(composed_.data(), width, height));
+  placed_ = draw::FitPicture(scene_.width, scene_.height, width, height);
+  SDL_UpdateTexture(sceneTexture_, nullptr, composed_.data(), width * 3);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, sceneTexture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+bool WindowBackend::PicturePoint(int x, int y, int* px, int* py) const {
+  if (scene_.width <= 0 || !renderer_) return false;
+  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (windowWidth <= 0 || windowHeight <= 0) return false;
+  // Screen coordinates to output pixels (more of them on a high-DPI screen).
+  const int ox = int(int64_t(x) * width / windowWidth), oy = int(int64_t(y) * height / windowHeight);
+  return draw::PicturePixel(placed_, scene_.width, scene_.height, ox, oy, px, py);
+}
+
+// Sleeps in poll on the X connection, which a signal interrupts; SDL's own
+// wait would sleep on through one.
+void WindowBackend::WaitInput(int timeoutMs) {
+  PumpEvents();
+  if (!input_.empty()) return;
+  if (const int fd = X11ConnectionDescriptor(); fd >= 0) {
+    pollfd connection{fd, POLLIN, 0};
+    poll(&connection, 1, timeoutMs);
+  } else if (videoStarted_) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
+  }
+  PumpEvents();
+}
+
+void WindowBackend::HandleTyped(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      Push(InputEvent::Type::Close);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Push(InputEvent::Type::Close);
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          int width = 0, height = 0;
+          SDL_GetRendererOutputSize(renderer_, &width, &height);
+          Push(InputEvent::Type::Resize, width, height);
+          DrawScene();
+          break;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+          DrawScene();
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          if (pointerInside_) Push(InputEvent::Type::PointerLeave);
+          pointerInside_ = false;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if (IsBreak(key) || IsFullscreenToggle(key)) break;
+      InputEvent typed;
+      typed.modifiers = WindowModifiers(key.mod);
+      typed.key = NamedWindowKey(key.sym);
+      // Text input types no character while Ctrl is held: the key's own.
+      if (typed.key == 0 && (key.mod & KMOD_CTRL) && key.sym >= 0x20 && key.sym < 0x7F) {
+        typed.key = KeyCode(key.sym);
+        typed.modifiers &= uint8_t(~kShift);
+      }
+      if (typed.key != 0) input_.push_back(typed);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (!(SDL_GetModState() & KMOD_CTRL)) {
+        AppendTypedText(event.text.text, WindowModifiers(SDL_GetModState()), &input_);
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      int px = 0, py = 0;
+      if (PicturePoint(event.motion.x, event.motion.y, &px, &py)) {
+        if (!pointerInside_ || px != pointerX_ || py != pointerY_) {
+          Push(InputEvent::Type::PointerMove, px, py);
+        }
+        pointerInside_ = true;
+        pointerX_ = px;
+        pointerY_ = py;
+      } else if (pointerInside_) {
+        Push(InputEvent::Type::PointerLeave);
+        pointerInside_ = false;
+      }
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      int px = 0, py = 0;
+      const int button = event.button.button == SDL_BUTTON_LEFT     ? 1
+                         : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                         : event.button.button == SDL_BUTTON_RIGHT  ? 3
+                                                                    : 0;
+      if (button == 0 || !PicturePoint(event.button.x, event.button.y, &px, &py)) break;
+      Push(InputEvent::Type::Click, px, py);
+      input_.back().button = button;
+      input_.back().modifiers = WindowModifiers(SDL_GetModState());
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int steps = event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      if (steps == 0) break;
+      // Anywhere in the window; at the picture pixel nearest the pointer.
+      int x = 0, y = 0, px = 0, py = 0;
+      SDL_GetMouseState(&x, &y);
+      if (!PicturePoint(x, y, &px, &py)) {
+        px = pointerInside_ ? pointerX_ : scene_.width / 2;
+        py = pointerInside_ ? pointerY_ : scene_.height / 2;
+      }
+      Push(InputEvent::Type::Wheel, px, py);
+      input_.back().wheel = steps;
+      input_.back().modifiers = WindowModifiers(SDL_GetModState());
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void WindowBackend::PumpEvents() {
   if (!videoStarted_) return;
   SDL_Event event;
@@ -249,6 +452,7 @@ void WindowBackend::PumpEvents() {
 }
 
 void WindowBackend::Handle(const SDL_Event& event) {
+  if (options_.typedInput) HandleTyped(event);
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -303,6 +507,8 @@ void WindowBackend::ToggleFullscreen() {
 }
 
 void WindowBackend::Restore() {
+  if (sceneTexture_) SDL_DestroyTexture(sceneTexture_);
+  sceneTexture_ = nullptr;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);

@@ -73,6 +73,8 @@ bool X11WithoutWindowManager() {
   return !named;
 }
 
+int X11ConnectionDescriptor() { return g_window != 0 ? ConnectionNumber(g_display) : -1; }
+
 void ForgetX11Window() {
   if (g_window == 0) return;
   XSync(g_display, False);
@@ -89,6 +91,7 @@ void ForgetX11Window() {
 void WatchX11Window(SDL_Window*, DisplayLostHandler) {}
 bool X11WindowDestroyed(const SDL_Event&) { return false; }
 bool X11WithoutWindowManager() { return false; }
+int X11ConnectionDescriptor() { return -1; }
 void ForgetX11Window() {}
 
 #endif

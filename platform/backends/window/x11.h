@@ -26,6 +26,9 @@ bool X11WindowDestroyed(const SDL_Event& event);
 // True on an X server where no window manager runs (a bare Xvfb, say): a
 // fullscreen request then has nobody to act on it.
 bool X11WithoutWindowManager();
+// The X connection's descriptor, readable when events arrive; -1 when no
+// window is watched on an X server.
+int X11ConnectionDescriptor();
 // Stops watching and puts the previous X error handlers back, once the errors
 // of the requests already made about the window (its destruction by SDL) have
 // come back. Call after SDL_DestroyWindow, while the X connection is open.

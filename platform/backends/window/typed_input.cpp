@@ -1,0 +1,51 @@
+#include "platform/backends/window/typed_input.h"
+
+#include <string_view>
+
+#include "draw/font.h"
+
+namespace platform {
+
+uint8_t WindowModifiers(Uint16 mod) {
+  uint8_t modifiers = 0;
+  if (mod & KMOD_SHIFT) modifiers |= kShift;
+  if (mod & KMOD_CTRL) modifiers |= kCtrl;
+  if (mod & KMOD_ALT) modifiers |= kAlt;
+  return modifiers;
+}
+
+KeyCode NamedWindowKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_BACKSPACE: return keys::kBackspace;
+    case SDLK_TAB: return keys::kTab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return keys::kEnter;
+    case SDLK_ESCAPE: return keys::kEscape;
+    case SDLK_LEFT: return keys::kLeft;
+    case SDLK_RIGHT: return keys::kRight;
+    case SDLK_UP: return keys::kUp;
+    case SDLK_DOWN: return keys::kDown;
+    case SDLK_HOME: return keys::kHome;
+    case SDLK_END: return keys::kEnd;
+    case SDLK_PAGEUP: return keys::kPageUp;
+    case SDLK_PAGEDOWN: return keys::kPageDown;
+    case SDLK_INSERT: return keys::kInsert;
+    case SDLK_DELETE: return keys::kDelete;
+    default: break;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F12) return keys::kF1 + KeyCode(key - SDLK_F1);
+  return 0;
+}
+
+void AppendTypedText(const char* text, uint8_t modifiers, std::vector<InputEvent>* events) {
+  draw::ForEachCharacter(text, [&](char32_t c) {
+    if (c < 0x20 || c == 0x7F || c == U'\uFFFD') return;  // no character typed
+    InputEvent event;
+    event.type = InputEvent::Type::Key;
+    event.key = KeyCode(c);
+    event.modifiers = uint8_t(modifiers & ~kShift);
+    events->push_back(event);
+  });
+}
+
+}  // namespace platform

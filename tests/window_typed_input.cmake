@@ -1,0 +1,28 @@
+# (Named to come after window.cmake and terminal.cmake, whose support it uses.)
+# The typed-input driver (typed_input_driver.cpp): a program that reads typed
+# input and shows a known scene, which the window and terminal tests of
+# typed input start.
+if(NOT EMSCRIPTEN)
+  add_executable(typed_input_driver typed_input_driver.cpp)
+  target_link_libraries(typed_input_driver PRIVATE tunnel_platform)
+  foreach(test typed_input_window_test typed_input_terminal_test)
+    if(TARGET ${test})
+      add_dependencies(${test} typed_input_driver)
+      target_compile_definitions(${test} PRIVATE
+        TYPED_INPUT_DRIVER="$<TARGET_FILE:typed_input_driver>")
+    endif()
+  endforeach()
+  if(TARGET typed_input_window_test AND TARGET window_test_support)
+    target_link_libraries(typed_input_window_test PRIVATE window_test_support)
+    if(TARGET window_close_request)
+      add_dependencies(typed_input_window_test window_close_request)
+      target_compile_definitions(typed_input_window_test PRIVATE
+        WINDOW_CLOSE_REQUEST="$<TARGET_FILE:window_close_request>")
+    else()
+      target_compile_definitions(typed_input_window_test PRIVATE WINDOW_CLOSE_REQUEST="")
+    endif()
+  endif()
+  if(TARGET typed_input_terminal_test AND TARGET terminal_test_support)
+    target_link_libraries(typed_input_terminal_test PRIVATE terminal_test_support)
+  endif()
+endif()
