@@ -49,9 +49,7 @@ struct KittyEncoder::Deflater {
   }
 };
 
-KittyEncoder::KittyEncoder() : deflater_(std::make_unique<Deflater>()) {
-  raw_.resize(size_t(kFramePixels) * 3);
-}
+KittyEncoder::KittyEncoder() : deflater_(std::make_unique<Deflater>()) {}
 
 KittyEncoder::~KittyEncoder() = default;
 
@@ -64,9 +62,19 @@ std::string_view KittyEncoder::Encode(const uint8_t* pixels, const ColourTable& 
     rgbColours_ = colours;
     rgbBuilt_ = true;
   }
+  raw_.resize(size_t(kFramePixels) * 3);
   char* rgb = raw_.data();
   for (int i = 0; i < kFramePixels; ++i, rgb += 3) std::memcpy(rgb, rgb_[pixels[i]].data(), 3);
+  return Commands(kFrameWidth, kFrameHeight, placement);
+}
 
+std::string_view KittyEncoder::EncodeRgb(const uint8_t* rgb, int width, int height,
+                                         KittyPlacement placement) {
+  raw_.assign(reinterpret_cast<const char*>(rgb), size_t(width) * size_t(height) * 3);
+  return Commands(width, height, placement);
+}
+
+std::string_view KittyEncoder::Commands(int width, int height, KittyPlacement placement) {
   // Deflated when the library is at hand, else sent raw.
   std::string_view payload = raw_;
   const char* format = "";
@@ -88,7 +96,8 @@ std::string_view KittyEncoder::Encode(const uint8_t* pixels, const ColourTable& 
   AppendBase64(payload, &base64);
 
   bytes_.clear();
-  bytes_ += "\x1b_Ga=T,q=2,f=24,s=320,v=200,i=1,p=1,C=1";
+  bytes_ += "\x1b_Ga=T,q=2,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
+            ",i=1,p=1,C=1";
   bytes_ += format;
   bytes_ += ",c=" + std::to_string(placement.columns) + ",r=" + std::to_string(placement.rows);
   if (placement.xOffset > 0) bytes_ += ",X=" + std::to_string(placement.xOffset);

@@ -44,8 +44,14 @@ class KittyEncoder {
   // replacing the previous frame. The bytes stay valid until the next call.
   std::string_view Encode(const uint8_t* pixels, const ColourTable& colours,
                           KittyPlacement placement);
+  // The same for a `width` × `height` picture of 8-bit RGB (3 bytes a
+  // pixel, row-major).
+  std::string_view EncodeRgb(const uint8_t* rgb, int width, int height, KittyPlacement placement);
 
  private:
+  // The commands that send raw_, a `width` × `height` picture.
+  std::string_view Commands(int width, int height, KittyPlacement placement);
+
   struct Deflater;
   std::unique_ptr<Deflater> deflater_;
   std::array<std::array<uint8_t, 3>, 256> rgb_{};  // colour index → 8-bit RGB

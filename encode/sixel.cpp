@@ -39,9 +39,9 @@ void SixelEncoder::Layout(int width, int height) {
   width_ = width;
   height_ = height;
   sourceColumn_.resize(width);
-  for (int x = 0; x < width; ++x) sourceColumn_[x] = uint16_t(x * kFrameWidth / width);
+  for (int x = 0; x < width; ++x) sourceColumn_[x] = uint16_t(int64_t(x) * sourceWidth_ / width);
   sourceRow_.resize(height);
-  for (int y = 0; y < height; ++y) sourceRow_[y] = uint16_t(y * kFrameHeight / height);
+  for (int y = 0; y < height; ++y) sourceRow_[y] = uint16_t(int64_t(y) * sourceHeight_ / height);
   columns_.assign(size_t(256) * width, 0);
   sixels_.assign(size_t(256) * width, 0);
   lastColumn_.fill(-1);
@@ -52,7 +52,9 @@ void SixelEncoder::Layout(int width, int height) {
 char* SixelEncoder::EncodeBand(const uint8_t* pixels, int firstRow, int rowCount, bool last,
                                char* out) {
   const uint8_t* rows[6];
-  for (int r = 0; r < rowCount; ++r) rows[r] = pixels + sourceRow_[firstRow + r] * kFrameWidth;
+  for (int r = 0; r < rowCount; ++r) {
+    rows[r] = pixels + size_t(sourceRow_[firstRow + r]) * size_t(sourceWidth_);
+  }
   int colours = 0;
   for (int x = 0; x < width_; ++x) {
     const int source = sourceColumn_[x];
@@ -102,18 +104,28 @@ char* SixelEncoder::EncodeBand(const uint8_t* pixels, int firstRow, int rowCount
 
 std::string_view SixelEncoder::Encode(const uint8_t* pixels, const ColourTable& colours,
                                       int width, int height) {
+  return Encode(pixels, kFrameWidth, kFrameHeight, colours, width, height);
+}
+
+std::string_view SixelEncoder::Encode(const uint8_t* pixels, int sourceWidth, int sourceHeight,
+                                      const ColourTable& colours, int width, int height) {
   width = std::clamp(width, 1, kMaxSixelWidth);
   height = std::clamp(height, 1, kMaxSixelHeight);
-  if (width != width_ || height != height_) Layout(width, height);
+  if (width != width_ || height != height_ || sourceWidth != sourceWidth_ ||
+      sourceHeight != sourceHeight_) {
+    sourceWidth_ = sourceWidth;
+    sourceHeight_ = sourceHeight;
+    Layout(width, height);
+  }
 
-  // Only the colours shown get a register: every frame pixel when the
-  // picture is at least the frame's size, the sampled ones when smaller.
+  // Only the colours shown get a register: every source pixel when the
+  // picture is at least the source's size, the sampled ones when smaller.
   std::array<bool, 256> used{};
-  if (width >= kFrameWidth && height >= kFrameHeight) {
-    for (int i = 0; i < kFramePixels; ++i) used[pixels[i]] = true;
+  if (width >= sourceWidth && height >= sourceHeight) {
+    for (size_t i = 0; i < size_t(sourceWidth) * size_t(sourceHeight); ++i) used[pixels[i]] = true;
   } else {
     for (int y = 0; y < height; ++y) {
-      const uint8_t* line = pixels + sourceRow_[y] * kFrameWidth;
+      const uint8_t* line = pixels + size_t(sourceRow_[y]) * size_t(sourceWidth);
       for (int x = 0; x < width; ++x) used[line[sourceColumn_[x]]] = true;
     }
   }

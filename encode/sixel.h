@@ -31,12 +31,17 @@ class SixelEncoder {
   // `width` × `height` pixels. The bytes stay valid until the next call.
   std::string_view Encode(const uint8_t* pixels, const ColourTable& colours, int width,
                           int height);
+  // The same for a picture of `sourceWidth` × `sourceHeight` colour indices
+  // (row-major).
+  std::string_view Encode(const uint8_t* pixels, int sourceWidth, int sourceHeight,
+                          const ColourTable& colours, int width, int height);
 
  private:
   void Layout(int width, int height);
   char* EncodeBand(const uint8_t* pixels, int firstRow, int rowCount, bool last, char* out);
 
   int width_ = 0, height_ = 0;
+  int sourceWidth_ = 0, sourceHeight_ = 0;
   std::vector<uint16_t> sourceColumn_;  // frame column shown at each picture column
   std::vector<uint16_t> sourceRow_;     // frame row shown at each picture row
   std::vector<char> bytes_;             // the image, with room for the largest

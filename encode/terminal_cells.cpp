@@ -45,17 +45,22 @@ char* Put(const char (&text)[N], char* out) {
 
 }  // namespace
 
-PictureArea FitPicture(TerminalSize size) {
+PictureArea FitPicture(TerminalSize size) { return FitPicture(size, kFrameWidth, kFrameHeight); }
+
+PictureArea FitPicture(TerminalSize size, int pictureWidth, int pictureHeight) {
   const int columns = std::clamp(size.columns, 1, kMaxPictureColumns);
   const int rows = std::clamp(size.rows, 1, kMaxPictureRows);
+  // The shown picture's aspect, across : down (4 : 3 for the frame).
+  const int64_t across = int64_t(std::max(pictureWidth, 1)) * 5;
+  const int64_t down = int64_t(std::max(pictureHeight, 1)) * 6;
   PictureArea area;
-  // 4:3 with two pixel rows a cell: columns / (2 × rows) = 4 / 3, rounded.
-  if (3 * columns >= 8 * rows) {
+  // Two pixel rows a cell: columns / (2 × rows) = across / down, rounded.
+  if (columns * down >= 2 * rows * across) {
     area.rows = rows;
-    area.columns = std::min(columns, (8 * rows + 1) / 3);
+    area.columns = int(std::min<int64_t>(columns, (2 * rows * across + down / 2) / down));
   } else {
     area.columns = columns;
-    area.rows = std::clamp((3 * columns + 4) / 8, 1, rows);
+    area.rows = int(std::clamp<int64_t>((columns * down + across) / (2 * across), 1, rows));
   }
   area.left = (std::max(size.columns, 1) - area.columns) / 2;
   area.top = (std::max(size.rows, 1) - area.rows) / 2;
@@ -78,15 +83,16 @@ uint8_t NearestPaletteColour(uint8_t red, uint8_t green, uint8_t blue) {
 // of each when the picture is the larger.
 void TerminalFrameEncoder::Layout(TerminalSize size) {
   size_ = size;
-  area_ = FitPicture(size);
+  area_ = FitPicture(size, sourceWidth_, sourceHeight_);
   const int width = area_.columns, height = 2 * area_.rows;
   columnStart_.resize(width + 1);
-  for (int x = 0; x <= width; ++x) columnStart_[x] = uint16_t(x * kFrameWidth / width);
+  for (int x = 0; x <= width; ++x) columnStart_[x] = uint16_t(x * sourceWidth_ / width);
   rowStart_.resize(height + 1);
-  for (int y = 0; y <= height; ++y) rowStart_[y] = uint16_t(y * kFrameHeight / height);
-  minHeight_ = std::max(kFrameHeight / height, 1);
+  for (int y = 0; y <= height; ++y) rowStart_[y] = uint16_t(y * sourceHeight_ / height);
+  minHeight_ = std::max(sourceHeight_ / height, 1);
   // A mean is (sum + count / 2) × ceil(2^40 / count) >> 40: exact for sums
-  // below 2^24 and counts up to 2^16 (at most 255 × 64000 and 64000 here).
+  // below 2^24 and counts up to 2^16 (at most 255 × 64000 and 64000 for the
+  // frame; a larger picture on a terminal of a few cells may be a level off).
   reciprocals_.resize(2 * size_t(width));
   for (int extra = 0; extra < 2; ++extra) {
     for (int x = 0; x < width; ++x) {
@@ -122,11 +128,11 @@ void TerminalFrameEncoder::PixelRowKeys(const uint8_t* pixels, int pixelRow,
   for (int column = 0; column < area_.columns; ++column) {
     const int x0 = columnStart_[column];
     const int x1 = std::max<int>(columnStart_[column + 1], x0 + 1);
-    const uint8_t first = pixels[y0 * kFrameWidth + x0];
+    const uint8_t first = pixels[y0 * sourceWidth_ + x0];
     bool uniform = true;
     uint32_t red = 0, green = 0, blue = 0;
     for (int y = y0; y < y1; ++y) {
-      const uint8_t* line = pixels + y * kFrameWidth;
+      const uint8_t* line = pixels + y * sourceWidth_;
       for (int x = x0; x < x1; ++x) {
         uniform &= line[x] == first;
         const uint32_t rgb = lookup_[line[x]];
@@ -181,10 +187,18 @@ char* TerminalFrameEncoder::WriteColours(uint32_t foreground, uint32_t backgroun
 
 std::string_view TerminalFrameEncoder::Encode(const uint8_t* pixels, const ColourTable& colours,
                                               TerminalSize size) {
+  return Encode(pixels, kFrameWidth, kFrameHeight, colours, size);
+}
+
+std::string_view TerminalFrameEncoder::Encode(const uint8_t* pixels, int width, int height,
+                                              const ColourTable& colours, TerminalSize size) {
   if (!lookupBuilt_ || std::memcmp(colours.data(), lookupColours_.data(), sizeof colours) != 0) {
     RebuildLookup(colours);
   }
-  const bool resized = size.columns != size_.columns || size.rows != size_.rows;
+  const bool resized = size.columns != size_.columns || size.rows != size_.rows ||
+                       width != sourceWidth_ || height != sourceHeight_;
+  sourceWidth_ = width;
+  sourceHeight_ = height;
   if (resized) Layout(size);
   char* out = Put(kBeginUpdate, bytes_.data());
   if (resized || !known_) {

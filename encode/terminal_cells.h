@@ -42,6 +42,9 @@ inline constexpr int kMaxPictureRows = 480;
 // The largest 4:3 picture that fits `size` (taking a cell to be twice as
 // tall as wide), centred. At least one cell.
 PictureArea FitPicture(TerminalSize size);
+// The same for a `pictureWidth` × `pictureHeight` picture shown with each
+// 200 lines as 240 (the frame: 4:3; two frames side by side: 8:3).
+PictureArea FitPicture(TerminalSize size, int pictureWidth, int pictureHeight);
 
 // The 256-colour palette entry nearest to an 8-bit colour.
 uint8_t NearestPaletteColour(uint8_t red, uint8_t green, uint8_t blue);
@@ -55,11 +58,16 @@ class TerminalFrameEncoder {
   // where the colour changes. A new size clears the screen and draws the
   // whole picture. The bytes stay valid until the next call.
   std::string_view Encode(const uint8_t* pixels, const ColourTable& colours, TerminalSize size);
+  // The same for a picture of `width` × `height` colour indices (row-major).
+  std::string_view Encode(const uint8_t* pixels, int width, int height, const ColourTable& colours,
+                          TerminalSize size);
 
   // The terminal's screen and attributes are no longer known (it was cleared,
   // or the previous frame did not reach it whole): the next frame clears the
   // screen and draws every cell.
   void Invalidate() { known_ = false; }
+  // The pen was changed by other output: the next frame sets it anew.
+  void ForgetPen() { fg_ = bg_ = kUnknown; }
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;  // no colour key has this value
@@ -72,6 +80,7 @@ class TerminalFrameEncoder {
   TerminalColours colours_;
   bool known_ = false;                 // the screen shows cells_ and the pen is fg_/bg_
   TerminalSize size_{0, 0};
+  int sourceWidth_ = kFrameWidth, sourceHeight_ = kFrameHeight;  // the picture's own pixels
   PictureArea area_;
   std::vector<uint16_t> columnStart_;  // display column where each picture column starts
   std::vector<uint16_t> rowStart_;     // display row where each picture pixel row starts

@@ -163,6 +163,27 @@ TEST(TerminalFrame, PictureIsTheLargestCentredFourByThree) {
   }
 }
 
+// Two frames side by side are shown at 8:3.
+TEST(TerminalFrame, PictureOfAnySizeKeepsItsAspect) {
+  struct Case {
+    TerminalSize size;
+    int width, height;
+    PictureArea expected;
+  } cases[] = {
+      {{160, 60}, 640, 200, {0, 15, 160, 30}},  // tall for 8:3: full width
+      {{80, 24}, 640, 200, {0, 4, 80, 15}},
+      {{200, 30}, 640, 200, {20, 0, 160, 30}},  // exactly 8:3 over 160 columns
+      {{80, 24}, 320, 200, {8, 0, 64, 24}},     // the frame, as above
+  };
+  for (const Case& c : cases) {
+    const PictureArea area = FitPicture(c.size, c.width, c.height);
+    EXPECT_EQ(std::vector<int>({area.left, area.top, area.columns, area.rows}),
+              std::vector<int>({c.expected.left, c.expected.top, c.expected.columns,
+                                c.expected.rows}))
+        << c.width << "x" << c.height << " on " << c.size.columns << "x" << c.size.rows;
+  }
+}
+
 TEST(TerminalFrame, NearestPaletteColourPicksCubeOrGrey) {
   struct Case {
     uint8_t r, g, b, expected;
