@@ -36,6 +36,8 @@ class StdinKeyboard {
   std::string ReadWaiting() const;
   // Keys read before they were wanted: waiting from now on.
   void Keep(std::string_view keys);
+  // The kept keys, no longer kept (for a reader of typed input).
+  std::string TakeKept();
   // Puts the kept keys back into the terminal's input, for whoever reads
   // next, where the system allows it (TIOCSTI). Async-signal-safe; once.
   void GiveBack();

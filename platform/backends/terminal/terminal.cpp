@@ -22,11 +22,18 @@
 // cursor, attributes, input modes): Restore on a normal end and a fatal
 // error, RestoreFromSignal on a terminating signal, Suspend on Ctrl+Z; on
 // continuing the picture comes back.
+//
+// A program that reads typed input (BackendOptions::typedInput) gets the
+// keys decoded from the input bytes (key_decoder.h) and shows scenes drawn
+// the same three ways (scene_frame.h); a new size is a Resize event of the
+// terminal's columns and rows, after which the last scene is drawn again.
+// Its waits sleep in poll on the keyboard, which a signal interrupts.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -41,7 +48,9 @@
 #include "platform/backend.h"
 #include "platform/backends/terminal/layout.h"
 #include "platform/backends/terminal/probe.h"
+#include "platform/backends/terminal/scene_frame.h"
 #include "platform/backends/terminal/writer.h"
+#include "platform/services/key_decoder.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/ticks.h"
 
@@ -109,7 +118,7 @@ Drawing Forced(TerminalGraphics asked) {
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(int tty, TerminalGraphics asked) : writer_(tty) {
+  TerminalBackend(int tty, TerminalGraphics asked, bool typed) : writer_(tty), typed_(typed) {
     const Geometry geometry = QueryGeometry(tty);
     size_ = geometry.size;
     if (auto cell = CellFrom(size_, geometry.width, geometry.height)) cell_ = *cell;
@@ -140,6 +149,7 @@ class TerminalBackend final : public Backend {
     }
     cells_.emplace(direct ? encode::TerminalColours::Direct
                           : encode::TerminalColours::Palette256);
+    reportedSize_ = size_;
   }
 
   ~TerminalBackend() override { Restore(); }
@@ -244,7 +254,71 @@ class TerminalBackend final : public Backend {
 
   void Resized() override { resized_ = 1; }
 
+  void PresentScene(const Scene& scene) override {
+    if (scene.width <= 0 || scene.height <= 0 ||
+        scene.rgb.size() < size_t(scene.width) * size_t(scene.height) * 3) {
+      return;
+    }
+    scene_ = scene;
+    sceneUnsent_ = true;
+    SendScene();
+  }
+
+  void TakeInput(std::vector<InputEvent>* events) override {
+    SendScene();
+    if (lateAnswersUntil_ != 0) TakeLateAnswers();
+    std::string bytes = keyboard_.TakeKept();
+    if (lateAnswersUntil_ == 0) bytes += keyboard_.ReadWaiting();
+    const int64_t now = MonotonicNanoseconds();
+    decoder_.Feed(bytes, now, &input_);
+    decoder_.Flush(now, &input_);
+    events->insert(events->end(), input_.begin(), input_.end());
+    input_.clear();
+  }
+
+  // Sleeps until a key, the terminal's room for a scene waiting to be
+  // written, the moment a held Escape becomes a key, or a signal.
+  void WaitInput(int timeoutMs) override {
+    SendScene();
+    if (!input_.empty() || keyboard_.KeyKept()) return;
+    int timeout = timeoutMs;
+    if (const int64_t until = decoder_.HeldUntil(); until != 0) {
+      const int64_t left = std::max<int64_t>((until - MonotonicNanoseconds() + 999'999) / 1'000'000, 0);
+      if (timeout < 0 || left < timeout) timeout = int(left);
+    }
+    pollfd waits[2];
+    nfds_t count = 0;
+    if (keyboard_.IsTerminal()) waits[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
+    if (sceneUnsent_ && writer_.Sending()) waits[count++] = pollfd{writer_.Descriptor(), POLLOUT, 0};
+    poll(waits, count, timeout);
+    SendScene();
+  }
+
  private:
+  // Writes the last scene presented once the terminal has taken what went
+  // before it.
+  void SendScene() {
+    Pump();
+    if (!sceneUnsent_ || !graphics_ || writer_.Broken() || writer_.Sending()) return;
+    std::string_view frame;
+    if (drawing_ == Drawing::Blocks) {
+      frame = scenes_.Blocks(scene_, size_, &*cells_);
+    } else {
+      const bool clear = !pictureKnown_ || scene_.width != shownWidth_ || scene_.height != shownHeight_;
+      frame = drawing_ == Drawing::Sixel ? scenes_.Sixel(scene_, size_, cell_, clear, &sixel_)
+                                         : scenes_.Kitty(scene_, size_, cell_, clear, &kitty_);
+      pictureKnown_ = true;
+    }
+    shownWidth_ = scene_.width;
+    shownHeight_ = scene_.height;
+    frame_ = cutString_ ? kEndString : "";
+    cutString_ = false;
+    frame_ += frame;
+    writer_.Start(frame_);
+    sceneUnsent_ = false;
+    Pump();
+  }
+
   // The bytes that take the terminal from the previous frame to `display`.
   std::string_view EncodeFrame(const VirtualDisplay& display) {
     const uint8_t* pixels = display.memory.data();
@@ -310,6 +384,7 @@ class TerminalBackend final : public Backend {
     if (writer_.Sending()) {
       Invalidate();
       unsent_ = true;
+      sceneUnsent_ = scene_.width > 0;
       if (writer_.Cut()) cutString_ = true;
     }
     writer_.Drop();
@@ -322,6 +397,7 @@ class TerminalBackend final : public Backend {
       DropFrame();
       Invalidate();
       nextUpdate_ = 0;
+      sceneUnsent_ = scene_.width > 0;
     }
     if (resized_) {
       resized_ = 0;
@@ -331,6 +407,15 @@ class TerminalBackend final : public Backend {
       DropFrame();
       pictureKnown_ = false;
       nextUpdate_ = 0;
+      sceneUnsent_ = scene_.width > 0;
+      if (typed_ && (size_.columns != reportedSize_.columns || size_.rows != reportedSize_.rows)) {
+        reportedSize_ = size_;
+        InputEvent resize;
+        resize.type = InputEvent::Type::Resize;
+        resize.x = size_.columns;
+        resize.y = size_.rows;
+        input_.push_back(resize);
+      }
     }
     writer_.Pump();
   }
@@ -352,6 +437,7 @@ class TerminalBackend final : public Backend {
   }
 
   TerminalWriter writer_;
+  const bool typed_;  // the program reads typed input and shows scenes
   StdinKeyboard keyboard_;
   Drawing drawing_ = Drawing::Blocks;
   std::optional<encode::TerminalFrameEncoder> cells_;
@@ -367,6 +453,14 @@ class TerminalBackend final : public Backend {
   int64_t nextUpdate_ = 0;  // monotonic ns: the earliest time of the next update
   int64_t lateAnswersUntil_ = 0;  // monotonic ns; 0 when no answer is awaited
   std::string lateInput_;         // the start of a late answer
+  // A program that reads typed input.
+  KeyDecoder decoder_;
+  std::vector<InputEvent> input_;  // events not yet taken
+  encode::TerminalSize reportedSize_;  // the size the program last heard of
+  Scene scene_;                    // the last scene presented; none while its width is 0
+  bool sceneUnsent_ = false;       // scene_ is not yet being written
+  SceneFrames scenes_;
+  int shownWidth_ = 0, shownHeight_ = 0;  // the size of the scene last drawn
   // Shared with the machine's signal handlers.
   volatile std::sig_atomic_t active_ = 1;    // the flight's input modes are wanted
   volatile std::sig_atomic_t graphics_ = 0;  // the program is in the graphics mode
@@ -388,7 +482,7 @@ std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions& options, std:
     *error = std::string("cannot open the terminal for writing: ") + std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<TerminalBackend>(tty, options.terminalGraphics);
+  return std::make_unique<TerminalBackend>(tty, options.terminalGraphics, options.typedInput);
 }
 
 }  // namespace platform

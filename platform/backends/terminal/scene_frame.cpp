@@ -1,0 +1,149 @@
+#include "platform/backends/terminal/scene_frame.h"
+
+#include <algorithm>
+
+#include "draw/display_picture.h"
+#include "draw/font.h"
+
+namespace platform {
+namespace {
+
+constexpr char kBeginUpdate[] = "\x1b[?2026h";
+constexpr char kEndUpdate[] = "\x1b[?2026l";
+constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
+constexpr char kPlainPen[] = "\x1b[0m";
+constexpr char kClearToEnd[] = "\x1b[K";
+constexpr char kHelpPen[] = "\x1b[0;97;48;5;235m";  // bright white on a dark grey
+
+std::string MoveTo(int row, int column) {  // 0-based
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+int Characters(const std::string& text) {
+  int n = 0;
+  draw::ForEachCharacter(text, [&](char32_t) { ++n; });
+  return n;
+}
+
+}  // namespace
+
+std::string TerminalText(const std::string& line, int columns) {
+  std::string text;
+  int n = 0;
+  draw::ForEachCharacter(line, [&](char32_t c) {
+    if (n >= columns) return;
+    ++n;
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\uFFFD') {
+      text += '?';
+      return;
+    }
+    // Back to UTF-8.
+    if (c < 0x80) {
+      text += char(c);
+    } else if (c < 0x800) {
+      text += char(0xC0 | (c >> 6));
+      text += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += char(0xE0 | (c >> 12));
+      text += char(0x80 | ((c >> 6) & 0x3F));
+      text += char(0x80 | (c & 0x3F));
+    } else {
+      text += char(0xF0 | (c >> 18));
+      text += char(0x80 | ((c >> 12) & 0x3F));
+      text += char(0x80 | ((c >> 6) & 0x3F));
+      text += char(0x80 | (c & 0x3F));
+    }
+  });
+  return text;
+}
+
+const std::string& SceneFrames::Blocks(const Scene& scene, encode::TerminalSize size,
+                                       encode::TerminalFrameEncoder* cells) {
+  const int columns = std::max(size.columns, 1), rows = std::max(size.rows, 1);
+  const int statusRows = std::min(int(scene.status.size()), rows - 1);
+  const size_t pixels = size_t(scene.width) * size_t(scene.height);
+  indices_.resize(pixels);
+  indexer_.Index(scene.rgb.data(), pixels, indices_.data(), &colours_);
+  const encode::TerminalSize pictureSize{columns, rows - statusRows};
+  std::string_view picture =
+      cells->Encode(indices_.data(), scene.width, scene.height, colours_, pictureSize);
+  picture.remove_suffix(sizeof kEndUpdate - 1);  // the text goes in the same update
+  bytes_.assign(picture);
+  // The last column is left alone: a character there would make some
+  // terminals scroll.
+  for (int i = 0; i < statusRows; ++i) {
+    bytes_ += MoveTo(rows - statusRows + i, 0);
+    bytes_ += kPlainPen;
+    bytes_ += TerminalText(scene.status[size_t(i)], columns - 1);
+    bytes_ += kClearToEnd;
+  }
+  if (!scene.help.empty()) {
+    const encode::PictureArea area = encode::FitPicture(pictureSize, scene.width, scene.height);
+    int widest = 0;
+    for (const std::string& line : scene.help) widest = std::max(widest, Characters(line));
+    const int boxColumns = std::min(widest + 4, columns - 1);
+    const int boxRows = std::min(int(scene.help.size()) + 2, rows - statusRows);
+    const int left = std::max(area.left + (area.columns - boxColumns) / 2, 0);
+    const int top = std::max(area.top + (area.rows - boxRows) / 2, 0);
+    for (int r = 0; r < boxRows; ++r) {
+      const int line = r - 1;  // a blank row above and below the lines
+      std::string text = line >= 0 && line < int(scene.help.size())
+                             ? "  " + TerminalText(scene.help[size_t(line)], boxColumns - 4)
+                             : "";
+      text += std::string(size_t(std::max(boxColumns - Characters(text), 0)), ' ');
+      bytes_ += MoveTo(top + r, left);
+      bytes_ += kHelpPen;
+      bytes_ += text;
+    }
+    bytes_ += kPlainPen;
+    cells->Invalidate();  // the box hides cells the encoder believes shown
+  }
+  cells->ForgetPen();
+  bytes_ += kEndUpdate;
+  return bytes_;
+}
+
+void SceneFrames::Compose(const Scene& scene, encode::TerminalSize size, CellPixels cell,
+                          int freeRows) {
+  const int width = std::min(std::max(size.columns, 1) * cell.width, kMostSceneWidth);
+  const int height =
+      std::min(std::max(size.rows - freeRows, 1) * cell.height, kMostSceneHeight);
+  placed_ = draw::FitPicture(scene.width, scene.height, width, height);
+  placed_.width = std::max(placed_.width, 1);
+  placed_.height = std::max(placed_.height, 1);
+  composed_.resize(size_t(placed_.width) * size_t(placed_.height) * 3);
+  draw::ComposeDisplay(scene.rgb.data(), scene.width, scene.height, scene.status, scene.help,
+                       draw::RgbView(composed_.data(), placed_.width, placed_.height));
+}
+
+const std::string& SceneFrames::Sixel(const Scene& scene, encode::TerminalSize size,
+                                      CellPixels cell, bool clear, encode::SixelEncoder* sixel) {
+  Compose(scene, size, cell, 1);  // a sixel image moves the cursor below itself
+  const size_t pixels = size_t(placed_.width) * size_t(placed_.height);
+  indices_.resize(pixels);
+  indexer_.Index(composed_.data(), pixels, indices_.data(), &colours_);
+  bytes_ = kBeginUpdate;
+  if (clear) bytes_ += kClearScreen;
+  bytes_ += MoveTo(placed_.y / cell.height, placed_.x / cell.width);
+  bytes_ += sixel->Encode(indices_.data(), placed_.width, placed_.height, colours_, placed_.width,
+                          placed_.height);
+  bytes_ += kEndUpdate;
+  return bytes_;
+}
+
+const std::string& SceneFrames::Kitty(const Scene& scene, encode::TerminalSize size,
+                                      CellPixels cell, bool clear, encode::KittyEncoder* kitty) {
+  Compose(scene, size, cell, 0);
+  // The terminal scales the image to whole cells: those nearest its size.
+  const encode::KittyPlacement place{
+      std::max((placed_.width + cell.width / 2) / cell.width, 1),
+      std::max((placed_.height + cell.height / 2) / cell.height, 1), 0, 0};
+  bytes_ = kBeginUpdate;
+  if (clear) bytes_ += kClearScreen;
+  bytes_ += MoveTo(placed_.y / cell.height, placed_.x / cell.width);
+  bytes_ += kitty->EncodeRgb(composed_.data(), placed_.width, placed_.height, place);
+  bytes_ += kEndUpdate;
+  return bytes_;
+}
+
+}  // namespace platform
