@@ -85,7 +85,15 @@ std::optional<Picture> LastKittyImage(std::string_view out, std::string* keys) {
   }
   const auto data = DecodeBase64(payload);
   if (!data) return std::nullopt;
-  std::string rgb(320 * 200 * 3, '\0');
+  // The image's size from its keys ("s=320,v=200").
+  auto key = [&](const char* name) {
+    const std::string prefix = std::string(",") + name + "=";
+    const size_t at = ("," + *keys).find(prefix);
+    return at == std::string::npos ? 0 : std::atoi(keys->c_str() + at + prefix.size() - 1);
+  };
+  const int width = key("s"), height = key("v");
+  if (width <= 0 || height <= 0) return std::nullopt;
+  std::string rgb(size_t(width) * height * 3, '\0');
   if (compressed) {
     uLongf size = uLongf(rgb.size());
     if (uncompress(reinterpret_cast<Bytef*>(rgb.data()), &size,
@@ -98,7 +106,7 @@ std::optional<Picture> LastKittyImage(std::string_view out, std::string* keys) {
   } else {
     return std::nullopt;
   }
-  Picture picture{320, 200, std::vector<uint32_t>(320 * 200)};
+  Picture picture{width, height, std::vector<uint32_t>(size_t(width) * height)};
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
     picture.pixels[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 |
                         uint32_t(uint8_t(rgb[3 * i + 1])) << 8 | uint8_t(rgb[3 * i + 2]);

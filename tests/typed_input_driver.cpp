@@ -10,7 +10,7 @@
 // '?' toggles the help box; q, Escape and a close end it with exit code 0.
 //
 // typed_input_driver --events=FILE [--display=window|terminal|none]
-//                    [--terminal-graphics=blocks|sixel|kitty] [--size=WxH]
+//                    [--terminal-graphics=blocks|sixel|kitty] [--size=WxH] [--bands]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -76,7 +76,12 @@ bool Option(const char* arg, const char* name, std::string* value) {
 
 int main(int argc, char** argv) {
   std::string eventsPath, display = "window", graphics = "blocks", size = "320x200";
+  bool bands = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--bands") == 0) {
+      bands = true;
+      continue;
+    }
     if (!Option(argv[i], "--events", &eventsPath) && !Option(argv[i], "--display", &display) &&
         !Option(argv[i], "--terminal-graphics", &graphics) && !Option(argv[i], "--size", &size)) {
       std::fprintf(stderr, "typed_input_driver: unknown argument %s\n", argv[i]);
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
   int seen = 0;
   std::string last = "ready";
   bool help = false;
-  platform::PresentScene(typed_input::KnownScene(width, height, seen, last, help));
+  platform::PresentScene(typed_input::KnownScene(width, height, seen, last, help, bands));
   note("ready");
   std::vector<InputEvent> input;
   for (;;) {
@@ -135,6 +140,6 @@ int main(int argc, char** argv) {
         platform::Exit(0);
       }
     }
-    platform::PresentScene(typed_input::KnownScene(width, height, seen, last, help));
+    platform::PresentScene(typed_input::KnownScene(width, height, seen, last, help, bands));
   }
 }

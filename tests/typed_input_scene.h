@@ -13,8 +13,10 @@ namespace typed_input {
 
 inline const std::vector<std::string> kHelp{"Keys", "?  this help", "q Esc  quit"};
 
+// `bands`: eight bands of colours that are whole 6-bit levels instead, so
+// that an indexed display (sixel) can show the scene, text and all, exactly.
 inline platform::Scene KnownScene(int width, int height, int events, const std::string& last,
-                                  bool help) {
+                                  bool help, bool bands = false) {
   platform::Scene scene;
   scene.width = width;
   scene.height = height;
@@ -22,7 +24,13 @@ inline platform::Scene KnownScene(int width, int height, int events, const std::
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       uint8_t* p = &scene.rgb[3 * (size_t(y) * width + x)];
-      p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(64 + 128 * ((x >> 8) & 1));
+      if (bands) {
+        const int band = x * 8 / width;
+        p[0] = uint8_t(band & 1 ? 255 : 130), p[1] = uint8_t(band & 2 ? 255 : 65);
+        p[2] = uint8_t(band & 4 ? 255 : 0);
+      } else {
+        p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(64 + 128 * ((x >> 8) & 1));
+      }
     }
   }
   scene.status = {"events " + std::to_string(events), last};

@@ -2,7 +2,8 @@
 // (VGA mode 13h refreshed at 25.175 MHz / (800 × 449) ≈ 70.086 Hz), so a
 // program that waits for retrace presents at most that many frames a second,
 // as on the hardware. With the keyboard a terminal in the flight's input
-// modes, a stop (Ctrl+Z) gives the shell its own modes back.
+// modes, a stop (Ctrl+Z) gives the shell its own modes back. A program that
+// reads typed input reads none here; its scenes are shown nowhere.
 #include "platform/backend.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/ticks.h"

@@ -276,8 +276,8 @@ class TerminalBackend final : public Backend {
     input_.clear();
   }
 
-  // Sleeps until a key, the terminal's room for a scene waiting to be
-  // written, the moment a held Escape becomes a key, or a signal.
+  // Sleeps until a key, room at the terminal for the rest of a scene, the
+  // moment a held Escape becomes a key, or a signal.
   void WaitInput(int timeoutMs) override {
     SendScene();
     if (!input_.empty() || keyboard_.KeyKept()) return;
@@ -289,7 +289,7 @@ class TerminalBackend final : public Backend {
     pollfd waits[2];
     nfds_t count = 0;
     if (keyboard_.IsTerminal()) waits[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
-    if (sceneUnsent_ && writer_.Sending()) waits[count++] = pollfd{writer_.Descriptor(), POLLOUT, 0};
+    if (writer_.Sending()) waits[count++] = pollfd{writer_.Descriptor(), POLLOUT, 0};
     poll(waits, count, timeout);
     SendScene();
   }

@@ -1,0 +1,211 @@
+// Typed input from a terminal, as the explorer reads it, on a pseudo-terminal
+// of its own: the bytes a terminal sends for keys arrive as keys with their
+// characters, names and modifiers; a new size as a resize; the scene is
+// drawn in half blocks with its status as text, or as one sixel or kitty
+// picture with its text laid over it; and the terminal is given back as it
+// was found after q, Ctrl+C and SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "draw/display_picture.h"
+#include "tests/terminal_pictures.h"
+#include "tests/terminal_pty.h"
+#include "tests/typed_input_scene.h"
+
+namespace terminal_test {
+namespace {
+
+constexpr char kEnter[] = "\x1b[?1049h";
+constexpr char kLeave[] = "\x1b[?1049l";
+
+class TypedInputTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/typed_input_terminal_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::string EventsPath() const { return (directory_ / "events.txt").string(); }
+
+  // The driver on a terminal of `columns` × `rows` cells, 10 × 20 pixels each.
+  std::unique_ptr<PtyRun> Start(const std::vector<std::string>& extra, int columns = 80,
+                                int rows = 24) {
+    std::filesystem::remove(EventsPath());  // a run before this one's
+    std::vector<std::string> args{"--display=terminal", "--events=" + EventsPath()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto run = std::make_unique<PtyRun>(TYPED_INPUT_DRIVER, args, directory_.string(), columns, rows,
+                                        std::vector<std::string>{"TERM=xterm-256color",
+                                                                 "COLORTERM=truecolor",
+                                                                 "PATH=/usr/bin:/bin"},
+                                        columns * 10, rows * 20);
+    EXPECT_TRUE(WaitForEvents(1)) << "the driver never showed its scene";
+    return run;
+  }
+
+  std::vector<std::string> Events() const {
+    std::ifstream in(EventsPath());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool WaitForEvents(size_t count) const {
+    for (int i = 0; i < 500; ++i) {
+      if (Events().size() >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  std::filesystem::path directory_;
+};
+
+// The program ended (`kind`, `value`) with the terminal as it was: the main
+// screen after everything drawn, the modes back.
+void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
+  const ProgramState end = run.WaitForChange();
+  EXPECT_EQ(end.kind, kind);
+  EXPECT_EQ(end.value, value);
+  const std::string& out = run.Output();
+  const size_t left = out.rfind(kLeave);
+  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
+  EXPECT_GT(left, out.rfind(kEnter));
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
+}
+
+TEST_F(TypedInputTerminal, KeysFromTheTerminalsBytes) {
+  const struct Key {
+    const char* typed;
+    const char* event;
+  } keys[] = {
+      {"a", "key U+0061"},          {"A", "key U+0041"},          {"{", "key U+007B"},
+      {"?", "key U+003F"},          {" ", "key U+0020"},          {"\xC3\xA9", "key U+00E9"},
+      {"\xE2\x82\xAC", "key U+20AC"}, {"\x7f", "key Backspace"},  {"\x08", "key Backspace"},
+      {"\r", "key Enter"},          {"\t", "key Tab"},            {"\x1b[A", "key Up"},
+      {"\x1b[B", "key Down"},       {"\x1bOC", "key Right"},      {"\x1b[D", "key Left"},
+      {"\x1b[1;2D", "key Left shift"}, {"\x1b[1;5C", "key Right ctrl"}, {"\x1b[H", "key Home"},
+      {"\x1b[4~", "key End"},       {"\x1b[5~", "key PageUp"},    {"\x1b[6~", "key PageDown"},
+      {"\x1bOP", "key F1"},         {"\x1b[11~", "key F1"},       {"\x1b[24~", "key F12"},
+      {"\x1b[Z", "key Tab shift"},  {"\x1bx", "key U+0078 alt"},  {"\x06", "key U+0066 ctrl"},
+      {"\x1b[200~", nullptr},  // a sequence no key sends: nothing
+  };
+  auto run = Start({});
+  std::vector<std::string> want{"ready"};
+  for (const Key& k : keys) {
+    run->Type(k.typed);
+    if (k.event) want.push_back(k.event);
+    // One key at a time, as a person types: each arrives by itself.
+    if (k.event) {
+      ASSERT_TRUE(WaitForEvents(want.size())) << k.event;
+    }
+  }
+  run->Type("\x1b");  // Escape alone: once nothing follows, the key that quits
+  want.push_back("key Escape");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
+  EXPECT_EQ(Events(), want);
+}
+
+// Keys typed together (a paste, a fast typist) arrive in order, an Escape
+// before another key being Alt with it.
+TEST_F(TypedInputTerminal, KeysTypedTogetherArriveInOrder) {
+  auto run = Start({});
+  run->Type("x\x1b[Ay\x1bz\xC3\xA9q");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"ready", "key U+0078", "key Up", "key U+0079",
+                                                "key U+007A alt", "key U+00E9", "key U+0071"}));
+}
+
+TEST_F(TypedInputTerminal, GivenBackOnEveryWayOut) {
+  struct End {
+    const char* what;
+    std::function<void(PtyRun&)> send;
+    ProgramState::Kind kind;
+    int value;
+    const char* lastEvent;
+  };
+  const End ends[] = {
+      {"q", [](PtyRun& run) { run.Type("q"); }, ProgramState::Exited, 0, "key U+0071"},
+      {"Ctrl+C", [](PtyRun& run) { run.Type("\x03"); }, ProgramState::Exited, 255, "break"},
+      {"SIGTERM", [](PtyRun& run) { run.Signal(SIGTERM); }, ProgramState::Signalled, SIGTERM, "ready"},
+  };
+  for (const End& end : ends) {
+    for (const char* graphics : {"blocks", "sixel", "kitty"}) {
+      SCOPED_TRACE(std::string(end.what) + ", " + graphics);
+      auto run = Start({std::string("--terminal-graphics=") + graphics});
+      end.send(*run);
+      ExpectGivenBack(*run, end.kind, end.value);
+      EXPECT_EQ(Events().back(), end.lastEvent);
+    }
+  }
+}
+
+// A new size is an event with the terminal's columns and rows, and the scene
+// is drawn again at it.
+TEST_F(TypedInputTerminal, ResizeIsAnEventAndTheSceneIsDrawnAgain) {
+  auto run = Start({});
+  run->Resize(120, 40);
+  ASSERT_TRUE(WaitForEvents(2));
+  EXPECT_EQ(Events()[1], "resize 120 40");
+  // The status, below the picture, moves to the new bottom rows.
+  EXPECT_TRUE(run->WaitForOutput("\x1b[39;1H\x1b[0mevents 1\x1b[K\x1b[40;1H\x1b[0mresize 120 40"));
+  run->Type("q");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
+}
+
+// Half blocks: the status lines are the terminal's own text on the bottom
+// rows, and the help a box of text over the picture.
+TEST_F(TypedInputTerminal, BlocksWriteTheTextAsText) {
+  auto run = Start({"--terminal-graphics=blocks"});
+  EXPECT_TRUE(run->WaitForOutput("\x1b[23;1H\x1b[0mevents 0\x1b[K\x1b[24;1H\x1b[0mready\x1b[K"));
+  const size_t before = run->Output().size();
+  run->Type("?");
+  EXPECT_TRUE(run->WaitForOutput("  ?  this help", before));
+  EXPECT_TRUE(run->WaitForOutput("\x1b[24;1H\x1b[0mkey U+003F\x1b[K", before));
+  run->Type("q");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
+}
+
+// Sixel and kitty: the picture the terminal decodes is the scene composed at
+// the terminal's pixels, text and all (sixel's colours to the 6-bit levels
+// its registers hold).
+TEST_F(TypedInputTerminal, PicturesCarryTheComposedScene) {
+  for (const char* graphics : {"sixel", "kitty"}) {
+    SCOPED_TRACE(graphics);
+    const bool sixel = std::string(graphics) == "sixel";
+    auto run = Start({std::string("--terminal-graphics=") + graphics, "--bands", "--size=640x200"});
+    run->Type("?");
+    ASSERT_TRUE(WaitForEvents(2));
+    run->Type("q");
+    ExpectGivenBack(*run, ProgramState::Exited, 0);
+    // The last picture drawn: after '?'.
+    const platform::Scene scene = typed_input::KnownScene(640, 200, 1, "key U+003F", true, true);
+    const draw::Rect placed = draw::FitPicture(640, 200, 800, sixel ? 460 : 480);
+    Picture want{placed.width, placed.height, {}};
+    std::vector<uint8_t> rgb(size_t(placed.width) * placed.height * 3);
+    draw::ComposeDisplay(scene.rgb.data(), 640, 200, scene.status, scene.help,
+                         draw::RgbView(rgb.data(), placed.width, placed.height));
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      want.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+    }
+    std::string keys;
+    const std::optional<Picture> got =
+        sixel ? LastSixelImage(run->Output()) : LastKittyImage(run->Output(), &keys);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->width, want.width);
+    ASSERT_EQ(got->height, want.height);
+    EXPECT_EQ(Agreement(*got, want, sixel ? 4 : 0), 1.0);
+  }
+}
+
+}  // namespace
+}  // namespace terminal_test
