@@ -32,7 +32,8 @@ inline constexpr KeyCode kDelete = kNamed + 9;
 inline constexpr KeyCode kF1 = kNamed + 16;  // F1 … F12 are kF1 + 0 … kF1 + 11
 }  // namespace keys
 
-// Modifier bits held with a key, a click or a wheel step.
+// Modifier bits held with a key, a click or a wheel step. A key that typed
+// a character carries Ctrl and Alt only: its Shift is in the character.
 enum Modifier : uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 
 struct InputEvent {
@@ -42,7 +43,7 @@ struct InputEvent {
     PointerLeave,  // the pointer left the picture
     Click,         // x, y, button (1 left, 2 middle, 3 right), modifiers
     Wheel,         // x, y, wheel, modifiers
-    Resize,        // x, y: the display's new size in its own pixels
+    Resize,        // x, y: the display's new size in its own pixels (a terminal's: columns, rows)
     Close,         // the user asked the display itself to close
   };
   Type type = Type::Key;
