@@ -149,6 +149,24 @@ TEST_F(TypedInputTerminal, GivenBackOnEveryWayOut) {
   }
 }
 
+// Ctrl+Z gives the terminal back; once continued the scene is drawn again
+// and keys are read as before.
+TEST_F(TypedInputTerminal, SuspendedAndContinued) {
+  auto run = Start({});
+  run->Type("\x1a");
+  const ProgramState stopped = run->WaitForChange();
+  ASSERT_EQ(stopped.kind, ProgramState::Stopped);
+  EXPECT_TRUE(SameModes(run->Modes(), run->InitialModes())) << "modes not given back on a stop";
+  const size_t before = run->Output().size();
+  run->Continue();
+  EXPECT_TRUE(run->WaitForOutput("\x1b[24;1H\x1b[0mready\x1b[K", before)) << "not drawn again";
+  run->Type("a");
+  ASSERT_TRUE(WaitForEvents(2));
+  run->Type("q");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"ready", "key U+0061", "key U+0071"}));
+}
+
 // A new size is an event with the terminal's columns and rows, and the scene
 // is drawn again at it.
 TEST_F(TypedInputTerminal, ResizeIsAnEventAndTheSceneIsDrawnAgain) {
