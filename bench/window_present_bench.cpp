@@ -2,6 +2,9 @@
 // lookup into texture pixels. Window/Present: the whole present path of the
 // window display in its default 960 × 720 window: conversion, texture upload,
 // drawing at 4:3 and the present, without vsync (as tunnel3 to tunnel5 run).
+// Window/PresentScene: the same for a program that composes its own
+// pictures: a 320 × 200 scene with two status lines composed at the window's
+// size, uploaded and presented.
 // Present needs a display: run under `xvfb-run -a` where there is none (SDL
 // then draws with whatever renderer the X server offers, often software); it
 // is skipped when no window can be opened.
@@ -64,6 +67,35 @@ void Present(benchmark::State& state) {
   backend->Restore();
 }
 BENCHMARK(Present)->Name("Window/Present")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void PresentScene(benchmark::State& state) {
+  platform::BackendOptions options{"window-present-bench", false};
+  options.typedInput = true;
+  std::string error;
+  const std::unique_ptr<platform::Backend> backend = platform::OpenWindowBackend(options, &error);
+  if (!backend) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  backend->EnterGraphics(TestDisplay(0));
+  platform::Scene scenes[2];
+  for (int k = 0; k < 2; ++k) {
+    scenes[k].width = platform::kScreenWidth;
+    scenes[k].height = platform::kScreenHeight;
+    scenes[k].rgb.resize(size_t(platform::kScreenBytes) * 3);
+    for (size_t i = 0; i < scenes[k].rgb.size(); ++i) scenes[k].rgb[i] = uint8_t(i * 7 + k);
+    scenes[k].status = {"tunnel3  frame " + std::to_string(173 + k) + "  speed 1.00\u00d7",
+                        "render 412 \u00b5s  PSNR 31.20 dB  mean 0.143 texels"};
+  }
+  int next = 1;
+  for (auto _ : state) {
+    backend->PresentScene(scenes[next]);
+    next ^= 1;
+  }
+  backend->LeaveGraphics();
+  backend->Restore();
+}
+BENCHMARK(PresentScene)->Name("Window/PresentScene")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The lanes Window/ConvertFrame measures, as TUNNEL_SIMD caps them.
 const bool kContext = [] {

@@ -124,15 +124,29 @@ void LayText(RgbView display, const std::vector<std::string>& status,
 }
 
 void ShowPicture(const uint8_t* rgb, int width, int height, RgbView display) {
-  std::memset(display.rgb, 0, size_t(display.width) * size_t(display.height) * 3);
   const Rect placed = FitPicture(width, height, display.width, display.height);
+  // The bars: above, below, and left and right of the picture's lines.
+  Fill(display, Rect{0, 0, display.width, placed.y}, Rgb{0, 0, 0});
+  Fill(display, Rect{0, placed.y + placed.height, display.width, display.height}, Rgb{0, 0, 0});
+  Fill(display, Rect{0, placed.y, placed.x, placed.height}, Rgb{0, 0, 0});
+  Fill(display, Rect{placed.x + placed.width, placed.y, display.width, placed.height}, Rgb{0, 0, 0});
   if (placed.width <= 0 || placed.height <= 0) return;
   std::vector<int> columns(size_t(placed.width));  // the picture column under each display column
   for (int x = 0; x < placed.width; ++x) columns[x] = int(int64_t(x) * width / placed.width);
+  int previous = -1;  // the picture line the display line above shows
   for (int y = 0; y < placed.height; ++y) {
-    const uint8_t* row = rgb + 3 * size_t(int64_t(y) * height / placed.height) * size_t(width);
+    const int line = int(int64_t(y) * height / placed.height);
     uint8_t* out = display.At(placed.x, placed.y + y);
-    for (int x = 0; x < placed.width; ++x, out += 3) std::memcpy(out, row + 3 * columns[x], 3);
+    if (line == previous) {  // a picture line shown on several display lines is scaled once
+      std::memcpy(out, display.At(placed.x, placed.y + y - 1), size_t(placed.width) * 3);
+      continue;
+    }
+    previous = line;
+    const uint8_t* row = rgb + 3 * size_t(line) * size_t(width);
+    for (int x = 0; x < placed.width; ++x, out += 3) {
+      const uint8_t* in = row + 3 * columns[x];
+      out[0] = in[0], out[1] = in[1], out[2] = in[2];
+    }
   }
 }
 
