@@ -14,6 +14,7 @@
 #include "platform/outputs/screenshot.h"
 #include "platform/services/console.h"
 #include "platform/services/ticks.h"
+#include "platform/services/whole_file.h"
 #include "render/shades.h"
 #include "render/wrap_delta.h"
 #include "screen/screen.h"
@@ -70,6 +71,13 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   TextureChoice texture;
   if (!options.texture.empty() && !ChooseTexture(options.texture, &texture, &message)) {
     platform::Notice(message);
+    return kExitUsage;
+  }
+  // One file however spelled (a.gif, ./a.gif, a link to its folder, d/../a.gif).
+  if (!options.recording.path.empty() && !options.screenshot.empty() &&
+      platform::SameDestination(options.recording.path, options.screenshot)) {
+    platform::Notice("--record and --screenshot name the same file, " + options.recording.path +
+                     "\nTry '" + deliverable.name + " --help'.");
     return kExitUsage;
   }
   std::vector<std::unique_ptr<platform::Output>> outputs;

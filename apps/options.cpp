@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <string_view>
 
 #include "apps/texture_choice.h"
@@ -112,13 +111,6 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
   const platform::RecordingOptions& recording = options->recording;
   if (recordingTuned && recording.path.empty()) {
     *message = "--record-from and --record-scale shape a recording: give --record=FILE.gif too";
-    return Command::Invalid;
-  }
-  // One file under two spellings (a.gif, ./a.gif, d/../a.gif) is one file.
-  auto spelled = [](const std::string& path) { return std::filesystem::path(path).lexically_normal(); };
-  if (!recording.path.empty() && !options->screenshot.empty() &&
-      spelled(recording.path) == spelled(options->screenshot)) {
-    *message = "--record and --screenshot name the same file, " + recording.path;
     return Command::Invalid;
   }
   if (!recording.path.empty() && options->frameLimit && recording.firstFrame > options->frameLimit) {

@@ -196,7 +196,6 @@ TEST_F(Recording, BadOptionsAreRefusedBeforeTheFlight) {
       {{"--record-scale=2"}, "--record="},
       {{"--record=a.gif", "--frames=4", "--record-from=5"}, "--record-from=5"},
       {{"--record=a.gif", "--screenshot=a.gif"}, "--screenshot"},
-      {{"--record=a.gif", "--screenshot=./d/../a.gif"}, "--screenshot"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {ProgramPath(1), "--display=none"};

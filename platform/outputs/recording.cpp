@@ -40,6 +40,15 @@ class Recording final : public Output {
     return false;
   }
 
+  // The check the first frame's open makes; a stream destination is held
+  // open from here.
+  bool Check(std::string* error) {
+    std::string reason;
+    if (file_.Check(path_, &reason)) return true;
+    *error = Sentence(path_, reason);
+    return false;
+  }
+
   void Abandon() override { file_.Abandon(); }
   void AbandonFromSignal() override { file_.AbandonFromSignal(); }
 
@@ -68,13 +77,9 @@ class Recording final : public Output {
 }  // namespace
 
 std::unique_ptr<Output> OpenRecording(const RecordingOptions& options, std::string* error) {
-  WholeFile probe;  // the same check the first frame's open makes
-  std::string reason;
-  if (!probe.Open(options.path, &reason)) {
-    *error = Sentence(options.path, reason);
-    return nullptr;
-  }
-  return std::make_unique<Recording>(options);
+  auto recording = std::make_unique<Recording>(options);
+  if (!recording->Check(error)) return nullptr;
+  return recording;
 }
 
 }  // namespace platform

@@ -3,6 +3,14 @@
 // every byte is written, flushed and synced. On any failure the destination
 // is as it was and the temporary file is removed, so nobody ever sees half a
 // file under either name.
+//
+// The destination is the file a name leads to: a symbolic link is followed
+// to its target, which is replaced (the link stays), and a file replaced
+// keeps its permissions and, where the system allows, its owner. A
+// destination that exists and is no regular file (a device such as
+// /dev/null, a FIFO, standard output through /dev/stdout) is never replaced:
+// it is written directly, as a stream, and nothing can be taken back from it.
+// A block device is refused.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +26,16 @@ class WholeFile {
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
 
-  // Creates the temporary file for `path`; false with the reason when the
-  // destination cannot be written there (an empty name, a directory, a
-  // folder that is missing or not writable). Nothing exists under `path`'s
-  // name that did not before.
+  // Creates the temporary file for `path` (or opens a stream destination);
+  // false with the reason when the destination cannot be written there (an
+  // empty name, a directory, a folder that is missing or not writable, a name
+  // too long, a file the folder does not let us replace, a FIFO nobody
+  // reads). Nothing exists under `path`'s name that did not before.
   bool Open(const std::string& path, std::string* reason);
+  // The check Open makes, before anything is written: a temporary file is
+  // removed again and made anew by Open; a stream destination stays open,
+  // so that a FIFO's reader sees one stream from the check to the end.
+  bool Check(const std::string& path, std::string* reason);
   // Appends bytes. A failure is kept and reported by Commit; later writes
   // are then ignored.
   void Write(std::span<const uint8_t> bytes);
@@ -39,14 +52,22 @@ class WholeFile {
   void AbandonFromSignal() const;
 
  private:
+  bool OpenStream(const std::string& destination, std::string* reason);
+
   int fd_ = -1;
   int error_ = 0;                // errno of the first failed write
-  std::string path_;
+  bool stream_ = false;          // fd_ is the destination itself
+  std::string asked_;            // the name Open was given
+  std::string path_;             // the destination, links followed
   char temporary_[4096] = {};    // the temporary file's name; a plain buffer for the signal path
 };
 
 // Writes `bytes` as the whole file `path`; false with the reason when it
 // could not be.
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string* reason);
+
+// True when `a` and `b` lead to the same file, however spelled (links,
+// "..", absolute or relative), whether it exists yet or not.
+bool SameDestination(const std::string& a, const std::string& b);
 
 }  // namespace platform
