@@ -21,22 +21,55 @@ Backend* volatile g_signalBackend = nullptr;  // null once the backend has been 
 volatile std::sig_atomic_t g_outputsPending = 0;  // outputs begun and not yet finished or removed
 
 #ifndef __EMSCRIPTEN__
-// The signals whose handlers reach the backend or the outputs. They wait
-// while the main line changes what the display shows, and while one of them
-// is handled.
+// The signals whose default action ends the process and that can be caught:
+// each ends the program as it would have (with its core dump where it makes
+// one), after the user's terminal has been put back and no half-written file
+// is left. SIGINT, the keyboard break, is not one of them; SIGXFSZ is
+// ignored instead, so that a file size limit fails the write that meets it.
+// The real-time signals are added where the set is made.
+constexpr int kEndingSignals[] = {
+    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF,
+    SIGIO,   SIGSYS,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+template <typename Each>
+void ForEachEndingSignal(Each each) {
+  for (int sig : kEndingSignals) each(sig);
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+#endif
+}
+
+// The signals whose handlers change what the display shows: job control
+// and resizes. They wait while the main line changes it.
 sigset_t DisplaySignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, sig);
   return set;
 }
 
+// Those and the ending signals: what a handler holds while it runs, and
+// what waits while the backend opens, until the handlers know it.
+sigset_t HandledSignals() {
+  sigset_t set = DisplaySignals();
+  ForEachEndingSignal([&set](int sig) { sigaddset(&set, sig); });
+  return set;
+}
+
+// Holds `set` for its lifetime. The ending signals are held only while the
+// backend opens, which is bounded in time; while the display changes they
+// come through, so that an ending signal ends the program at once whatever
+// the terminal does (the handler's own writes are bounded in time).
 class SignalHold {
  public:
-  SignalHold() {
-    const sigset_t set = DisplaySignals();
-    sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
+  explicit SignalHold(const sigset_t& set = DisplaySignals()) { sigprocmask(SIG_BLOCK, &set, &saved_); }
   ~SignalHold() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
   SignalHold(const SignalHold&) = delete;
   SignalHold& operator=(const SignalHold&) = delete;
@@ -53,9 +86,9 @@ void AbandonOutputsFromSignal() {
 // Ctrl+C: the keyboard break, seen by the frame loop.
 void OnBreak(int) { g_break = 1; }
 
-// SIGTERM, SIGHUP and SIGQUIT end the program as they would have (SIGQUIT
-// with its core dump), after the user's terminal has been put back and no
-// half-written file is left.
+// An ending signal: the terminal put back, the files begun removed, and the
+// signal's own end. A fault (SIGSEGV, SIGBUS …) raised by an instruction
+// faults again as the handler returns, now with the default action.
 void OnEnd(int sig) {
   if (Backend* backend = g_signalBackend) backend->RestoreFromSignal();
   AbandonOutputsFromSignal();
@@ -105,18 +138,28 @@ void OnResize(int) {
 void Install(int sig, void (*handler)(int), bool restart) {
   struct sigaction action {};
   action.sa_handler = handler;
-  action.sa_mask = DisplaySignals();
+  action.sa_mask = HandledSignals();
   // A resize or a stop must not break the program's own reads and writes;
   // a break must cut a wait short, so that it is seen at once.
   action.sa_flags = restart ? SA_RESTART : 0;
   sigaction(sig, &action, nullptr);
 }
 
+// A signal ignored when the program started (nohup's SIGHUP, a SIGPIPE its
+// parent ignores) stays ignored, and one another runtime handles (a
+// sanitizer's SIGSEGV) stays handled there.
+void InstallEnd(int sig) {
+  struct sigaction found {};
+  if (sigaction(sig, nullptr, &found) != 0) return;
+  const bool taken = (found.sa_flags & SA_SIGINFO) ? found.sa_sigaction != nullptr
+                                                   : found.sa_handler != SIG_DFL && found.sa_handler != OnEnd;
+  if (!taken) Install(sig, OnEnd, false);
+}
+
 void InstallSignalHandlers() {
   Install(SIGINT, OnBreak, false);
-  Install(SIGTERM, OnEnd, false);
-  Install(SIGHUP, OnEnd, false);
-  Install(SIGQUIT, OnEnd, true);
+  ForEachEndingSignal(InstallEnd);
+  std::signal(SIGXFSZ, SIG_IGN);
   Install(SIGTSTP, OnStop, true);
   Install(SIGCONT, OnContinue, true);
   Install(SIGWINCH, OnResize, true);
@@ -127,7 +170,9 @@ void InstallSignalHandlers() {
 // Nothing runs beside the main line, so there is nothing to hold.
 struct SignalHold {
   SignalHold() {}
+  explicit SignalHold(int) {}
 };
+int HandledSignals() { return 0; }
 
 void InstallSignalHandlers() {}
 #endif  // __EMSCRIPTEN__
@@ -170,7 +215,7 @@ void Adopt(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>
 bool Start(DisplayChoice choice, BackendOptions options,
            std::vector<std::unique_ptr<Output>> outputs, std::string* error) {
   options.displayLost = DisplayLost;
-  SignalHold hold;
+  SignalHold hold(HandledSignals());
   InstallSignalHandlers();
   auto backend = OpenBackend(choice, options, error);
   if (!backend) return false;
@@ -179,17 +224,19 @@ bool Start(DisplayChoice choice, BackendOptions options,
 }
 
 void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs) {
-  SignalHold hold;
+  SignalHold hold(HandledSignals());
   InstallSignalHandlers();
   Adopt(std::move(backend), std::move(outputs));
 }
 
+// An ending signal that comes while the backend restores restores it too,
+// within its bounded time, and ends the program.
 void Shutdown() {
-  g_signalBackend = nullptr;  // restored: nothing left for a handler to put back
   if (g_backend) {
     SignalHold hold;
     g_backend->Restore();
   }
+  g_signalBackend = nullptr;  // restored: nothing left for a handler to put back
   HoldNotices(false);
 }
 

@@ -227,9 +227,9 @@ TEST_F(Recording, AnUnwritablePathIsRefusedBeforeTheFlight) {
 // recording is removed, a sentence says why, and the exit code is 2.
 TEST_F(Recording, AWriteFailingDuringTheFlightLeavesNoFile) {
   const std::string gif = Path("flight.gif");
-  // A file size limit of 32 KiB, with SIGXFSZ ignored so that the write
-  // fails instead: the first frame fits, the second does not.
-  const auto limited = RunProcess({"/bin/sh", "-c", "ulimit -f 64 && trap '' XFSZ && exec \"$@\"", "sh",
+  // A file size limit of 32 KiB: the first frame fits, the second does not,
+  // and the limit's signal is no end but a failed write.
+  const auto limited = RunProcess({"/bin/sh", "-c", "ulimit -f 64 && exec \"$@\"", "sh",
                                    ProgramPath(3), "--display=none", "--frames=40", "--texture=" + kTexture,
                                    "--record=" + gif},
                                   InDir());
@@ -300,18 +300,19 @@ TEST_F(Recording, ABreakFinishesTheRecordingWithTheFramesSoFar) {
   ExpectRecordedFlight(gif, 1, kTexture, 1, 1);
 }
 
-// SIGTERM and SIGHUP end the program as they always have, and take the
-// unfinished recording with them.
+// Every signal whose default action ends the program ends it so, and takes
+// the unfinished recording with it (no core file is made here).
 TEST_F(Recording, EndingSignalsLeaveNoFile) {
-  for (int sig : {SIGTERM, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM,
+                  SIGPROF, SIGSEGV, SIGABRT, SIGRTMIN + 2}) {
     auto options = InDir();
     options.stdinPath = "";
     options.whileRunning = [&](int pid) {
       EXPECT_TRUE(WaitForTemporaryFile(dir_, 40000));
       kill(pid, sig);
     };
-    const auto result = RunProcess({ProgramPath(1), "--display=none", "--texture=" + kTexture,
-                                    "--record=" + Path("flight.gif")},
+    const auto result = RunProcess({"/bin/sh", "-c", "ulimit -c 0 && exec \"$@\"", "sh", ProgramPath(1),
+                                    "--display=none", "--texture=" + kTexture, "--record=" + Path("flight.gif")},
                                    options);
     EXPECT_EQ(result.signal, sig) << result.err;
     EXPECT_EQ(Names(dir_), std::vector<std::string>{}) << strsignal(sig);

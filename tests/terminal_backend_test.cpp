@@ -240,7 +240,8 @@ TEST_F(TerminalBackendTest, TerminationSignalsRestoreTheTerminal) {
   struct Case {
     int sig;
     int program;
-  } cases[] = {{SIGTERM, 3}, {SIGHUP, 1}, {SIGQUIT, 4}};
+  } cases[] = {{SIGTERM, 3}, {SIGHUP, 1}, {SIGQUIT, 4}, {SIGUSR1, 2}, {SIGALRM, 5}, {SIGPIPE, 3},
+               {SIGPROF, 1}, {SIGRTMIN + 1, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
     PtyRun run(ProgramPath(c.program), {"--display=terminal"}, directory_, 160, 50, Environment(true));
@@ -250,6 +251,28 @@ TEST_F(TerminalBackendTest, TerminationSignalsRestoreTheTerminal) {
     ASSERT_EQ(end.kind, ProgramState::Signalled);
     EXPECT_EQ(end.value, c.sig);
     ExpectMainScreen(run.Output());
+    EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
+  }
+}
+
+// A terminal that stops taking output (Ctrl+S, a hung link) as the flight
+// ends: the program waits to put it back, and an ending signal still ends it
+// within a second, with the terminal's input modes as they were.
+TEST_F(TerminalBackendTest, AnEndingSignalEndsTheProgramWhileTheTerminalTakesNothing) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyRun run(ProgramPath(3), {"--display=terminal", "--terminal-graphics=blocks", "--frames=300"}, directory_,
+               200, 60, Environment(true));
+    WaitForFrame(run);
+    run.Type("\x13");  // XOFF: the terminal takes no more output
+    ASSERT_EQ(run.WaitForChange(1000).kind, ProgramState::Running) << "not waiting for the terminal";
+    const auto sent = std::chrono::steady_clock::now();
+    run.Signal(sig);
+    const ProgramState end = run.WaitForChange(5000);
+    const auto took = std::chrono::steady_clock::now() - sent;
+    ASSERT_EQ(end.kind, ProgramState::Signalled);
+    EXPECT_EQ(end.value, sig);
+    EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
   }
 }

@@ -124,18 +124,20 @@ void TakeUnfinished(std::string_view rest, std::string* keys) {
 TerminalAnswers AskTerminal(int out, int in, std::string_view questions, int timeoutMs,
                             std::string* keys, std::string* rest) {
   TerminalAnswers answers;
+  // The wait covers the questions too: a terminal that takes nothing is not
+  // waited for longer than one that answers nothing.
+  const int64_t deadline = MonotonicNanoseconds() + int64_t(timeoutMs) * 1'000'000;
   for (size_t sent = 0; sent < questions.size();) {
     const ssize_t n = write(out, questions.data() + sent, questions.size() - sent);
     if (n > 0) {
       sent += size_t(n);
-    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+    } else if ((n < 0 && errno != EINTR && errno != EAGAIN) || MonotonicNanoseconds() >= deadline) {
       return answers;
     } else {
       pollfd ready{out, POLLOUT, 0};
       poll(&ready, 1, 10);
     }
   }
-  const int64_t deadline = MonotonicNanoseconds() + int64_t(timeoutMs) * 1'000'000;
   std::string input;
   while (!answers.complete) {
     const int64_t left = (deadline - MonotonicNanoseconds()) / 1'000'000;

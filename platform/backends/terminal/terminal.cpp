@@ -68,7 +68,9 @@ constexpr char kBeginUpdate[] = "\x1b[?2026h";
 constexpr char kEndUpdate[] = "\x1b[?2026l";
 constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";  // default pen, then clear with it
 constexpr int64_t kUpdatePeriod = 1'000'000'000 / 60;  // ns: the fastest cadence shown
-constexpr int kSignalPatience = 20;  // waits of 100 ms a handler allows a stalled terminal
+// How long a handler waits for a stalled terminal to take what puts it back
+// (ns), so that an ending signal ends the program within a second.
+constexpr int64_t kSignalPatienceNs = 300'000'000;
 constexpr int kProbeMs = 150;        // how long the terminal's answers are waited for
 // After a wait that ended without the answers, how long they are still
 // looked for among the keys (ns), so that none is left for the shell.
@@ -158,8 +160,10 @@ class TerminalBackend final : public Backend {
   // handlers' calls below never meet them halfway.
 
   void EnterGraphics(const VirtualDisplay&) override {
-    if (!shown_) writer_.WriteAll(kEnterScreen, sizeof kEnterScreen - 1, kWaitForever);
-    shown_ = 1;
+    if (!shown_) {
+      shown_ = 1;  // first: an ending signal during the write leaves the screen again
+      writer_.WriteAll(kEnterScreen, sizeof kEnterScreen - 1, kWaitForever);
+    }
     graphics_ = 1;
     DropFrame();
     Invalidate();
@@ -227,14 +231,14 @@ class TerminalBackend final : public Backend {
   }
 
   void RestoreFromSignal() override {
-    LeaveScreen(kSignalPatience);
+    LeaveScreen(SignalDeadline());
     keyboard_.GiveBack();  // in the flight's modes, as if typed during it
     keyboard_.Restore();
   }
 
   // Ctrl+Z: the user's screen and input modes back.
   void Suspend() override {
-    LeaveScreen(kSignalPatience);
+    LeaveScreen(SignalDeadline());
     keyboard_.Restore();
   }
 
@@ -247,8 +251,10 @@ class TerminalBackend final : public Backend {
     keyboard_.Reapply();
     resized_ = 1;
     if (!graphics_) return;
-    if (!shown_) writer_.WriteAll(kEnterScreen, sizeof kEnterScreen - 1, kSignalPatience);
-    shown_ = 1;
+    if (!shown_) {
+      shown_ = 1;
+      writer_.WriteAll(kEnterScreen, sizeof kEnterScreen - 1, SignalDeadline());
+    }
     redraw_ = 1;
   }
 
@@ -367,14 +373,17 @@ class TerminalBackend final : public Backend {
     }
   }
 
-  // Async-signal-safe.
-  void LeaveScreen(int patience) {
+  // The time a handler gives the terminal. Async-signal-safe.
+  static int64_t SignalDeadline() { return MonotonicNanoseconds() + kSignalPatienceNs; }
+
+  // Writes what leaves the screen, giving up at `deadline`. Async-signal-safe.
+  void LeaveScreen(int64_t deadline) {
     if (!shown_) return;  // leaving twice would move the cursor back up over later text
-    if (writer_.Cut()) writer_.WriteAll(kEndString, sizeof kEndString - 1, patience);
+    if (writer_.Cut()) writer_.WriteAll(kEndString, sizeof kEndString - 1, deadline);
     if (drawing_ == Drawing::Kitty) {
-      writer_.WriteAll(encode::kKittyDelete, sizeof encode::kKittyDelete - 1, patience);
+      writer_.WriteAll(encode::kKittyDelete, sizeof encode::kKittyDelete - 1, deadline);
     }
-    writer_.WriteAll(kLeaveScreen, sizeof kLeaveScreen - 1, patience);
+    writer_.WriteAll(kLeaveScreen, sizeof kLeaveScreen - 1, deadline);
     shown_ = 0;
   }
 

@@ -3,7 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "platform/services/ticks.h"
 
 namespace platform {
 namespace {
@@ -14,7 +17,7 @@ constexpr int kPollMs = 100;
 
 TerminalWriter::~TerminalWriter() { close(fd_); }
 
-bool TerminalWriter::WriteAll(const char* data, size_t size, int patience) const {
+bool TerminalWriter::WriteAll(const char* data, size_t size, int64_t deadline) const {
   while (size > 0) {
     const ssize_t written = write(fd_, data, size);
     if (written > 0) {
@@ -23,10 +26,14 @@ bool TerminalWriter::WriteAll(const char* data, size_t size, int patience) const
       continue;
     }
     if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    int waitMs = kPollMs;
+    if (deadline != kWaitForever) {
+      const int64_t left = deadline - MonotonicNanoseconds();
+      if (left <= 0) return false;
+      waitMs = int(std::min<int64_t>(kPollMs, (left + 999'999) / 1'000'000));
+    }
     pollfd out{fd_, POLLOUT, 0};
-    const int ready = poll(&out, 1, kPollMs);
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready == 0 && patience != kWaitForever && patience-- == 0) return false;
+    if (poll(&out, 1, waitMs) < 0 && errno != EINTR) return false;
   }
   return true;
 }

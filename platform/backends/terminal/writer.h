@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
 
-inline constexpr int kWaitForever = -1;
+inline constexpr int64_t kWaitForever = -1;  // a deadline that never comes
 
 class TerminalWriter {
  public:
@@ -21,11 +22,11 @@ class TerminalWriter {
   int Descriptor() const { return fd_; }
 
   // Writes all of `size` bytes, waiting for room as needed. Gives up on an
-  // error, or after `patience` empty waits of 100 ms unless that is
-  // kWaitForever. Async-signal-safe.
-  bool WriteAll(const char* data, size_t size, int patience) const;
-  bool WriteAll(std::string_view text, int patience) const {
-    return WriteAll(text.data(), text.size(), patience);
+  // error, or when the monotonic clock reaches `deadline` (ns) unless that
+  // is kWaitForever. Async-signal-safe.
+  bool WriteAll(const char* data, size_t size, int64_t deadline) const;
+  bool WriteAll(std::string_view text, int64_t deadline) const {
+    return WriteAll(text.data(), text.size(), deadline);
   }
 
   // Begins writing `frame`, which the caller keeps until it has been sent.
