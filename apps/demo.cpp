@@ -21,6 +21,15 @@
 
 namespace demo {
 
+// `code`, or when what was written on standard output was lost, a notice
+// and kExitUsage in place of success.
+int Written(const char* what, int code) {
+  std::string reason;
+  if (platform::StandardOutputWritten(&reason)) return code;
+  platform::Notice(std::string("cannot write ") + what + " on standard output: " + reason);
+  return code == 0 ? kExitUsage : code;
+}
+
 void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
   if (auto failure = screen::AllocBuffers()) platform::Fatal(*failure);
   screen::SetVideoMode(platform::VideoMode::Graphics);
@@ -48,16 +57,17 @@ Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
 }
 
 int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv) {
+  platform::KeepStandardStreams();
   platform::SetProgramName(deliverable.name);
   Options options;
   std::string message;
   switch (ParseOptions(argc, argv, &options, &message)) {
     case Command::Help:
       std::fputs(HelpText(deliverable.name).c_str(), stdout);
-      return 0;
+      return Written("the help", 0);
     case Command::Version:
       std::printf("%s %s\n", deliverable.name, TUNNEL_VERSION);
-      return 0;
+      return Written("the version", 0);
     case Command::Invalid:
       platform::Notice(message + "\nTry '" + deliverable.name + " --help'.");
       return kExitUsage;
@@ -124,7 +134,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   platform::Shutdown();
   for (const std::string& error : outputErrors) platform::Notice(error);
   if (!outputsWritten && code == 0) code = kExitUsage;
-  return code;
+  return Written("the report", code);
 }
 
 }  // namespace demo

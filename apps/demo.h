@@ -11,7 +11,7 @@ namespace demo {
 
 inline constexpr int kExitBreak = 255;      // a keyboard break ended the flight
 inline constexpr int kExitNoDisplay = 1;    // the display asked for cannot be opened
-inline constexpr int kExitUsage = 2;        // a bad option, an unreadable texture, or a screenshot or recording that cannot be written
+inline constexpr int kExitUsage = 2;        // a bad option, an unreadable texture, a screenshot or recording that cannot be written, or lost standard output
 
 // The whole program: options, start-up, flight, report. Returns the exit
 // code, for the machine to end the program with; a fatal error ends it here.

@@ -164,9 +164,10 @@ std::string HelpText(const std::string& program) {
          "\n"
          "Exit status: 0 after a flight, 255 after a keyboard break, 1 when the\n"
          "display asked for cannot be opened, 2 for a bad option, a texture file\n"
-         "that cannot be read, or a screenshot or recording that cannot be written\n"
+         "that cannot be read, a screenshot or recording that cannot be written\n"
          "(refused before the flight, or, when a write fails during it, after the\n"
-         "report, with no file left), and NNN after \"Runtime error NNN at ...\".\n";
+         "report, with no file left) or a report that standard output lost, and\n"
+         "NNN after \"Runtime error NNN at ...\".\n";
 }
 
 }  // namespace demo

@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +13,10 @@
 namespace platform {
 namespace {
 
+// What SIGINT does: the keyboard break a flight looks for, or, in a tool,
+// the end an ending signal makes.
+enum class BreakAction { Flag, Ends };
+
 VirtualDisplay g_display;
 std::unique_ptr<Backend> g_backend;
 std::vector<std::unique_ptr<Output>> g_outputs;
@@ -18,7 +24,6 @@ std::vector<std::unique_ptr<Output>> g_outputs;
 // Shared with the signal handlers.
 volatile std::sig_atomic_t g_break = 0;
 Backend* volatile g_signalBackend = nullptr;  // null once the backend has been restored
-volatile std::sig_atomic_t g_outputsPending = 0;  // outputs begun and not yet finished or removed
 
 #ifndef __EMSCRIPTEN__
 // The signals whose default action ends the process and that can be caught:
@@ -78,11 +83,6 @@ class SignalHold {
   sigset_t saved_;
 };
 
-void AbandonOutputsFromSignal() {
-  if (!g_outputsPending) return;
-  for (const auto& output : g_outputs) output->AbandonFromSignal();
-}
-
 // Ctrl+C: the keyboard break, seen by the frame loop.
 void OnBreak(int) { g_break = 1; }
 
@@ -91,7 +91,7 @@ void OnBreak(int) { g_break = 1; }
 // faults again as the handler returns, now with the default action.
 void OnEnd(int sig) {
   if (Backend* backend = g_signalBackend) backend->RestoreFromSignal();
-  AbandonOutputsFromSignal();
+  WholeFile::AbandonAllFromSignal();
   std::signal(sig, SIG_DFL);
   std::raise(sig);  // delivered as the handler returns
 }
@@ -156,8 +156,9 @@ void InstallEnd(int sig) {
   if (!taken) Install(sig, OnEnd, false);
 }
 
-void InstallSignalHandlers() {
-  Install(SIGINT, OnBreak, false);
+void InstallSignalHandlers(BreakAction onBreak) {
+  if (onBreak == BreakAction::Flag) Install(SIGINT, OnBreak, false);
+  else InstallEnd(SIGINT);
   ForEachEndingSignal(InstallEnd);
   std::signal(SIGXFSZ, SIG_IGN);
   Install(SIGTSTP, OnStop, true);
@@ -174,7 +175,7 @@ struct SignalHold {
 };
 int HandledSignals() { return 0; }
 
-void InstallSignalHandlers() {}
+void InstallSignalHandlers(BreakAction) {}
 #endif  // __EMSCRIPTEN__
 
 Backend& Current() {
@@ -183,7 +184,6 @@ Backend& Current() {
 }
 
 void AbandonOutputs() {
-  g_outputsPending = 0;
   for (const auto& output : g_outputs) output->Abandon();
 }
 
@@ -202,7 +202,6 @@ void AbandonOutputs() {
 void Adopt(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs) {
   g_backend = backend ? std::move(backend) : OpenNoneBackend(BackendOptions{});
   g_outputs = std::move(outputs);
-  g_outputsPending = !g_outputs.empty();
   g_signalBackend = g_backend.get();
 }
 
@@ -216,7 +215,7 @@ bool Start(DisplayChoice choice, BackendOptions options,
            std::vector<std::unique_ptr<Output>> outputs, std::string* error) {
   options.displayLost = DisplayLost;
   SignalHold hold(HandledSignals());
-  InstallSignalHandlers();
+  InstallSignalHandlers(BreakAction::Flag);
   auto backend = OpenBackend(choice, options, error);
   if (!backend) return false;
   Adopt(std::move(backend), std::move(outputs));
@@ -225,8 +224,22 @@ bool Start(DisplayChoice choice, BackendOptions options,
 
 void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs) {
   SignalHold hold(HandledSignals());
-  InstallSignalHandlers();
+  InstallSignalHandlers(BreakAction::Flag);
   Adopt(std::move(backend), std::move(outputs));
+}
+
+void StartTool() {
+  SignalHold hold(HandledSignals());
+  InstallSignalHandlers(BreakAction::Ends);
+}
+
+void KeepStandardStreams() {
+#ifndef __EMSCRIPTEN__
+  for (int fd = 0; fd <= 2; ++fd) {
+    // The lowest free descriptor is `fd` itself, the ones below being open.
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/", O_RDONLY | O_DIRECTORY);
+  }
+#endif
 }
 
 // An ending signal that comes while the backend restores restores it too,
@@ -300,7 +313,6 @@ bool FinishOutputs(std::vector<std::string>* errors) {
       finished = false;
     }
   }
-  g_outputsPending = 0;
   return finished;
 }
 

@@ -33,6 +33,15 @@ bool Start(DisplayChoice choice, BackendOptions options,
            std::vector<std::unique_ptr<Output>> outputs, std::string* error);
 // The same with a backend of the caller's own (headless when null).
 void Start(std::unique_ptr<Backend> backend, std::vector<std::unique_ptr<Output>> outputs = {});
+// For a tool, which has no display and no keyboard break: the same
+// handlers, with SIGINT ending it as SIGTERM does, and no temporary file left
+// on any of them.
+void StartTool();
+// Called first: keeps descriptors 0, 1 and 2 from being given to the files
+// the program opens. One that is closed is taken by a descriptor that can
+// neither be read as input nor written, so that the report written to a
+// closed standard output fails as it would have, and goes nowhere else.
+void KeepStandardStreams();
 // Gives the user's terminal or desktop back; every way out calls it.
 void Shutdown();
 

@@ -24,11 +24,10 @@ class Output {
   // file. False with a sentence for the user when it could not be written;
   // nothing is left behind then.
   virtual bool Finish(const VirtualDisplay& display, std::string* error) = 0;
-  // The program ends without a finish (a fatal error): removes what was begun.
+  // The program ends without a finish (a fatal error): removes what was
+  // begun. (On an ending signal the machine removes every temporary file
+  // itself: see WholeFile.)
   virtual void Abandon() = 0;
-  // Like Abandon, from a signal handler (SIGTERM, SIGHUP, SIGQUIT):
-  // async-signal-safe calls only.
-  virtual void AbandonFromSignal() = 0;
 };
 
 }  // namespace platform

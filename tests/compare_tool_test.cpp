@@ -4,7 +4,11 @@
 // wrote, and bad options or an unwritable --out refused cleanly.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <cstring>
+#include <thread>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -289,14 +293,13 @@ TEST(CompareTool, GifShowsTheFiveFlightsSideBySide) {
   for (const std::string& name : Names(scratch.dir / "compare")) EXPECT_NE(name[0], '.') << name;
 }
 
-// A GIF that cannot be written whole (a file size limit of 512 KiB, with
-// SIGXFSZ ignored so that the write fails instead) is given up, leaving no
-// file under either name; the other files, smaller, are written, and the exit
-// code is 1.
+// A GIF that cannot be written whole (a file size limit of 512 KiB, whose
+// signal is no end but a failed write) is given up, leaving no file under
+// either name; the other files, smaller, are written, and the exit code is 1.
 TEST(CompareTool, AGifWriteFailingDuringTheRunLeavesNoGif) {
   Scratch scratch;
   const std::string texture = std::string(TUNNEL_SOURCE_DIR) + "/assets/texmap.pcx";
-  const auto result = RunProcess({"/bin/sh", "-c", "ulimit -f 1024 && trap '' XFSZ && exec \"$@\"", "sh",
+  const auto result = RunProcess({"/bin/sh", "-c", "ulimit -f 1024 && exec \"$@\"", "sh",
                                   ToolPath("tunnel-compare"), "--frames=1..12", "--gif",
                                   "--texture=" + texture, "--out=" + (scratch.dir / "out").string()});
   EXPECT_EQ(result.exitCode, 1) << result.err;
@@ -307,6 +310,55 @@ TEST(CompareTool, AGifWriteFailingDuringTheRunLeavesNoGif) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "compare.png"), 1);
   EXPECT_EQ(std::count(names.begin(), names.end(), "compare.gif"), 0);
   for (const std::string& name : names) EXPECT_NE(name[0], '.') << name;
+}
+
+// Ctrl+C and every signal that ends the comparison end it as they would
+// have, and take its unfinished GIF with them.
+TEST(CompareTool, EndingSignalsLeaveNoTemporaryFile) {
+  const std::string texture = std::string(TUNNEL_SOURCE_DIR) + "/assets/texmap.pcx";
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(sig));
+    Scratch scratch;
+    const fs::path out = scratch.dir / "out";
+    ProcessOptions options;
+    options.whileRunning = [&](int pid) {
+      // Frames are being written into the GIF's temporary file.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      for (bool growing = false; !growing && std::chrono::steady_clock::now() < deadline;) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(out, error)) {
+          growing = growing || (entry.path().filename().string().rfind(".tunnel-", 0) == 0 &&
+                                entry.file_size(error) != uintmax_t(-1) && entry.file_size(error) > 100000);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      kill(pid, sig);
+    };
+    const auto result = RunProcess({ToolPath("tunnel-compare"), "--frames=1..20000", "--gif", "--texture=" + texture,
+                                    "--out=" + out.string()},
+                                   options);
+    EXPECT_EQ(result.signal, sig) << result.err;
+    EXPECT_EQ(Names(out), std::vector<std::string>{});
+  }
+}
+
+// Figures standard output cannot take are an error, as a file that cannot
+// be written is.
+TEST(CompareTool, FiguresStandardOutputLosesAreAnError) {
+  const struct {
+    const char* redirect;
+    const char* reason;
+  } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirect);
+    Scratch scratch;
+    const auto result = RunProcess({"/bin/sh", "-c", std::string("exec \"$@\" ") + c.redirect, "sh",
+                                    ToolPath("tunnel-compare"), "--out=" + (scratch.dir / "out").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(std::string("cannot write the figures on standard output: ") + c.reason),
+              std::string::npos)
+        << result.err;
+  }
 }
 
 TEST(CompareTool, BadOptionsAreRefusedWithAMessage) {

@@ -95,6 +95,54 @@ TEST(Programs, HelpAndVersion) {
   EXPECT_EQ(version.out, "tunnel4 1.0.0\n");
 }
 
+// What standard output cannot take (a full device, a closed stream) is an
+// error: a sentence on standard error, exit code 2 in place of success, and
+// a keyboard break's 255 kept. A closed standard output is never another
+// file: the recording holds its frames and nothing else.
+TEST(Programs, WhatStandardOutputLosesIsAnError) {
+  const struct {
+    const char* redirect;
+    const char* reason;
+  } streams[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  const struct {
+    std::vector<std::string> args;
+    const char* what;
+  } runs[] = {{{"--display=none", "--frames=3"}, "the report"}, {{"--help"}, "the help"}, {{"--version"}, "the version"}};
+  for (const auto& s : streams) {
+    for (const auto& r : runs) {
+      SCOPED_TRACE(std::string(s.redirect) + " " + r.args.back());
+      std::vector<std::string> argv{"/bin/sh", "-c", std::string("exec \"$@\" ") + s.redirect, "sh", ProgramPath(3)};
+      argv.insert(argv.end(), r.args.begin(), r.args.end());
+      const auto result = RunProcess(argv);
+      EXPECT_EQ(result.exitCode, 2);
+      EXPECT_NE(result.err.find(std::string("cannot write ") + r.what + " on standard output: " + s.reason),
+                std::string::npos)
+          << result.err;
+    }
+  }
+  testing_support::ProcessOptions endless;
+  endless.stdinPath = "";
+  endless.whileRunning = [](int pid) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+  };
+  const auto broken = RunProcess({"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh", ProgramPath(1), "--display=none"},
+                                 endless);
+  EXPECT_EQ(broken.exitCode, 255);
+  EXPECT_NE(broken.err.find("cannot write the report"), std::string::npos) << broken.err;
+
+  const std::string gif = testing::TempDir() + "/closed-output.gif";
+  const auto recorded = RunProcess({"/bin/sh", "-c", "exec \"$@\" >&-", "sh", ProgramPath(3), "--display=none",
+                                    "--frames=4", "--record=" + gif});
+  EXPECT_EQ(recorded.exitCode, 2);
+  std::FILE* file = std::fopen(gif.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::fseek(file, -1, SEEK_END);
+  EXPECT_EQ(std::fgetc(file), 0x3B) << "the GIF does not end with its trailer";
+  std::fclose(file);
+  std::remove(gif.c_str());
+}
+
 TEST(Programs, RetraceWaitHoldsTunnel1ToTheRefreshRate) {
   const auto result = RunProcess({ProgramPath(1), "--display=none", "--frames=70"});
   ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/services/whole_file.h"
 #include "texture/convert.h"
 #include "tools/pcx_writer.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     files.push_back(arg);
   }
   if (files.size() != 2) return Usage("expected INPUT.png and OUTPUT.pcx");
+  platform::StartTool();  // Ctrl+C and every ending signal leave no temporary file
 
   std::string error;
   texture::Texture result;

@@ -50,7 +50,6 @@ class Recording final : public Output {
   }
 
   void Abandon() override { file_.Abandon(); }
-  void AbandonFromSignal() override { file_.AbandonFromSignal(); }
 
  private:
   // Appends what the encoder produced. A failed write (a full disk, a file

@@ -41,7 +41,6 @@ class Screenshot final : public Output {
     return Write(file_, path_, display, error);
   }
   void Abandon() override { file_.Abandon(); }  // nothing is written before the finish
-  void AbandonFromSignal() override { file_.AbandonFromSignal(); }
 
  private:
   std::string path_;

@@ -1,12 +1,17 @@
 // Console text: the report on standard output, notices on standard error.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 // Writes one line and its line end to standard output, flushed at once.
 void WriteLine(std::string_view text);
+
+// Flushes standard output; false with the reason when anything written to it
+// was lost (a full disk, a closed stream).
+bool StandardOutputWritten(std::string* reason);
 
 // The name notices begin with.
 void SetProgramName(std::string_view name);

@@ -14,6 +14,26 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // links followed in a row before giving up, as the system does
 
+// The temporary files in being, for the signal path: a slot holds the name
+// of one while it exists (a program has one or two at a time).
+constexpr int kSlots = 16;
+const char* volatile g_temporaries[kSlots] = {};
+
+void Known(const char* name) {
+  for (auto& slot : g_temporaries) {
+    if (slot == nullptr) {
+      slot = name;
+      return;
+    }
+  }
+}
+
+void Forgotten(const char* name) {
+  for (auto& slot : g_temporaries) {
+    if (slot == name) slot = nullptr;
+  }
+}
+
 std::string Directory(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -118,6 +138,7 @@ bool WholeFile::Open(const std::string& path, std::string* reason) {
     temporary_[0] = '\0';
     return Refuse(reason, std::strerror(errno));
   }
+  Known(temporary_);
   if (exists) {
     // The replacement is the file it replaces: the same owner where the
     // system lets us give it (as the administrator), the same permissions.
@@ -183,6 +204,7 @@ bool WholeFile::Commit(std::string* reason) {
   fd_ = -1;
   stream_ = false;
   if (error == 0 && temporary_[0] != '\0' && rename(temporary_, path_.c_str()) != 0) error = errno;
+  Forgotten(temporary_);
   if (error != 0) {
     if (temporary_[0] != '\0') unlink(temporary_);
     temporary_[0] = '\0';
@@ -196,12 +218,15 @@ void WholeFile::Abandon() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   stream_ = false;
+  Forgotten(temporary_);
   if (temporary_[0] != '\0') unlink(temporary_);
   temporary_[0] = '\0';
 }
 
-void WholeFile::AbandonFromSignal() const {
-  if (temporary_[0] != '\0') unlink(temporary_);
+void WholeFile::AbandonAllFromSignal() {
+  for (const char* name : g_temporaries) {
+    if (name != nullptr && name[0] != '\0') unlink(name);
+  }
 }
 
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string* reason) {

@@ -11,6 +11,9 @@
 // /dev/null, a FIFO, standard output through /dev/stdout) is never replaced:
 // it is written directly, as a stream, and nothing can be taken back from it.
 // A block device is refused.
+//
+// Every temporary file in being is known to AbandonAllFromSignal, so that
+// the machine's handler for an ending signal leaves none behind.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +50,10 @@ class WholeFile {
   // Removes the temporary file; the destination is left as it was. Safe to
   // call more than once, and when nothing is open.
   void Abandon();
-  // Abandon from a signal handler: async-signal-safe calls only, and the
-  // object is left for the process to end with.
-  void AbandonFromSignal() const;
+  // Removes every temporary file in being, from a signal handler that ends
+  // the process: async-signal-safe calls only, and the objects are left for
+  // the process to end with.
+  static void AbandonAllFromSignal();
 
  private:
   bool OpenStream(const std::string& destination, std::string* reason);

@@ -13,6 +13,7 @@
 #include "apps/rate.h"
 #include "encode/png.h"
 #include "pcx/pcx.h"
+#include "platform/machine.h"
 #include "platform/services/console.h"
 #include "platform/services/whole_file.h"
 #include "render/frame_texels.h"
@@ -141,20 +142,27 @@ bool PrepareOut(const std::string& dir, std::string* error) {
   return true;
 }
 
-}  // namespace
+// Success, unless what was written on standard output was lost.
+int Written(const char* what) {
+  std::string reason;
+  if (platform::StandardOutputWritten(&reason)) return 0;
+  return Failed(std::string("cannot write ") + what + " on standard output: " + reason);
+}
 
-int main(int argc, char** argv) {
+int Compare(int argc, char** argv) {
   compare::Options options;
   std::string message;
   switch (compare::ParseOptions(argc, argv, &options, &message)) {
     case compare::Command::Help:
       std::fputs(compare::kHelp, stdout);
-      return 0;
+      return Written("the help");
     case compare::Command::Invalid:
       return Usage(message);
     case compare::Command::Compare:
       break;
   }
+  // Ctrl+C and every ending signal leave no temporary file from here on.
+  platform::StartTool();
   if (!PrepareOut(options.out, &message)) return Usage(message);
   compare::FlightsGif gif(std::size(demo::kDeliverables));
   const std::string gifPath = options.out + "/compare.gif";
@@ -235,5 +243,12 @@ int main(int argc, char** argv) {
   }
   if (options.gif && !gif.Finish(&message)) return Failed("cannot write " + gifPath + ": " + message);
   std::fputs(markdown.c_str(), stdout);
-  return 0;
+  return Written("the figures");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::KeepStandardStreams();
+  platform::Exit(Compare(argc, argv));
 }
