@@ -60,6 +60,13 @@ sigset_t DisplaySignals() {
   return set;
 }
 
+sigset_t ResizeSignal() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
+
 // Those and the ending signals: what a handler holds while it runs, and
 // what waits while the backend opens, until the handlers know it.
 sigset_t HandledSignals() {
@@ -174,6 +181,7 @@ struct SignalHold {
   explicit SignalHold(int) {}
 };
 int HandledSignals() { return 0; }
+int ResizeSignal() { return 0; }
 
 void InstallSignalHandlers(BreakAction) {}
 #endif  // __EMSCRIPTEN__
@@ -302,7 +310,13 @@ void SetColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   ++g_display.colourVersion;
 }
 
-void WaitRefresh() { Current().WaitRefresh(); }
+// A resize waits until the refresh has come: a wait it cut short would
+// present the next frame early, as if the refresh had come, and a storm of
+// resizes would raise the rate.
+void WaitRefresh() {
+  SignalHold hold(ResizeSignal());
+  Current().WaitRefresh();
+}
 
 bool FinishOutputs(std::vector<std::string>* errors) {
   bool finished = true;

@@ -318,6 +318,27 @@ TEST_F(TerminalBackendTest, ResizeIsFollowed) {
   EXPECT_EQ(run.WaitForChange().kind, ProgramState::Exited);
 }
 
+// A storm of resizes never stands for the refresh: tunnel1 still presents
+// at the terminal's cadence of 60 updates a second.
+TEST_F(TerminalBackendTest, ResizesDoNotHastenTheRefresh) {
+  for (const char* graphics : {"--terminal-graphics=blocks", "--terminal-graphics=sixel"}) {
+    SCOPED_TRACE(graphics);
+    PtyRun run(ProgramPath(1), {"--display=terminal", graphics, "--frames=240"}, directory_, 120, 40,
+               Environment(true));
+    ASSERT_TRUE(run.WaitForOutput(kEnter));
+    ProgramState state;
+    for (int i = 0; (state = run.WaitForChange(4)).kind == ProgramState::Running && i < 20000; ++i) {
+      run.Resize(i % 2 ? 120 : 110, 40);  // about 200 a second
+    }
+    ASSERT_EQ(state.kind, ProgramState::Exited);
+    const std::string& out = run.Output();
+    const std::string report = out.substr(out.rfind(kLeave) + sizeof kLeave - 1);
+    const double rate = ReportedRate(report, "test64\r\n");
+    EXPECT_GT(rate, 40) << report;
+    EXPECT_LT(rate, 62) << report;
+  }
+}
+
 TEST_F(TerminalBackendTest, AskingForTheTerminalWithoutOneFails) {
   const std::filesystem::path errors = directory_ / "errors";
   const std::string command = ProgramPath(1) + " --display=terminal </dev/null >/dev/null 2>" +

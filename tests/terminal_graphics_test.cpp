@@ -158,6 +158,53 @@ TEST_F(TerminalGraphicsTest, AnAnswerCutByTheEndOfTheWaitIsNoKey) {
   ExpectEndedClean(run, "q");
 }
 
+// Answers that come late, whole or in pieces, are still answers for as long
+// as the flight lasts: none ends it or is left for the shell. The Escape key
+// alone is still a key.
+TEST_F(TerminalGraphicsTest, LateAnswersAreTakenOutWholeOrInPieces) {
+  const std::string answer = "\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c";
+  struct Case {
+    const char* name;
+    int afterMs, betweenMs;  // before the first byte, and between bytes (0: all at once)
+  } cases[] = {{"whole after 1.2 s", 1200, 0}, {"a byte at a time over 2 s", 100, 70}, {"after 3 s", 3000, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment(), 800, 640);
+    ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
+    ASSERT_TRUE(run.WaitForOutput(kBlock, 0, 10000)) << "not drawn in blocks before the answers";
+    EXPECT_EQ(run.WaitForChange(c.afterMs).kind, ProgramState::Running);
+    if (c.betweenMs == 0) {
+      run.Type(answer);
+    } else {
+      for (char byte : answer) {
+        run.Type(std::string(1, byte));
+        EXPECT_EQ(run.WaitForChange(c.betweenMs).kind, ProgramState::Running) << "a piece ended the flight";
+      }
+    }
+    EXPECT_EQ(run.WaitForChange(800).kind, ProgramState::Running) << "the answer ended the flight";
+    run.Type("q");
+    ExpectEndedClean(run, "q");
+  }
+
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment(), 800, 640);
+  ASSERT_TRUE(run.WaitForOutput(kBlock, 0, 10000));
+  run.WaitForChange(1200);
+  run.Type("\x1b");
+  ExpectEndedClean(run, "\x1b");
+}
+
+// A window size no screen has is not believed: the picture is laid out for
+// the common cell, and the sizes never overflow.
+TEST_F(TerminalGraphicsTest, AnImpossibleWindowSizeIsNotBelieved) {
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment());
+  ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
+  run.Type("\x1b[4;900000000;900000000t\x1b[4;70000;70000t\x1b[?62;4c");
+  // 100 × 39 cells of 10 × 20 pixels: 1000 × 780, so 1000 × 750 at 4:3.
+  EXPECT_TRUE(run.WaitForOutput("\"1;1;1000;750", 0, 10000)) << "not laid out for the common cell";
+  run.Type("q");
+  ExpectEndedClean(run, "q");
+}
+
 // The last frame of a --frames flight reaches the terminal whole, in every
 // mode, and is the frame the screenshot holds: the sixel image at the
 // terminal's pixels, the kitty image at 320 × 200 scaled over the cells.

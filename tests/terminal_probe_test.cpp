@@ -31,6 +31,8 @@ TEST(TerminalProbe, AnswersAreReadAndKeysKept) {
        false, 0, 0, "a\x1b[Bb\x1bxz", 0},
       {"an answer still coming", "k\x1b_Gi=31;O", false, false, false, false, 0, 0, "k", 9},
       {"a lone escape", "\x1b", false, false, false, false, 0, 0, "", 1},
+      {"a window size beyond any screen", "\x1b[4;900000000;70000t\x1b[4;99999999999;9t", false, false, false,
+       false, 0, 0, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,6 +59,23 @@ TEST(TerminalProbe, UnfinishedBytesAtTheEnd) {
     TakeUnfinished(c.rest, &keys);
     EXPECT_EQ(keys, c.keys);
   }
+}
+
+// What TakeAnswers left unfinished: the beginning of an answer asked for,
+// or a key's.
+TEST(TerminalProbe, WhatMayStillBecomeAnAnswer) {
+  struct Case {
+    std::string rest;
+    bool may;
+  } cases[] = {
+      {"\x1b", true},          {"\x1b_", true},           {"\x1b_Gi=31;O", true},   {"\x1b_Gi=31;OK\x1b", true},
+      {"\x1b_x", false},       {"\x1b_Gi\x1bx", false},   {"\x1bP", true},          {"\x1bP1$", true},
+      {"\x1bP1$r0;48:2", true}, {"\x1bP0$r\x1b", true},    {"\x1bPq", false},        {"\x1b[", true},
+      {"\x1b[?62;4", true},    {"\x1b[4", true},          {"\x1b[4;396;6", true},   {"\x1b[1;5", false},
+      {"\x1b[?6x", false},     {"\x1b[45", false},        {"x", false},             {"", false},
+      {"\x1b_G" + std::string(300, 'a'), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MayBecomeAnswer(c.rest), c.may) << testing::PrintToString(c.rest);
 }
 
 TEST(TerminalProbe, TheQuestionsEndWithTheDeviceAttributes) {

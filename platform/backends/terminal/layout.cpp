@@ -5,9 +5,11 @@
 namespace platform {
 
 PixelPicture PlacePicture(encode::TerminalSize size, CellPixels cell, int freeRows) {
-  const int columns = std::max(size.columns, 1);
-  const int rows = std::max(size.rows - freeRows, 1);
-  const int cellWidth = std::max(cell.width, 1), cellHeight = std::max(cell.height, 1);
+  // Clamped first, so that no product below can overflow.
+  const int columns = std::clamp(size.columns, 1, kMostCells);
+  const int rows = std::clamp(std::min(size.rows, kMostCells) - std::clamp(freeRows, 0, kMostCells), 1, kMostCells);
+  const int cellWidth = std::clamp(cell.width, 1, kLargestCell.width);
+  const int cellHeight = std::clamp(cell.height, 1, kLargestCell.height);
   const int areaWidth = columns * cellWidth, areaHeight = rows * cellHeight;
   PixelPicture picture;
   if (3 * areaWidth >= 4 * areaHeight) {

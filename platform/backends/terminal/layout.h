@@ -12,6 +12,12 @@ struct CellPixels {
   int width = 10, height = 20;
 };
 
+// What a terminal can show: no more cells a side than its size's 16 bits
+// hold, and no cell larger than this (pixels). A cell worked out beyond it
+// is not believed; sizes beyond either are clamped before any arithmetic.
+inline constexpr int kMostCells = 65535;
+inline constexpr CellPixels kLargestCell{128, 256};
+
 struct PixelPicture {
   int column = 0, row = 0;   // the cell holding the top-left pixel, 0-based
   int width = 0, height = 0;  // pixels
@@ -21,7 +27,8 @@ struct PixelPicture {
 };
 
 // The largest 4:3 picture in `size` cells of `cell` pixels, keeping the
-// bottom `freeRows` rows free, centred to the cell. At least one pixel.
+// bottom `freeRows` rows free, centred to the cell. At least one pixel;
+// sizes beyond what a terminal can show are clamped to it.
 PixelPicture PlacePicture(encode::TerminalSize size, CellPixels cell, int freeRows);
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 namespace platform {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr char kGraphicsQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 // A 24-bit background, the question what the pen is now, and the pen reset.
 constexpr char kColourQuestion[] = "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
@@ -20,6 +22,10 @@ constexpr char kWindowSizeQuestion[] = "\x1b[14t";
 constexpr char kDeviceAttributes[] = "\x1b[c";
 
 constexpr char kEscape = '\x1b';
+// No answer asked for is longer (the device attributes list a few dozen).
+constexpr size_t kLongestAnswer = 256;
+// A window size beyond any screen's is no answer to believe (pixels).
+constexpr int kLargestWindow = 65535;
 
 // The end of the string begun at `from` (after its introducer): the index
 // after its terminator ESC \, or npos when it has not come yet.
@@ -104,7 +110,8 @@ size_t TakeAnswers(std::string_view input, TerminalAnswers* answers, std::string
       answers->complete = true;
     } else if (input[final] == 't' && parameters.starts_with("4;")) {  // the window's size
       const std::vector<int> size = Numbers(parameters);
-      if (size.size() == 3 && size[1] > 0 && size[2] > 0) {
+      if (size.size() == 3 && size[1] > 0 && size[2] > 0 && size[1] <= kLargestWindow &&
+          size[2] <= kLargestWindow) {
         answers->windowHeight = size[1];
         answers->windowWidth = size[2];
       }
@@ -119,6 +126,37 @@ size_t TakeAnswers(std::string_view input, TerminalAnswers* answers, std::string
 void TakeUnfinished(std::string_view rest, std::string* keys) {
   if (rest.size() >= 2 && (rest[1] == '_' || rest[1] == 'P')) return;  // an answer, cut off
   keys->append(rest);
+}
+
+namespace {
+
+bool AllOf(std::string_view text, std::string_view allowed) {
+  return text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+}  // namespace
+
+bool MayBecomeAnswer(std::string_view rest) {
+  if (rest.empty() || rest[0] != kEscape || rest.size() > kLongestAnswer) return false;
+  if (rest.size() == 1) return true;
+  const std::string_view body = rest.substr(2);
+  // A string's body so far holds no escape but at its very end, where its
+  // terminator begins.
+  const bool open = body.find(kEscape) == std::string_view::npos || body.find(kEscape) == body.size() - 1;
+  switch (rest[1]) {
+    case '_':  // the graphics answer, "Gi=31;OK" and its terminator
+      return body.empty() || (body[0] == 'G' && open);
+    case 'P': {  // the pen, "1$r…" or "0$r…" and its terminator
+      const std::string_view head = body.substr(0, 3);
+      return ("1$r"sv.starts_with(head) || "0$r"sv.starts_with(head)) && open;
+    }
+    case '[':  // the device attributes "?…c" or the window's size "4;…t"
+      if (body.empty()) return true;
+      if (body[0] == '?') return AllOf(body.substr(1), "0123456789;");
+      return "4;"sv.starts_with(body.substr(0, 2)) && AllOf(body.substr(1), "0123456789;");
+    default:
+      return false;
+  }
 }
 
 TerminalAnswers AskTerminal(int out, int in, std::string_view questions, int timeoutMs,

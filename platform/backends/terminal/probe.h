@@ -39,6 +39,14 @@ size_t TakeAnswers(std::string_view input, TerminalAnswers* answers, std::string
 // an answer's beginning is dropped, a key's is kept.
 void TakeUnfinished(std::string_view rest, std::string* keys);
 
+// Whether the unfinished bytes `rest` (what TakeAnswers left) can still
+// become one of the answers asked for. Only the shortest beginnings (ESC,
+// ESC [, ESC _, ESC P) are also what a key sends; anything else that cannot
+// is a key's.
+bool MayBecomeAnswer(std::string_view rest);
+// Beginnings no longer than this may be a key's as well as an answer's.
+inline constexpr size_t kAmbiguousBytes = 2;
+
 // Writes `questions` to `out` and reads `in` until the device attributes
 // have come or `timeoutMs` has passed. Keys typed meanwhile go to `keys`;
 // the unfinished bytes at the end, which may still become an answer, to

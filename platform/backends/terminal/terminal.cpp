@@ -72,9 +72,11 @@ constexpr int64_t kUpdatePeriod = 1'000'000'000 / 60;  // ns: the fastest cadenc
 // (ns), so that an ending signal ends the program within a second.
 constexpr int64_t kSignalPatienceNs = 300'000'000;
 constexpr int kProbeMs = 150;        // how long the terminal's answers are waited for
-// After a wait that ended without the answers, how long they are still
-// looked for among the keys (ns), so that none is left for the shell.
-constexpr int64_t kLateAnswersNs = 1'000'000'000;
+// After a wait that ended without the answers they are looked for among the
+// keys for the rest of the flight, so that none is left for the shell. A
+// beginning that a key sends as well (the Escape key) is that key once no
+// more input has come for this long (ns).
+constexpr int64_t kKeyAloneNs = 500'000'000;
 
 // The start of the update slot after the one `now` (monotonic ns) lies in.
 int64_t NextSlot(int64_t now) { return (now / kUpdatePeriod + 1) * kUpdatePeriod; }
@@ -90,10 +92,13 @@ Geometry QueryGeometry(int fd) {
   return Geometry{encode::TerminalSize{ws.ws_col, ws.ws_row}, ws.ws_xpixel, ws.ws_ypixel};
 }
 
-// A cell's size from the text area's, when that is known.
+// A cell's size from the text area's, when that is known and a terminal
+// could have it.
 std::optional<CellPixels> CellFrom(encode::TerminalSize size, int width, int height) {
-  if (width < size.columns || height < size.rows) return std::nullopt;
-  return CellPixels{width / size.columns, height / size.rows};
+  if (size.columns < 1 || size.rows < 1 || width < size.columns || height < size.rows) return std::nullopt;
+  const CellPixels cell{width / size.columns, height / size.rows};
+  if (cell.width > kLargestCell.width || cell.height > kLargestCell.height) return std::nullopt;
+  return cell;
 }
 
 bool Set(const char* name) {
@@ -138,7 +143,8 @@ class TerminalBackend final : public Backend {
         TakeUnfinished(rest, &keys);
       } else {  // the rest may be the start of a late answer
         lateInput_ = rest;
-        lateAnswersUntil_ = MonotonicNanoseconds() + kLateAnswersNs;
+        awaitingAnswers_ = true;
+        lastInputNs_ = MonotonicNanoseconds();
       }
       keyboard_.Keep(keys);
       drawing_ = answers.kittyGraphics ? Drawing::Kitty
@@ -213,9 +219,8 @@ class TerminalBackend final : public Backend {
   // read and found to be no answer: bytes that arrive meanwhile may be the
   // rest of one.
   DisplayEvents PollEvents() override {
-    if (lateAnswersUntil_ != 0) TakeLateAnswers();
-    return DisplayEvents{lateAnswersUntil_ != 0 ? keyboard_.KeyKept() : keyboard_.KeyWaiting(),
-                         false};
+    if (awaitingAnswers_) TakeLateAnswers();
+    return DisplayEvents{awaitingAnswers_ ? keyboard_.KeyKept() : keyboard_.KeyWaiting(), false};
   }
 
   void DiscardKeys() override { keyboard_.Discard(); }
@@ -224,6 +229,14 @@ class TerminalBackend final : public Backend {
     ShowLastFrame();
     LeaveScreen(kWaitForever);
     graphics_ = 0;
+    if (awaitingAnswers_) {  // the answers come by now are not left for the shell; no more are awaited
+      TakeLateAnswers();
+      std::string keys;
+      TakeUnfinished(lateInput_, &keys);
+      keyboard_.Keep(keys);
+      lateInput_.clear();
+      awaitingAnswers_ = false;
+    }
     keyboard_.GiveBack();  // in the flight's modes, as if typed during it
     keyboard_.Restore();
     active_ = 0;
@@ -272,9 +285,9 @@ class TerminalBackend final : public Backend {
 
   void TakeInput(std::vector<InputEvent>* events) override {
     SendScene();
-    if (lateAnswersUntil_ != 0) TakeLateAnswers();
+    if (awaitingAnswers_) TakeLateAnswers();
     std::string bytes = keyboard_.TakeKept();
-    if (lateAnswersUntil_ == 0) bytes += keyboard_.ReadWaiting();
+    if (!awaitingAnswers_) bytes += keyboard_.ReadWaiting();
     const int64_t now = MonotonicNanoseconds();
     decoder_.Feed(bytes, now, &input_);
     decoder_.Flush(now, &input_);
@@ -288,7 +301,9 @@ class TerminalBackend final : public Backend {
     SendScene();
     if (!input_.empty() || keyboard_.KeyKept()) return;
     int timeout = timeoutMs;
-    if (const int64_t until = decoder_.HeldUntil(); until != 0) {
+    // A held Escape, or the start of a late answer that may be one.
+    for (const int64_t until : {decoder_.HeldUntil(), lateInput_.empty() ? 0 : lastInputNs_ + kKeyAloneNs}) {
+      if (until == 0) continue;
       const int64_t left = std::max<int64_t>((until - MonotonicNanoseconds() + 999'999) / 1'000'000, 0);
       if (timeout < 0 || left < timeout) timeout = int(left);
     }
@@ -414,8 +429,7 @@ class TerminalBackend final : public Backend {
       size_ = geometry.size;
       if (auto cell = CellFrom(size_, geometry.width, geometry.height)) cell_ = *cell;
       DropFrame();
-      pictureKnown_ = false;
-      nextUpdate_ = 0;
+      pictureKnown_ = false;  // drawn whole at the next update, in its own slot: a resize is no refresh
       sceneUnsent_ = scene_.width > 0;
       if (typed_ && (size_.columns != reportedSize_.columns || size_.rows != reportedSize_.rows)) {
         reportedSize_ = size_;
@@ -430,16 +444,24 @@ class TerminalBackend final : public Backend {
   }
 
   // Answers that come after the wait for them ended are taken out of the
-  // input, for a while; the keys among them stay waiting.
+  // input, whole or in pieces, until the last has come; the keys among them
+  // stay waiting.
   void TakeLateAnswers() {
-    std::string input = lateInput_ + keyboard_.ReadWaiting();
+    const std::string read = keyboard_.ReadWaiting();
+    const int64_t now = MonotonicNanoseconds();
+    if (!read.empty()) lastInputNs_ = now;
+    std::string input = lateInput_ + read;
     TerminalAnswers late;
     std::string keys;
     input.erase(0, TakeAnswers(input, &late, &keys));
-    if (late.complete || MonotonicNanoseconds() >= lateAnswersUntil_) {
+    if (late.complete) {
       TakeUnfinished(input, &keys);
       input.clear();
-      lateAnswersUntil_ = 0;
+      awaitingAnswers_ = false;
+    } else if (!input.empty() && (!MayBecomeAnswer(input) || (input.size() <= kAmbiguousBytes &&
+                                                               now - lastInputNs_ >= kKeyAloneNs))) {
+      keys += input;  // a key's sequence, or a key alone
+      input.clear();
     }
     lateInput_ = input;
     keyboard_.Keep(keys);
@@ -460,7 +482,8 @@ class TerminalBackend final : public Backend {
   const VirtualDisplay* latest_ = nullptr;  // the display last presented
   bool unsent_ = false;     // latest_ holds a frame not yet written
   int64_t nextUpdate_ = 0;  // monotonic ns: the earliest time of the next update
-  int64_t lateAnswersUntil_ = 0;  // monotonic ns; 0 when no answer is awaited
+  bool awaitingAnswers_ = false;  // the answers' last has not come
+  int64_t lastInputNs_ = 0;       // monotonic ns: when input last came while they are awaited
   std::string lateInput_;         // the start of a late answer
   // A program that reads typed input.
   KeyDecoder decoder_;
