@@ -13,12 +13,43 @@
 namespace texture {
 namespace {
 
+// While the picture's last row is read, the file bytes it may take beyond
+// the row's own size: libpng reads its compressed data a buffer at a time,
+// with the chunk headers between. What it asks for beyond that is data after
+// the picture, which libpng would inflate to its end however long (a bomb of
+// compressed zeros, about a thousand times its size) and which is not read.
+constexpr size_t kLastRowSlack = 2 * PNG_IDAT_READ_SIZE + 256;
+
 struct Reader {
   png_structp png = nullptr;
   png_infop info = nullptr;
+  std::FILE* file = nullptr;
   std::string message;  // libpng's reason for its last error
+  bool lastRow = false;    // the picture's last row is being read
+  size_t lastRowRead = 0;  // file bytes read since
+  size_t lastRowBudget = 0;
   ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
 };
+
+void ReadFile(png_structp png, png_bytep data, size_t length) {
+  Reader& reader = *static_cast<Reader*>(png_get_io_ptr(png));
+  if (reader.lastRow && (reader.lastRowRead += length) > reader.lastRowBudget) {
+    png_error(png, "data after the picture");
+  }
+  if (std::fread(data, 1, length, reader.file) != length) {
+    png_error(png, std::ferror(reader.file) ? std::strerror(errno) : "the file ends before the picture does");
+  }
+}
+
+// Whether every row of the picture has been read, the last one included:
+// libpng has gone past the last pass (interlaced) or the last row.
+bool PictureRead(const Reader& reader, png_uint_32 height) {
+  if (!reader.lastRow) return false;
+  if (png_get_interlace_type(reader.png, reader.info) != PNG_INTERLACE_NONE) {
+    return png_get_current_pass_number(reader.png) >= 7;
+  }
+  return png_get_current_row_number(reader.png) >= height;
+}
 
 void OnError(png_structp png, png_const_charp message) {
   static_cast<Reader*>(png_get_error_ptr(png))->message = message;
@@ -38,9 +69,9 @@ bool Fail(std::string* error, const std::string& path, const std::string& reason
 
 // Everything after the signature check; libpng errors jump back to here.
 // Only plain data lives in this frame, so the jump skips no destructor.
-bool Decode(Reader& reader, std::FILE* file, RgbImage* image, std::vector<png_bytep>& rows) {
-  if (setjmp(png_jmpbuf(reader.png))) return false;
-  png_init_io(reader.png, file);
+bool Decode(Reader& reader, RgbImage* image, std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(reader.png))) return PictureRead(reader, png_uint_32(image->height));
+  png_set_read_fn(reader.png, &reader, ReadFile);
   png_set_sig_bytes(reader.png, int(kPngSignatureBytes));
   png_read_info(reader.png, reader.info);
   const png_uint_32 width = png_get_image_width(reader.png, reader.info);
@@ -55,7 +86,7 @@ bool Decode(Reader& reader, std::FILE* file, RgbImage* image, std::vector<png_by
   png_set_scale_16(reader.png);
   png_set_gray_to_rgb(reader.png);
   png_set_add_alpha(reader.png, 0xFF, PNG_FILLER_AFTER);  // every pixel RGBA
-  png_set_interlace_handling(reader.png);
+  const int passes = png_set_interlace_handling(reader.png);
   png_read_update_info(reader.png, reader.info);
   if (png_get_rowbytes(reader.png, reader.info) != size_t(width) * 4) {
     reader.message = "unexpected pixel layout";
@@ -66,8 +97,16 @@ bool Decode(Reader& reader, std::FILE* file, RgbImage* image, std::vector<png_by
   image->rgb.resize(size_t(width) * height * 4);
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = &image->rgb[size_t(y) * width * 4];
-  png_read_image(reader.png, rows.data());
-  png_read_end(reader.png, nullptr);
+  // As png_read_image reads it, and no further: what follows the picture
+  // (more compressed data, or the chunks after it) is nothing the tunnel
+  // shows.
+  reader.lastRowBudget = png_get_rowbytes(reader.png, reader.info) + kLastRowSlack;
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      reader.lastRow = pass == passes - 1 && y == height - 1;
+      png_read_row(reader.png, rows[y], nullptr);
+    }
+  }
   return true;
 }
 
@@ -86,7 +125,8 @@ bool ReadPng(const std::string& path, RgbImage* image, std::string* error) {
   if (!reader.info) return Fail(error, path, "out of memory");
   std::vector<png_bytep> rows;
   RgbImage decoded;
-  if (!Decode(reader, file.get(), &decoded, rows)) return Fail(error, path, reader.message);
+  reader.file = file.get();
+  if (!Decode(reader, &decoded, rows)) return Fail(error, path, reader.message);
   LayOverBlack(&decoded.rgb);
   *image = std::move(decoded);
   return true;

@@ -1,0 +1,149 @@
+// The PNG reader stops once the picture is complete: what follows its rows
+// in the compressed data (more data, a file that ends there, a stream that
+// never ends) is never read, so a picture followed by gigabytes of
+// compressed zeros costs no more than the picture.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "texture/png_reader.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kWidth = 37, kHeight = 23;  // odd: the last row is in neither of the last two passes
+
+uint8_t Sample(uint32_t x, uint32_t y, int channel) { return uint8_t(x * 7 + y * 13 + channel * 85); }
+
+uint32_t Crc(const uint8_t* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+void Put32(Bytes* out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(uint8_t(value >> shift));
+}
+
+void Chunk(Bytes* png, const char* type, const Bytes& data) {
+  Put32(png, uint32_t(data.size()));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  png->insert(png->end(), body.begin(), body.end());
+  Put32(png, Crc(body.data(), body.size()));
+}
+
+// The picture's filtered rows (filter 0), pass by pass when interlaced.
+Bytes Rows(bool interlaced) {
+  Bytes rows;
+  for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+    const uint32_t columns = interlaced ? PNG_PASS_COLS(kWidth, pass) : kWidth;
+    const uint32_t lines = interlaced ? PNG_PASS_ROWS(kHeight, pass) : kHeight;
+    if (columns == 0) continue;
+    for (uint32_t r = 0; r < lines; ++r) {
+      rows.push_back(0);
+      for (uint32_t c = 0; c < columns; ++c) {
+        const uint32_t x = interlaced ? PNG_COL_FROM_PASS_COL(c, pass) : c;
+        const uint32_t y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
+        for (int channel = 0; channel < 3; ++channel) rows.push_back(Sample(x, y, channel));
+      }
+    }
+  }
+  return rows;
+}
+
+// A zlib stream of stored blocks holding `data`, then `extra` zero bytes;
+// ended (final block and checksum) only when `ended`.
+Bytes Stored(const Bytes& data, size_t extra, bool ended) {
+  Bytes all = data;
+  all.resize(data.size() + extra, 0);
+  Bytes stream{0x78, 0x01};
+  for (size_t at = 0; at < all.size() || at == 0;) {
+    const size_t size = std::min<size_t>(65535, all.size() - at);
+    const bool last = ended && at + size == all.size();
+    stream.push_back(last ? 1 : 0);
+    stream.push_back(uint8_t(size)), stream.push_back(uint8_t(size >> 8));
+    stream.push_back(uint8_t(~size)), stream.push_back(uint8_t(~size >> 8));
+    stream.insert(stream.end(), all.begin() + long(at), all.begin() + long(at + size));
+    at += size;
+    if (size == 0) break;
+  }
+  if (ended) {
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : all) a = (a + byte) % 65521, b = (b + a) % 65521;
+    Put32(&stream, b << 16 | a);
+  }
+  return stream;
+}
+
+Bytes Png(bool interlaced, const Bytes& stream, bool withEnd) {
+  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  Put32(&header, kWidth);
+  Put32(&header, kHeight);
+  header.insert(header.end(), {8, 2, 0, 0, uint8_t(interlaced ? 1 : 0)});  // 8-bit RGB
+  Chunk(&png, "IHDR", header);
+  for (size_t at = 0; at < stream.size(); at += 8192) {
+    Chunk(&png, "IDAT", Bytes(stream.begin() + long(at), stream.begin() + long(std::min(stream.size(), at + 8192))));
+  }
+  if (withEnd) Chunk(&png, "IEND", {});
+  return png;
+}
+
+TEST(PngReader, StopsOnceThePictureIsComplete) {
+  const struct {
+    const char* name;
+    size_t extra;     // zero bytes in the stream after the picture's rows
+    bool ended;       // the stream ends
+    bool withEnd;     // the file has its IEND chunk
+    bool cutAfterPicture;  // the file ends inside the data after the picture
+  } cases[] = {
+      {"a plain picture", 0, true, true, false},
+      {"data after the picture", 400000, true, true, false},
+      {"a stream that never ends", 400000, false, true, false},
+      {"a file that ends after the picture", 400000, false, false, true},
+  };
+  const std::string path = testing::TempDir() + "/png_reader_test.png";
+  for (bool interlaced : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : ""));
+      const Bytes rows = Rows(interlaced);
+      Bytes png = Png(interlaced, Stored(rows, c.extra, c.ended), c.withEnd);
+      if (c.cutAfterPicture) png.resize(png.size() - c.extra / 2);
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+      texture::RgbImage image;
+      std::string error;
+      ASSERT_TRUE(texture::ReadPng(path, &image, &error)) << error;
+      ASSERT_EQ(image.width, int(kWidth));
+      ASSERT_EQ(image.height, int(kHeight));
+      int wrong = 0;
+      for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+          for (int channel = 0; channel < 3; ++channel) {
+            wrong += image.rgb[3 * (y * kWidth + x) + size_t(channel)] != Sample(x, y, channel);
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "samples differ from the picture's";
+    }
+  }
+  // Cut inside the picture itself: an error, as before.
+  const Bytes png = Png(false, Stored(Rows(false), 0, true), true);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size() / 2));
+  texture::RgbImage image;
+  std::string error;
+  EXPECT_FALSE(texture::ReadPng(path, &image, &error));
+  EXPECT_NE(error.find("the file ends before the picture does"), std::string::npos) << error;
+  std::filesystem::remove(path);
+}
+
+}  // namespace
