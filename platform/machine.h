@@ -2,8 +2,10 @@
 //
 // It holds the virtual display, shown by one backend and recorded by any
 // outputs, and the keyboard break. It is the only code that installs signal
-// handlers (SIGINT as the keyboard break; SIGTERM, SIGHUP and SIGQUIT end
-// the program; SIGTSTP and SIGCONT for job control; SIGWINCH for resizes)
+// handlers (SIGINT as the keyboard break; SIGTERM, SIGHUP, SIGQUIT and every
+// other signal whose default action ends the process end the program;
+// SIGXFSZ ignored, so that a file size limit fails a write; SIGTSTP and
+// SIGCONT for job control; SIGWINCH for resizes)
 // and the only code that ends the process: a normal end, a fatal error, a
 // lost display or a terminating signal, each after the backend has given the
 // user's terminal or desktop back (a lost one aside) and the outputs have

@@ -117,8 +117,10 @@ const char* const kHelp =
     "\n"
     "Progress goes to standard error when a run takes more than a second.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a texture that exists cannot be read or a\n"
-    "file cannot be written, 2 on a bad option or an --out that cannot be\n"
-    "written to.\n";
+    "Ctrl+C and every signal that ends the comparison leave no temporary file.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a texture that exists cannot be read, a\n"
+    "file cannot be written or standard output loses the figures, 2 on a bad\n"
+    "option or an --out that cannot be written to.\n";
 
 }  // namespace compare
