@@ -93,14 +93,20 @@ class SignalHold {
 // Ctrl+C: the keyboard break, seen by the frame loop.
 void OnBreak(int) { g_break = 1; }
 
-// An ending signal: the terminal put back, the files begun removed, and the
-// signal's own end. A fault (SIGSEGV, SIGBUS …) raised by an instruction
-// faults again as the handler returns, now with the default action.
+// What each ending signal did before the machine took it (the default
+// action, or another runtime's handler such as a sanitizer's): done once the
+// terminal is back and the files are gone.
+struct sigaction g_before[NSIG];
+
+// An ending signal: the terminal put back, the files begun removed, then what
+// the signal did before. A fault (SIGSEGV, SIGBUS …) raised by an instruction
+// faults again as the handler returns, and is handled so.
+
 void OnEnd(int sig) {
   if (Backend* backend = g_signalBackend) backend->RestoreFromSignal();
   WholeFile::AbandonAllFromSignal();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);  // delivered as the handler returns
+  sigaction(sig, &g_before[sig], nullptr);
+  raise(sig);  // delivered as the handler returns
 }
 
 // Stops the process as SIGTSTP's default action would, and returns once it
@@ -153,14 +159,14 @@ void Install(int sig, void (*handler)(int), bool restart) {
 }
 
 // A signal ignored when the program started (nohup's SIGHUP, a SIGPIPE its
-// parent ignores) stays ignored, and one another runtime handles (a
-// sanitizer's SIGSEGV) stays handled there.
+// parent ignores) stays ignored.
 void InstallEnd(int sig) {
   struct sigaction found {};
-  if (sigaction(sig, nullptr, &found) != 0) return;
-  const bool taken = (found.sa_flags & SA_SIGINFO) ? found.sa_sigaction != nullptr
-                                                   : found.sa_handler != SIG_DFL && found.sa_handler != OnEnd;
-  if (!taken) Install(sig, OnEnd, false);
+  if (sig >= NSIG || sigaction(sig, nullptr, &found) != 0) return;
+  const bool plain = !(found.sa_flags & SA_SIGINFO);
+  if (plain && (found.sa_handler == SIG_IGN || found.sa_handler == OnEnd)) return;
+  g_before[sig] = found;
+  Install(sig, OnEnd, false);
 }
 
 void InstallSignalHandlers(BreakAction onBreak) {

@@ -304,7 +304,7 @@ TEST_F(Recording, ABreakFinishesTheRecordingWithTheFramesSoFar) {
 // the unfinished recording with it (no core file is made here).
 TEST_F(Recording, EndingSignalsLeaveNoFile) {
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM,
-                  SIGPROF, SIGSEGV, SIGABRT, SIGRTMIN + 2}) {
+                  SIGPROF, SIGTRAP, SIGABRT, SIGRTMIN + 2}) {
     auto options = InDir();
     options.stdinPath = "";
     options.whileRunning = [&](int pid) {
