@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -154,6 +155,25 @@ TEST_F(Destinations, AFifoIsWrittenToItsReaderOrRefused) {
     fs::remove(fifo);
     fs::remove(dir_ / "read");
   }
+}
+
+// A FIFO's reader that goes away mid-flight fails the recording's writes as
+// a full disk would: the flight and its report go on, exit code 2.
+TEST_F(Destinations, AFifoReaderGoingAwayIsAFailedWrite) {
+  const fs::path fifo = dir_ / "flight.gif";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::thread reader([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    char head[6] = {};
+    in.read(head, sizeof head);  // the GIF's signature, then gone
+  });
+  const auto result = RunProcess({ProgramPath(1), "--display=none", "--frames=100", "--record=flight.gif"}, InDir());
+  reader.join();
+  EXPECT_EQ(result.signal, 0) << "ended by " << strsignal(result.signal);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out.rfind("FRAME RATE:", 0), 0u) << result.out;
+  EXPECT_NE(result.err.find("cannot write the recording flight.gif: Broken pipe"), std::string::npos) << result.err;
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 // Names that a temporary file could be made beside but that the rename into

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -185,6 +186,21 @@ bool WholeFile::Check(const std::string& path, std::string* reason) {
 
 void WholeFile::Write(std::span<const uint8_t> bytes) {
   if (fd_ < 0 || error_ != 0) return;
+  // A stream's reader that goes away fails the write (EPIPE) rather than
+  // ending the program with SIGPIPE: the signal is held, and taken back.
+  sigset_t pipe, saved;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  if (stream_) sigprocmask(SIG_BLOCK, &pipe, &saved);
+  WriteAll(bytes);
+  if (stream_) {
+    const timespec now{};
+    if (error_ == EPIPE) sigtimedwait(&pipe, nullptr, &now);
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+  }
+}
+
+void WholeFile::WriteAll(std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;

@@ -57,6 +57,7 @@ class WholeFile {
 
  private:
   bool OpenStream(const std::string& destination, std::string* reason);
+  void WriteAll(std::span<const uint8_t> bytes);
 
   int fd_ = -1;
   int error_ = 0;                // errno of the first failed write
