@@ -356,7 +356,6 @@ void WaitInput(int timeoutMs) {
 }
 
 bool WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
-  SignalHold hold;
   return WriteWholeFile(path, bytes, reason);
 }
 

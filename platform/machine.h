@@ -90,10 +90,11 @@ void TakeInput(std::vector<InputEvent>* events);
 // early on a keyboard break or another signal; idle meanwhile.
 void WaitInput(int timeoutMs);
 
-// Writes `bytes` as the whole file `path` (see WholeFile) while the signals
-// that end the program wait, so that one arriving meanwhile ends it after
-// the file is whole, never with half of one left behind. False with the
-// reason when it could not be written.
+// Writes `bytes` as the whole file `path` (see WholeFile). A signal that
+// ends the program meanwhile ends it at once with the temporary file
+// removed, never with half of one left behind, and whatever the destination
+// does (a FIFO's reader may take its time). False with the reason when it
+// could not be written.
 bool WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason);
 
 // True once a keyboard break (SIGINT) has been requested.
