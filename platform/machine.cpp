@@ -60,6 +60,7 @@ sigset_t DisplaySignals() {
   return set;
 }
 
+// A resize alone: what waits while the display's refresh is waited for.
 sigset_t ResizeSignal() {
   sigset_t set;
   sigemptyset(&set);
@@ -101,7 +102,6 @@ struct sigaction g_before[NSIG];
 // An ending signal: the terminal put back, the files begun removed, then what
 // the signal did before. A fault (SIGSEGV, SIGBUS …) raised by an instruction
 // faults again as the handler returns, and is handled so.
-
 void OnEnd(int sig) {
   if (Backend* backend = g_signalBackend) backend->RestoreFromSignal();
   WholeFile::AbandonAllFromSignal();

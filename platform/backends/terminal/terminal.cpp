@@ -162,8 +162,11 @@ class TerminalBackend final : public Backend {
 
   ~TerminalBackend() override { Restore(); }
 
-  // The machine holds its signals while these three run, so that the
-  // handlers' calls below never meet them halfway.
+  // The machine holds job control and resizes while these three run, so
+  // that those handlers' calls below never meet them halfway. An ending
+  // signal is not held (the terminal may never take what they write): its
+  // RestoreFromSignal may come halfway, and leaves the screen in its own
+  // bounded time.
 
   void EnterGraphics(const VirtualDisplay&) override {
     if (!shown_) {
