@@ -118,7 +118,7 @@ TEST(PngReader, StopsOnceThePictureIsComplete) {
       SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : ""));
       const Bytes rows = Rows(interlaced);
       Bytes png = Png(interlaced, Stored(rows, c.extra, c.ended), c.withEnd);
-      if (c.cutAfterPicture) png.resize(png.size() - c.extra / 2);
+      if (c.cutAfterPicture) png.erase(png.end() - long(c.extra / 2), png.end());
       std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
       texture::RgbImage image;
       std::string error;
