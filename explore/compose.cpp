@@ -1,6 +1,7 @@
 #include "explore/compose.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "compare/heat.h"
 #include "encode/frame.h"
@@ -12,69 +13,104 @@ namespace explore {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
+constexpr int kMostSquared = 2 * 128 * 128;  // the largest squared texel distance
 constexpr draw::Rgb kGridColour{255, 224, 0};
 constexpr draw::Rgb kEdgeColour{0, 190, 255};
+constexpr double kRootUnit = 1 << 16;  // the distances' fixed point: 2^16 to a texel
 
 SegBuffer Buffer(std::array<uint8_t, kSegBytes>& bytes) { return SegBuffer{bytes.data()}; }
 
-// The squared texel distance of two texels: the wrapped differences of
-// angle and depth, each −128 … 127.
+// A texture whose every texel holds its row (the angle byte) or its column
+// (the depth byte): a frame drawn through it spells out the texels it shows.
+struct CoordinateTexture {
+  explicit CoordinateTexture(bool rows) {
+    for (uint32_t k = 0; k < kSegBytes; ++k) texels[k] = uint8_t(rows ? k >> 8 : k);
+  }
+  std::array<uint8_t, kSegBytes> texels;
+};
+
+// A colour as the 4 bytes red, green, blue, 0 in memory order (little-endian).
+constexpr uint32_t Packed(draw::Rgb c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
+
+// Writes `count` packed colours as 3-byte pixels: each 4-byte store's spare
+// byte is overwritten by the next pixel, the last pixel's bytes alone.
+template <typename ColourOf>
+void WritePixels(uint8_t* out, int count, ColourOf colourOf) {
+  for (int k = 0; k < count - 1; ++k, out += 3) {
+    const uint32_t c = colourOf(k);
+    std::memcpy(out, &c, 4);
+  }
+  const uint32_t c = colourOf(count - 1);
+  out[0] = uint8_t(c);
+  out[1] = uint8_t(c >> 8);
+  out[2] = uint8_t(c >> 16);
+}
+
+// The heat colour of every squared texel distance there is, packed, so
+// that a pixel costs a lookup.
+const std::array<uint32_t, kMostSquared + 1>& HeatBySquare() {
+  static const auto table = [] {
+    std::array<uint32_t, kMostSquared + 1> colours{};
+    for (int s = 0; s <= kMostSquared; ++s) colours[s] = Packed(compare::HeatColour(std::sqrt(double(s))));
+    return colours;
+  }();
+  return table;
+}
+
+// The squared distance of two texels: the wrapped differences of angle and
+// depth, each −128 … 127, as TexelDistance takes them.
 int SquaredDistance(uint16_t a, uint16_t b) {
   const int da = int8_t(uint8_t((a >> 8) - (b >> 8)));
   const int dd = int8_t(uint8_t(a - b));
   return da * da + dd * dd;
 }
 
-// HeatColour(TexelDistance) for every squared distance there is (0 … 2 × 128²),
-// so that a pixel costs a lookup.
-const std::array<draw::Rgb, 2 * 128 * 128 + 1>& HeatBySquare() {
-  static const auto table = [] {
-    std::array<draw::Rgb, 2 * 128 * 128 + 1> colours{};
-    for (size_t s = 0; s < colours.size(); ++s) colours[s] = compare::HeatColour(std::sqrt(double(s)));
-    return colours;
-  }();
-  return table;
+// The palette's colours as a screenshot shows them (6-bit components
+// expanded), packed.
+std::array<uint32_t, 256> Expanded(const PaletteTable& palette) {
+  std::array<uint32_t, 256> colours;
+  for (int i = 0; i < 256; ++i) {
+    const PaletteEntry c = palette[i];
+    colours[i] = Packed({encode::Expand6(c.red & 63), encode::Expand6(c.green & 63), encode::Expand6(c.blue & 63)});
+  }
+  return colours;
 }
 
 void DrawIndices(const uint8_t* frame, const PaletteTable& palette, Picture* picture, int left) {
-  std::array<draw::Rgb, 256> colours;
-  for (int i = 0; i < 256; ++i) {
-    const PaletteEntry c = palette[i];
-    colours[i] = {encode::Expand6(c.red & 63), encode::Expand6(c.green & 63), encode::Expand6(c.blue & 63)};
-  }
+  const std::array<uint32_t, 256> colours = Expanded(palette);
   for (int y = 0; y < kHeight; ++y) {
-    uint8_t* out = &picture->rgb[3 * (size_t(y) * picture->width + left)];
-    for (int x = 0; x < kWidth; ++x, out += 3) {
-      const draw::Rgb c = colours[frame[y * kWidth + x]];
-      out[0] = c.r;
-      out[1] = c.g;
-      out[2] = c.b;
-    }
+    const uint8_t* row = frame + y * kWidth;
+    WritePixels(&picture->rgb[3 * (size_t(y) * picture->width + left)], kWidth,
+                [&](int x) { return colours[row[x]]; });
   }
 }
 
-void Put(Picture* picture, int x, int y, draw::Rgb c) {
-  uint8_t* out = &picture->rgb[3 * (size_t(y) * picture->width + x)];
+void DrawHeat(const std::array<uint16_t, 64000>& squared, Picture* picture) {
+  const auto& heat = HeatBySquare();
+  WritePixels(picture->rgb.data(), 64000, [&](int p) { return heat[squared[p]]; });
+}
+
+void Put(uint8_t* out, draw::Rgb c) {
   out[0] = c.r;
   out[1] = c.g;
   out[2] = c.b;
 }
 
 // Half the pixel, half the edge colour.
-void Tint(Picture* picture, int x, int y, draw::Rgb c) {
-  uint8_t* out = &picture->rgb[3 * (size_t(y) * picture->width + x)];
+void Tint(uint8_t* out, draw::Rgb c) {
   out[0] = uint8_t((out[0] + c.r) / 2);
   out[1] = uint8_t((out[1] + c.g) / 2);
   out[2] = uint8_t((out[2] + c.b) / 2);
 }
 
 // The blocks' top and left edges (a block's right and bottom edges are its
-// neighbours' left and top), over the 320 × 200 frame at `left`.
+// neighbours' left and top), over the 320 × 200 frame at `left`: every
+// pixel of a row or column that is a multiple of the block size, once.
 void DrawBlockEdges(Picture* picture, int left, int blockSize) {
   for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      if (x % blockSize == 0 || y % blockSize == 0) Tint(picture, left + x, y, kEdgeColour);
-    }
+    uint8_t* row = &picture->rgb[3 * (size_t(y) * picture->width + left)];
+    const int step = y % blockSize == 0 ? 1 : blockSize;
+    for (int x = 0; x < kWidth; x += step) Tint(row + 3 * x, kEdgeColour);
   }
 }
 
@@ -82,12 +118,17 @@ void DrawBlockEdges(Picture* picture, int left, int blockSize) {
 // a dot there, with arms when the blocks leave room for them.
 void DrawGrid(Picture* picture, int left, int blockSize) {
   const int arm = blockSize >= 8 ? 1 : 0;
+  const size_t rowBytes = 3 * size_t(picture->width);
   for (int y = 0; y < kHeight; y += blockSize) {
+    uint8_t* row = &picture->rgb[y * rowBytes + 3 * size_t(left)];
     for (int x = 0; x < kWidth; x += blockSize) {
-      for (int d = -arm; d <= arm; ++d) {
-        if (x + d >= 0 && x + d < kWidth) Put(picture, left + x + d, y, kGridColour);
-        if (y + d >= 0 && y + d < kHeight) Put(picture, left + x, y + d, kGridColour);
-      }
+      uint8_t* point = row + 3 * x;
+      Put(point, kGridColour);
+      if (!arm) continue;
+      if (x > 0) Put(point - 3, kGridColour);
+      if (x + 1 < kWidth) Put(point + 3, kGridColour);
+      if (y > 0) Put(point - rowBytes, kGridColour);
+      if (y + 1 < kHeight) Put(point + rowBytes, kGridColour);
     }
   }
 }
@@ -99,17 +140,54 @@ void TraceProgram(double t, const render::TracerConfig& config, SegBuffer textur
 }
 
 void TraceExact(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces) {
-  render::DrawnTexelOffsets(t, config, Buffer(traces.scratchGrid), Buffer(traces.scratchFrame),
-                            traces.drawn);
+  static const CoordinateTexture rows(true), columns(false);
+  // DrawBlocks only reads its texture.
+  render::DrawBlocks(config, SegBuffer{const_cast<uint8_t*>(rows.texels.data())}, Buffer(traces.grid),
+                     Buffer(traces.rowsFrame));
+  render::DrawBlocks(config, SegBuffer{const_cast<uint8_t*>(columns.texels.data())}, Buffer(traces.grid),
+                     Buffer(traces.columnsFrame));
+  for (int p = 0; p < 64000; ++p) traces.drawn[p] = uint16_t(traces.rowsFrame[p] << 8 | traces.columnsFrame[p]);
   render::ExactTexelOffsets(t, config, traces.exact);
   for (int p = 0; p < 64000; ++p) traces.exactFrame[p] = texture[traces.exact[p]];
 }
 
 FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette) {
-  compare::MapErrors(traces.drawn, traces.exact, traces.errors);
-  compare::Figures figures;
-  figures.AddFrame(traces.frame.data(), traces.exactFrame.data(), palette, traces.errors);
-  return FrameFigures{figures.PsnrDb(), figures.MeanTexelError()};
+  // The distances, in loops the compiler gives vector lanes of 32 bits:
+  // each square root in single precision, truncated to kRootUnit, summed
+  // exactly (a run of kRun at most kRun × 181.02 × 2^16 < 2^31).
+  constexpr int kRun = 128;
+  uint64_t roots = 0;
+  for (int run = 0; run < 64000; run += kRun) {
+    uint32_t sum = 0;
+    for (int p = run; p < run + kRun; ++p) {
+      const int s = SquaredDistance(traces.drawn[p], traces.exact[p]);
+      traces.squared[p] = uint16_t(s);
+      sum += uint32_t(int32_t(std::sqrt(float(s)) * float(kRootUnit)));
+    }
+    roots += sum;
+  }
+  // The colours differ only where the texels do: most of the frame is
+  // skipped 16 pixels at a time.
+  const std::array<uint32_t, 256> colours = Expanded(palette);
+  uint64_t squaredColours = 0;  // at most 255² × 3 × 64000
+  const uint8_t* frame = traces.frame.data();
+  const uint8_t* exact = traces.exactFrame.data();
+  for (int p = 0; p < 64000; p += 16) {
+    if (std::memcmp(frame + p, exact + p, 16) == 0) continue;
+    for (int q = p; q < p + 16; ++q) {
+      const uint32_t a = colours[frame[q]], b = colours[exact[q]];
+      const int dr = int(a & 255) - int(b & 255);
+      const int dg = int(a >> 8 & 255) - int(b >> 8 & 255);
+      const int db = int(a >> 16) - int(b >> 16);
+      squaredColours += uint64_t(dr * dr + dg * dg + db * db);
+    }
+  }
+  FrameFigures figures;
+  if (squaredColours) {
+    figures.psnrDb = 10 * std::log10(255.0 * 255.0 / (double(squaredColours) / (64000 * 3)));
+  }
+  figures.meanTexelError = double(roots) / kRootUnit / 64000;
+  return figures;
 }
 
 bool ShowsFrameAsIs(const State& state) {
@@ -120,16 +198,6 @@ const uint8_t* ShownFrame(const State& state, const FrameTraces& traces) {
   return state.view == View::Exact ? traces.exactFrame.data() : traces.frame.data();
 }
 
-void DrawHeat(const render::TexelOffsets& drawn, const render::TexelOffsets& exact, uint8_t* rgb) {
-  const auto& heat = HeatBySquare();
-  for (int p = 0; p < 64000; ++p, rgb += 3) {
-    const draw::Rgb c = heat[size_t(SquaredDistance(drawn[p], exact[p]))];
-    rgb[0] = c.r;
-    rgb[1] = c.g;
-    rgb[2] = c.b;
-  }
-}
-
 void ComposePicture(const State& state, const FrameTraces& traces, const PaletteTable& palette,
                     Picture* picture) {
   picture->width = PictureWidth(state.view);
@@ -138,7 +206,7 @@ void ComposePicture(const State& state, const FrameTraces& traces, const Palette
   switch (state.view) {
     case View::Program: DrawIndices(traces.frame.data(), palette, picture, 0); break;
     case View::Exact: DrawIndices(traces.exactFrame.data(), palette, picture, 0); break;
-    case View::Heat: DrawHeat(traces.drawn, traces.exact, picture->rgb.data()); break;
+    case View::Heat: DrawHeat(traces.squared, picture); break;
     case View::Split:
       DrawIndices(traces.frame.data(), palette, picture, 0);
       DrawIndices(traces.exactFrame.data(), palette, picture, kWidth);

@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "compare/figures.h"
 #include "explore/state.h"
 #include "pcx/palette.h"
 #include "render/frame_texels.h"
@@ -24,10 +23,10 @@ namespace explore {
 // What one frame's pictures are made from. Large (about 600 KB): allocate it.
 struct FrameTraces {
   std::array<uint8_t, kSegBytes> grid{}, frame{};  // the program's buffers: its frame in frame[0 … 63999]
-  std::array<uint8_t, kSegBytes> scratchGrid{}, scratchFrame{};
+  std::array<uint8_t, kSegBytes> rowsFrame{}, columnsFrame{};  // the frame through textures of texel rows, columns
   std::array<uint8_t, 64000> exactFrame{};   // the exact trace's colour indices
   render::TexelOffsets drawn{}, exact{};      // the texel each pixel shows, in the frame and in the trace
-  compare::ErrorMap errors{};                 // their distance at each pixel, once measured
+  std::array<uint16_t, 64000> squared{};      // their distance at each pixel, squared (texels², 0 … 2 × 128²)
 };
 
 // The program's frame for time `t`, drawn as the program draws it (into
@@ -35,14 +34,17 @@ struct FrameTraces {
 void TraceProgram(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces);
 
 // The texels of the program's frame and of the exact trace for time `t`, and
-// the exact trace's frame (what the comparison tool draws).
+// the exact trace's frame (what the comparison tool draws). The program's
+// frame for the same time and configuration is traced first (TraceProgram):
+// its grid is drawn again through textures that spell out each texel.
 void TraceExact(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces);
 
-// The frame against the exact trace (TraceProgram and TraceExact done), its
-// error map kept in `traces.errors`.
+// The frame against the exact trace (TraceProgram and TraceExact done), as
+// the comparison tool's figures measure a frame, each pixel's squared texel
+// distance kept in `traces.squared`.
 struct FrameFigures {
-  std::optional<double> psnrDb;  // none: identical colours
-  double meanTexelError = 0;     // texels
+  std::optional<double> psnrDb;  // of the colours through the palette; none: identical colours
+  double meanTexelError = 0;     // texels: the mean TexelDistance, each to 2^-16 texel
 };
 FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette);
 
@@ -57,13 +59,11 @@ struct Picture {
   std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows top to bottom
 };
 
-// The picture for `state` from its frame's traces (the exact ones needed
-// unless the view is Program), its colours through `palette` (6-bit
-// components expanded as a screenshot expands them).
+// The picture for `state` from its frame's traces (TraceExact needed unless
+// the view is Program, and Measure for the heat map), its colours through
+// `palette` (6-bit components expanded as a screenshot expands them).
 void ComposePicture(const State& state, const FrameTraces& traces, const PaletteTable& palette,
                     Picture* picture);
 
-// The heat map's colour of each pixel's texel error into `rgb` (320 × 200 × 3).
-void DrawHeat(const render::TexelOffsets& drawn, const render::TexelOffsets& exact, uint8_t* rgb);
 
 }  // namespace explore
