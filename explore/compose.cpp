@@ -1,10 +1,12 @@
 #include "explore/compose.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "compare/heat.h"
 #include "encode/frame.h"
+#include "explore/distances.h"
 #include "explore/programs.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
@@ -13,10 +15,8 @@ namespace explore {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
-constexpr int kMostSquared = 2 * 128 * 128;  // the largest squared texel distance
 constexpr draw::Rgb kGridColour{255, 224, 0};
 constexpr draw::Rgb kEdgeColour{0, 190, 255};
-constexpr double kRootUnit = 1 << 16;  // the distances' fixed point: 2^16 to a texel
 
 SegBuffer Buffer(std::array<uint8_t, kSegBytes>& bytes) { return SegBuffer{bytes.data()}; }
 
@@ -32,38 +32,36 @@ struct CoordinateTexture {
 // A colour as the 4 bytes red, green, blue, 0 in memory order (little-endian).
 constexpr uint32_t Packed(draw::Rgb c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
 
-// Writes `count` packed colours as 3-byte pixels: each 4-byte store's spare
-// byte is overwritten by the next pixel, the last pixel's bytes alone.
+// Writes `count` (even) packed colours as 3-byte pixels, two to an 8-byte
+// store whose spare bytes the next store overwrites; the last two alone.
 template <typename ColourOf>
 void WritePixels(uint8_t* out, int count, ColourOf colourOf) {
-  for (int k = 0; k < count - 1; ++k, out += 3) {
-    const uint32_t c = colourOf(k);
-    std::memcpy(out, &c, 4);
+  for (int k = 0; k < count - 2; k += 2, out += 6) {
+    const uint64_t pair = uint64_t(colourOf(k)) | uint64_t(colourOf(k + 1)) << 24;
+    std::memcpy(out, &pair, 8);
   }
-  const uint32_t c = colourOf(count - 1);
-  out[0] = uint8_t(c);
-  out[1] = uint8_t(c >> 8);
-  out[2] = uint8_t(c >> 16);
+  const uint64_t pair = uint64_t(colourOf(count - 2)) | uint64_t(colourOf(count - 1)) << 24;
+  std::memcpy(out, &pair, 6);
 }
 
-// The heat colour of every squared texel distance there is, packed, so
-// that a pixel costs a lookup.
-const std::array<uint32_t, kMostSquared + 1>& HeatBySquare() {
+// The heat colours of two neighbouring pixels by their squared texel
+// distances up to the heat map's full scale (beyond it, the same white),
+// as the 6 bytes of two pixels, so that two pixels cost one lookup.
+constexpr int kWhiteSquared = int(compare::kHeatFullScale * compare::kHeatFullScale);
+constexpr int kHeatLevels = kWhiteSquared + 1;
+const std::array<uint64_t, kHeatLevels * kHeatLevels>& HeatPairs() {
   static const auto table = [] {
-    std::array<uint32_t, kMostSquared + 1> colours{};
-    for (int s = 0; s <= kMostSquared; ++s) colours[s] = Packed(compare::HeatColour(std::sqrt(double(s))));
-    return colours;
+    std::array<uint32_t, kHeatLevels> colours{};
+    for (int s = 0; s < kHeatLevels; ++s) colours[s] = Packed(compare::HeatColour(std::sqrt(double(s))));
+    std::array<uint64_t, kHeatLevels * kHeatLevels> pairs{};
+    for (int a = 0; a < kHeatLevels; ++a) {
+      for (int b = 0; b < kHeatLevels; ++b) pairs[a * kHeatLevels + b] = colours[a] | uint64_t(colours[b]) << 24;
+    }
+    return pairs;
   }();
   return table;
 }
 
-// The squared distance of two texels: the wrapped differences of angle and
-// depth, each −128 … 127, as TexelDistance takes them.
-int SquaredDistance(uint16_t a, uint16_t b) {
-  const int da = int8_t(uint8_t((a >> 8) - (b >> 8)));
-  const int dd = int8_t(uint8_t(a - b));
-  return da * da + dd * dd;
-}
 
 // The palette's colours as a screenshot shows them (6-bit components
 // expanded), packed.
@@ -86,8 +84,15 @@ void DrawIndices(const uint8_t* frame, const PaletteTable& palette, Picture* pic
 }
 
 void DrawHeat(const std::array<uint16_t, 64000>& squared, Picture* picture) {
-  const auto& heat = HeatBySquare();
-  WritePixels(picture->rgb.data(), 64000, [&](int p) { return heat[squared[p]]; });
+  const auto& pairs = HeatPairs();
+  auto level = [&](int p) { return std::min<int>(squared[p], kWhiteSquared); };
+  uint8_t* out = picture->rgb.data();
+  for (int p = 0; p < 64000 - 2; p += 2, out += 6) {
+    const uint64_t pair = pairs[level(p) * kHeatLevels + level(p + 1)];
+    std::memcpy(out, &pair, 8);
+  }
+  const uint64_t last = pairs[level(63998) * kHeatLevels + level(63999)];
+  std::memcpy(out, &last, 6);
 }
 
 void Put(uint8_t* out, draw::Rgb c) {
@@ -96,21 +101,35 @@ void Put(uint8_t* out, draw::Rgb c) {
   out[2] = c.b;
 }
 
-// Half the pixel, half the edge colour.
+// Half the pixel, half the edge colour (the average rounded up).
+uint8_t Mix(uint8_t pixel, uint8_t edge) { return uint8_t((unsigned(pixel) + edge + 1) >> 1); }
+
 void Tint(uint8_t* out, draw::Rgb c) {
-  out[0] = uint8_t((out[0] + c.r) / 2);
-  out[1] = uint8_t((out[1] + c.g) / 2);
-  out[2] = uint8_t((out[2] + c.b) / 2);
+  out[0] = Mix(out[0], c.r);
+  out[1] = Mix(out[1], c.g);
+  out[2] = Mix(out[2], c.b);
 }
 
 // The blocks' top and left edges (a block's right and bottom edges are its
 // neighbours' left and top), over the 320 × 200 frame at `left`: every
 // pixel of a row or column that is a multiple of the block size, once.
 void DrawBlockEdges(Picture* picture, int left, int blockSize) {
+  static const auto kEdgeRow = [] {
+    std::array<uint8_t, 3 * kWidth> row;
+    for (int x = 0; x < kWidth; ++x) {
+      row[3 * x] = kEdgeColour.r;
+      row[3 * x + 1] = kEdgeColour.g;
+      row[3 * x + 2] = kEdgeColour.b;
+    }
+    return row;
+  }();
   for (int y = 0; y < kHeight; ++y) {
     uint8_t* row = &picture->rgb[3 * (size_t(y) * picture->width + left)];
-    const int step = y % blockSize == 0 ? 1 : blockSize;
-    for (int x = 0; x < kWidth; x += step) Tint(row + 3 * x, kEdgeColour);
+    if (y % blockSize == 0) {
+      for (int i = 0; i < 3 * kWidth; ++i) row[i] = Mix(row[i], kEdgeRow[i]);
+    } else {
+      for (int x = 0; x < kWidth; x += blockSize) Tint(row + 3 * x, kEdgeColour);
+    }
   }
 }
 
@@ -152,20 +171,7 @@ void TraceExact(double t, const render::TracerConfig& config, SegBuffer texture,
 }
 
 FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette) {
-  // The distances, in loops the compiler gives vector lanes of 32 bits:
-  // each square root in single precision, truncated to kRootUnit, summed
-  // exactly (a run of kRun at most kRun × 181.02 × 2^16 < 2^31).
-  constexpr int kRun = 128;
-  uint64_t roots = 0;
-  for (int run = 0; run < 64000; run += kRun) {
-    uint32_t sum = 0;
-    for (int p = run; p < run + kRun; ++p) {
-      const int s = SquaredDistance(traces.drawn[p], traces.exact[p]);
-      traces.squared[p] = uint16_t(s);
-      sum += uint32_t(int32_t(std::sqrt(float(s)) * float(kRootUnit)));
-    }
-    roots += sum;
-  }
+  const uint64_t roots = SumDistances(traces.drawn, traces.exact, traces.squared);
   // The colours differ only where the texels do: most of the frame is
   // skipped 16 pixels at a time.
   const std::array<uint32_t, 256> colours = Expanded(palette);
@@ -186,7 +192,7 @@ FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette) {
   if (squaredColours) {
     figures.psnrDb = 10 * std::log10(255.0 * 255.0 / (double(squaredColours) / (64000 * 3)));
   }
-  figures.meanTexelError = double(roots) / kRootUnit / 64000;
+  figures.meanTexelError = double(roots) / kDistanceUnit / 64000;
   return figures;
 }
 

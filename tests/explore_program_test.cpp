@@ -213,7 +213,7 @@ TEST(ExploreProgram, OverlaysLieOnTheProgramsRaysAndBlocks) {
         if (x % block == 0 && y % block == 0) wrong += !dot;
         else if (x % block != 0 && y % block != 0) wrong += !unchanged;
         const bool edge = x % block == 0 || y % block == 0;
-        const bool tinted = b[0] == c.red / 2 && b[1] == (c.green + 190) / 2 && b[2] == (c.blue + 255) / 2;
+        const bool tinted = b[0] == (c.red + 1) / 2 && b[1] == (c.green + 191) / 2 && b[2] == (c.blue + 256) / 2;
         const bool same = b[0] == c.red && b[1] == c.green && b[2] == c.blue;
         wrong += edge ? !tinted : !same;
       }
