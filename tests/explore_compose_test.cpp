@@ -1,0 +1,123 @@
+// The explorer's pictures and figures on buffers: every build of the
+// distance loop against the plain sum, a frame's figures against the
+// comparison tool's, and the text laid over the picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "apps/rate.h"
+#include "compare/figures.h"
+#include "explore/compose.h"
+#include "explore/distances.h"
+#include "explore/programs.h"
+#include "explore/text.h"
+#include "explore/timeline.h"
+#include "render/shades.h"
+#include "tests/checker_texture.h"
+
+namespace explore {
+namespace {
+
+TEST(Distances, EveryBuildGivesThePlainSum) {
+  auto drawn = std::make_unique<render::TexelOffsets>();
+  auto exact = std::make_unique<render::TexelOffsets>();
+  std::mt19937 random(22);
+  for (int p = 0; p < 64000; ++p) {
+    (*drawn)[p] = uint16_t(random());
+    // Mostly near, as a frame's texels are; now and then the far side.
+    const uint16_t near = uint16_t((*drawn)[p] + random() % 5 - 2 + (random() % 3 << 8));
+    (*exact)[p] = p % 97 == 0 ? uint16_t((*drawn)[p] ^ 0x8080) : near;
+  }
+  uint64_t plain = 0;
+  for (int p = 0; p < 64000; ++p) {
+    const double distance = compare::TexelDistance((*drawn)[p], (*exact)[p]);
+    plain += uint64_t(std::sqrt(float(distance * distance)) * float(kDistanceUnit));
+  }
+  ASSERT_FALSE(DistanceLoopsHere().empty());
+  for (const DistanceLoop& loop : DistanceLoopsHere()) {
+    auto squared = std::make_unique<std::array<uint16_t, 64000>>();
+    EXPECT_EQ(loop.sum(*drawn, *exact, *squared), plain) << loop.name;
+    int wrong = 0;
+    for (int p = 0; p < 64000; ++p) {
+      const double distance = compare::TexelDistance((*drawn)[p], (*exact)[p]);
+      wrong += (*squared)[p] != uint16_t(std::lround(distance * distance));
+    }
+    EXPECT_EQ(wrong, 0) << loop.name;
+  }
+}
+
+// A traced frame of each program: its PSNR is the comparison tool's to the
+// bit, its mean texel error within the distances' fixed point.
+TEST(Measure, FiguresAreTheComparisonToolsFigures) {
+  std::vector<uint8_t> texture = testing_support::CheckerTexture();
+  PaletteTable palette{};
+  for (int i = 0; i < 32; ++i) palette[i] = PaletteEntry{uint8_t(2 * i), uint8_t(63 - 2 * i), uint8_t(i)};
+  render::BuildShades(palette);
+  auto traces = std::make_unique<FrameTraces>();
+  auto errors = std::make_unique<compare::ErrorMap>();
+  Timeline timeline;
+  for (int n = 1; n <= kProgramCount; ++n) {
+    const double t = timeline.TimeOf(1234);
+    const render::TracerConfig& config = *Program(n).tracer;
+    TraceProgram(t, config, SegBuffer{texture.data()}, *traces);
+    TraceExact(t, config, SegBuffer{texture.data()}, *traces);
+    const FrameFigures figures = Measure(*traces, palette);
+
+    auto grid = std::make_unique<std::array<uint8_t, kSegBytes>>();
+    auto frame = std::make_unique<std::array<uint8_t, kSegBytes>>();
+    auto drawn = std::make_unique<render::TexelOffsets>();
+    render::DrawnTexelOffsets(t, config, SegBuffer{grid->data()}, SegBuffer{frame->data()}, *drawn);
+    EXPECT_TRUE(*drawn == traces->drawn) << n;
+    compare::MapErrors(*drawn, traces->exact, *errors);
+    compare::Figures expected;
+    expected.AddFrame(traces->frame.data(), traces->exactFrame.data(), palette, *errors);
+    ASSERT_TRUE(expected.PsnrDb().has_value()) << n;
+    EXPECT_EQ(figures.psnrDb, expected.PsnrDb()) << n;
+    EXPECT_NEAR(figures.meanTexelError, expected.MeanTexelError(), 1.0 / kDistanceUnit) << n;
+    EXPECT_GT(figures.meanTexelError, 0) << n;
+  }
+}
+
+TEST(Text, StatusAndInspector) {
+  std::vector<uint8_t> texture = testing_support::CheckerTexture();
+  auto traces = std::make_unique<FrameTraces>();
+  const double t = demo::AdvanceTime(demo::AdvanceTime(0));
+  TraceProgram(t, *Program(2).tracer, SegBuffer{texture.data()}, *traces);
+  TraceExact(t, *Program(2).tracer, SegBuffer{texture.data()}, *traces);
+  traces->drawn[321] = 0x1020;  // frame pixel (1, 1), shown at (321, 1) in the split picture
+  traces->exact[321] = 0x1122;
+  State state;
+  state.program = 2;
+  state.frame = 2;
+  state.paused = true;
+  state.speed = 0.5;
+  state.view = View::Split;
+  state.blocks = true;
+  state.pinned = Pixel{321, 1};
+  Readings readings;
+  readings.framesShown = 69.6;
+  readings.renderUs = 41.4;
+  readings.figures = FrameFigures{31.25, 0.5};
+  readings.texture = "./texmap.pcx is missing: flying /x/texmap.pcx";
+  const std::vector<std::string> lines = StatusLines(state, readings, *traces);
+  const std::vector<std::string> expected = {
+      std::string("tunnel2: ") + Program(2).trade,
+      "frame 2  speed 0.50×  paused  70 pictures/s  render 41 µs",
+      "against the exact trace: PSNR 31.25 dB, mean texel error 0.500",
+      "view split, block edges",
+      "./texmap.pcx is missing: flying /x/texmap.pcx",
+      "pinned x 1 y 1  block 0,0  grid cell 0,0-1,1  program angle 16 depth 32  exact angle 17 "
+      "depth 34  distance 2.24 texels",
+  };
+  EXPECT_EQ(lines, expected);
+
+  state.osd = false;
+  state.note = "? for keys";
+  state.pinned.reset();
+  EXPECT_EQ(StatusLines(state, readings, *traces), std::vector<std::string>{"? for keys"});
+}
+
+}  // namespace
+}  // namespace explore
