@@ -30,9 +30,11 @@ std::vector<std::string> StatusLines(const State& state, const Readings& reading
   if (state.osd) {
     const ProgramRow& program = Program(state.program);
     lines.push_back(std::string(program.name) + ": " + program.trade);
-    lines.push_back(Format("frame %lld  speed %.2f×%s  %.0f pictures/s  render %.0f µs",
-                           static_cast<long long>(state.frame), state.speed,
-                           state.paused ? "  paused" : "", readings.framesShown, readings.renderUs));
+    // Paused, nothing is drawn: no rate to tell.
+    const std::string pace = state.paused ? "paused" : Format("%.0f pictures/s", readings.framesShown);
+    lines.push_back(Format("frame %lld  speed %.2f×  %s  render %.0f µs",
+                           static_cast<long long>(state.frame), state.speed, pace.c_str(),
+                           readings.renderUs));
     if (const auto& f = readings.figures) {
       lines.push_back(f->psnrDb ? Format("against the exact trace: PSNR %.2f dB, mean texel error %.3f",
                                          *f->psnrDb, f->meanTexelError)

@@ -23,8 +23,8 @@ struct Readings {
 };
 
 // The display's lines for `state`: with the on-screen display on, the
-// program and its trade, the frame, speed and pause, the pictures a second
-// and the render cost, the figures, the view and overlays, and the texture;
+// program and its trade, the frame, the speed, paused or the pictures a
+// second, the render cost, the figures, the view and overlays, and the texture;
 // then the note; then the inspector's line for the pinned (else probed) pixel.
 std::vector<std::string> StatusLines(const State& state, const Readings& readings,
                                      const FrameTraces& traces);

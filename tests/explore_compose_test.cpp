@@ -104,7 +104,7 @@ TEST(Text, StatusAndInspector) {
   const std::vector<std::string> lines = StatusLines(state, readings, *traces);
   const std::vector<std::string> expected = {
       std::string("tunnel2: ") + Program(2).trade,
-      "frame 2  speed 0.50×  paused  70 pictures/s  render 41 µs",
+      "frame 2  speed 0.50×  paused  render 41 µs",
       "against the exact trace: PSNR 31.25 dB, mean texel error 0.500",
       "view split, block edges",
       "./texmap.pcx is missing: flying /x/texmap.pcx",
@@ -113,6 +113,8 @@ TEST(Text, StatusAndInspector) {
   };
   EXPECT_EQ(lines, expected);
 
+  state.paused = false;
+  EXPECT_EQ(StatusLines(state, readings, *traces)[1], "frame 2  speed 0.50×  70 pictures/s  render 41 µs");
   state.osd = false;
   state.note = "? for keys";
   state.pinned.reset();
