@@ -1,0 +1,104 @@
+// tunnel-explore on a pseudo-terminal of its own, as a user runs it from a
+// shell: the on-screen display written as the terminal's text under a
+// picture of half blocks, keys that step through time and move the
+// inspector's pixel, s saving the program's own frame, and the terminal
+// given back as it was found after q, Ctrl+C and SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/process.h"
+#include "tests/terminal_pty.h"
+#include "tests/texture_test_support.h"
+
+namespace terminal_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kEnter[] = "\x1b[?1049h";
+constexpr char kLeave[] = "\x1b[?1049l";
+
+class ExploreTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(fs::path(TUNNEL_SOURCE_DIR) / "assets" / "texmap.pcx", scratch_.dir / "texmap.pcx");
+  }
+
+  std::unique_ptr<PtyRun> Start(const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"--display=terminal", "--terminal-graphics=blocks"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return std::make_unique<PtyRun>(texture_test::ToolPath("tunnel-explore"), args, scratch_.dir.string(),
+                                    120, 40,
+                                    std::vector<std::string>{"TERM=xterm-256color", "COLORTERM=truecolor",
+                                                             "PATH=/usr/bin:/bin"},
+                                    1200, 800);
+  }
+
+  texture_test::Scratch scratch_;
+};
+
+void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
+  const ProgramState end = run.WaitForChange();
+  EXPECT_EQ(end.kind, kind);
+  EXPECT_EQ(end.value, value);
+  const std::string& out = run.Output();
+  const size_t left = out.rfind(kLeave);
+  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
+  EXPECT_GT(left, out.rfind(kEnter));
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
+}
+
+TEST_F(ExploreTerminal, KeysStepTheInspectorMovesAndSSaves) {
+  auto run = Start({"--paused", "--frame=50"});
+  ASSERT_TRUE(run->WaitForOutput("frame 50  speed 1.00×  paused"));
+  size_t before = run->Output().size();
+  run->Type(".");
+  ASSERT_TRUE(run->WaitForOutput("frame 51  speed 1.00×  paused", before));
+  before = run->Output().size();
+  run->Type("i\x1b[C\x1b[C\x1b[A");  // the inspector, its pixel right twice and up once
+  ASSERT_TRUE(run->WaitForOutput("x 162 y 99  block 20,12", before));
+  before = run->Output().size();
+  run->Type("s");
+  ASSERT_TRUE(run->WaitForOutput("saved tunnel3-51.png", before));
+  before = run->Output().size();
+  run->Type("z");
+  ASSERT_TRUE(run->WaitForOutput("? for keys", before));
+  run->Type("q");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
+
+  testing_support::ProcessOptions options;
+  options.workingDirectory = scratch_.dir.string();
+  const auto program = testing_support::RunProcess(
+      {testing_support::ProgramPath(3), "--display=none", "--frames=51", "--screenshot=p.png"}, options);
+  ASSERT_EQ(program.exitCode, 0);
+  EXPECT_TRUE(texture_test::ReadBytes(scratch_.dir / "tunnel3-51.png") ==
+              texture_test::ReadBytes(scratch_.dir / "p.png"));
+}
+
+TEST_F(ExploreTerminal, GivenBackOnEveryWayOut) {
+  const struct {
+    const char* what;
+    void (*end)(PtyRun& run);
+    ProgramState::Kind kind;
+    int value;
+  } ends[] = {
+      {"q", [](PtyRun& run) { run.Type("q"); }, ProgramState::Exited, 0},
+      {"Esc", [](PtyRun& run) { run.Type("\x1b"); }, ProgramState::Exited, 0},
+      {"Ctrl+C", [](PtyRun& run) { run.Type("\x03"); }, ProgramState::Exited, 255},
+      {"SIGTERM", [](PtyRun& run) { run.Signal(SIGTERM); }, ProgramState::Signalled, SIGTERM},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.what);
+    auto run = Start({});  // playing: the wait between frames is cut short too
+    ASSERT_TRUE(run->WaitForOutput("pictures/s"));
+    e.end(*run);
+    ExpectGivenBack(*run, e.kind, e.value);
+  }
+}
+
+}  // namespace
+}  // namespace terminal_test

@@ -1,0 +1,199 @@
+// tunnel-explore in a window on a real X server, driven with xdotool as a
+// user drives it: keys move through time and between the programs, s saves
+// what is shown (each file the program's own frame, byte for byte), the X
+// screen holds the picture of the state composed at the window's size, and
+// closing the window or Ctrl+C ends it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "draw/display_picture.h"
+#include "tests/png_file.h"
+#include "tests/process.h"
+#include "tests/texture_test_support.h"
+#include "tests/window_x_server.h"
+#include "tools/pcx_writer.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::RunProcess;
+using window_testing::CaptureWindow;
+using window_testing::Command;
+using window_testing::FindShownWindow;
+using window_testing::PollUntil;
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kSanitizerOptions = "detect_leaks=0";  // SDL's and the GL driver's, at exit
+#else
+constexpr const char* kSanitizerOptions = "";
+#endif
+
+class ExploreWindow : public window_testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    setenv("ASAN_OPTIONS", kSanitizerOptions, 1);
+    ASSERT_TRUE(Command("xdotool mousemove 0 0"));  // away from the window: no pointer events
+    texture::Texture t;
+    for (int k = 0; k < texture::kBaseColours; ++k) {
+      t.bases[k] = PaletteEntry{uint8_t(63 - 2 * k), uint8_t((k * 29) % 64), uint8_t(2 * k)};
+    }
+    for (int a = 0; a < 256; ++a) {
+      for (int d = 0; d < 256; ++d) t.texels[a * 256 + d] = uint8_t((a * 5 + d * 11 + (a >> 3) * (d >> 4)) & 255);
+    }
+    texture_test::WriteBytes(scratch_.dir / "texmap.pcx", texture::EncodePcx(t));
+  }
+
+  // Runs tunnel-explore in the window with `args`; once it shows its first
+  // picture, `act` is called with the window's id.
+  ProcessResult Explore(const std::vector<std::string>& args,
+                        const std::function<void(const std::string&)>& act) {
+    ProcessOptions options;
+    options.workingDirectory = scratch_.dir.string();
+    options.timeout = milliseconds(60000);
+    options.whileRunning = [&](int pid) {
+      pid_ = pid;
+      const std::string window = FindShownWindow("tunnel-explore");
+      ASSERT_NE(window, "");
+      ASSERT_TRUE(Command("xdotool windowfocus --sync " + window));
+      act(window);
+    };
+    std::vector<std::string> argv{texture_test::ToolPath("tunnel-explore"), "--display=window"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProcess(argv, options);
+  }
+
+  // Types `keys` (xdotool's names, space-separated) into the window.
+  static void Type(const std::string& window, const std::string& keys) {
+    ASSERT_TRUE(Command("xdotool key --window " + window + " " + keys)) << keys;
+  }
+
+  bool WaitForFile(const std::string& name) const {
+    return PollUntil([&] { return fs::exists(scratch_.dir / name); }, milliseconds(20000));
+  }
+
+  texture_test::Bytes File(const std::string& name) const {
+    return texture_test::ReadBytes(scratch_.dir / name);
+  }
+
+  // What a headless run writes for the same state (`args`), as RGB.
+  std::vector<uint8_t> Headless(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{texture_test::ToolPath("tunnel-explore"), "--display=none",
+                                  "--frames=1", "--screenshot=headless.png"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProcessOptions options;
+    options.workingDirectory = scratch_.dir.string();
+    EXPECT_EQ(RunProcess(argv, options).exitCode, 0);
+    testing_support::Png png;
+    EXPECT_TRUE(testing_support::ReadPng((scratch_.dir / "headless.png").string(), &png));
+    if (png.colourType != PNG_COLOR_TYPE_PALETTE) return png.pixels;
+    std::vector<uint8_t> rgb;
+    for (uint8_t index : png.pixels) {
+      rgb.insert(rgb.end(), {png.palette[index].red, png.palette[index].green, png.palette[index].blue});
+    }
+    return rgb;
+  }
+
+  // Whether the window comes to show `rgb` (width × 200) composed at its size
+  // with `status` laid over it.
+  static testing::AssertionResult Shows(const std::string& window, const std::vector<uint8_t>& rgb,
+                                        int width, const std::vector<std::string>& status) {
+    int wrong = -1, shownWidth = 0, shownHeight = 0;
+    const bool same = PollUntil([&] {
+      const auto shot = CaptureWindow(window);
+      if (!shot) return false;
+      shownWidth = shot->width;
+      shownHeight = shot->height;
+      std::vector<uint8_t> want(size_t(shot->width) * shot->height * 3);
+      draw::ComposeDisplay(rgb.data(), width, 200, status, {},
+                           draw::RgbView(want.data(), shot->width, shot->height));
+      wrong = 0;
+      for (size_t i = 0; i < shot->pixels.size(); ++i) {
+        const uint8_t* p = &want[3 * i];
+        wrong += shot->pixels[i] != (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+      }
+      return wrong == 0;
+    }, milliseconds(10000));
+    if (same) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << wrong << " pixels differ at " << shownWidth << "x" << shownHeight;
+  }
+
+  texture_test::Scratch scratch_;
+  int pid_ = 0;
+};
+
+// Frame 100 of tunnel3, then three frames on and one back, tunnel2 at the
+// same frame, saved; five seconds on and one frame back, saved in the
+// program view, then as the heat map twice.
+TEST_F(ExploreWindow, KeysMoveThroughTimeAndSSavesWhatIsShown) {
+  const ProcessResult run = Explore({"--paused", "--frame=100"}, [&](const std::string& w) {
+    Type(w, "period period period comma 2 s");
+    ASSERT_TRUE(WaitForFile("tunnel2-102.png"));
+    Type(w, "Right comma s e s s");
+    ASSERT_TRUE(WaitForFile("tunnel2-451-heat-1.png"));
+    ASSERT_TRUE(Command("xdotool key q"));  // to the focus: the window goes before the key's release
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  ProcessOptions options;
+  options.workingDirectory = scratch_.dir.string();
+  const auto program = RunProcess(
+      {testing_support::ProgramPath(2), "--display=none", "--frames=102", "--screenshot=p.png"}, options);
+  ASSERT_EQ(program.exitCode, 0);
+  EXPECT_TRUE(File("tunnel2-102.png") == File("p.png"));
+  // (A headless frame is the program's own: ExploreProgram tests that.)
+  Headless({"--program=2", "--frame=451"});
+  EXPECT_TRUE(File("tunnel2-451.png") == File("headless.png"));
+  Headless({"--program=2", "--frame=451", "--view=heat"});
+  EXPECT_TRUE(File("tunnel2-451-heat.png") == File("headless.png"));
+  EXPECT_TRUE(File("tunnel2-451-heat-1.png") == File("headless.png"));
+}
+
+// With the on-screen display off the window shows the picture alone, as
+// a headless run of the same state writes it; an unknown key shows only
+// the note; x and v change the picture.
+TEST_F(ExploreWindow, TheScreenShowsThePictureOfTheState) {
+  const std::vector<uint8_t> program = Headless({"--program=1", "--frame=200"});
+  const std::vector<uint8_t> exact = Headless({"--program=1", "--frame=200", "--view=exact"});
+  const std::vector<uint8_t> split = Headless({"--program=1", "--frame=200", "--view=split", "--overlay=blocks"});
+  const ProcessResult run =
+      Explore({"--paused", "--program=1", "--frame=200"}, [&](const std::string& w) {
+        Type(w, "o");
+        EXPECT_TRUE(Shows(w, program, 320, {}));
+        Type(w, "z");
+        EXPECT_TRUE(Shows(w, program, 320, {"? for keys"}));
+        Type(w, "x");
+        EXPECT_TRUE(Shows(w, exact, 320, {}));
+        Type(w, "v b");
+        EXPECT_TRUE(Shows(w, split, 640, {}));
+        ASSERT_TRUE(Command("xdotool key Escape"));
+      });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+TEST_F(ExploreWindow, CloseQuitsAndCtrlCBreaks) {
+  const std::string closeRequest = WINDOW_CLOSE_REQUEST;
+  if (!closeRequest.empty()) {
+    const ProcessResult closed = Explore({}, [&](const std::string& w) {
+      ASSERT_TRUE(Command(closeRequest + " " + w));
+    });
+    EXPECT_EQ(closed.exitCode, 0) << closed.err;
+    EXPECT_EQ(closed.out, "");
+  }
+  const ProcessResult broken = Explore({"--paused"}, [&](const std::string&) {
+    ASSERT_TRUE(Command("xdotool key ctrl+c"));
+  });
+  EXPECT_EQ(broken.exitCode, 255) << broken.err;
+  EXPECT_EQ(broken.out, "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.dir), fs::directory_iterator()), 1);
+}
+
+}  // namespace
