@@ -6,7 +6,7 @@
 
 #include "compare/heat.h"
 #include "encode/frame.h"
-#include "explore/distances.h"
+#include "explore/pixel_loops.h"
 #include "explore/programs.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
@@ -44,24 +44,17 @@ void WritePixels(uint8_t* out, int count, ColourOf colourOf) {
   std::memcpy(out, &pair, 6);
 }
 
-// The heat colours of two neighbouring pixels by their squared texel
-// distances up to the heat map's full scale (beyond it, the same white),
-// as the 6 bytes of two pixels, so that two pixels cost one lookup.
-constexpr int kWhiteSquared = int(compare::kHeatFullScale * compare::kHeatFullScale);
-constexpr int kHeatLevels = kWhiteSquared + 1;
-const std::array<uint64_t, kHeatLevels * kHeatLevels>& HeatPairs() {
+// The heat colour of every squared texel distance up to the heat map's full
+// scale (beyond it, the same white), packed.
+const std::array<uint32_t, kHeatLevels>& HeatColours() {
+  static_assert(kHeatLevels == int(compare::kHeatFullScale * compare::kHeatFullScale) + 1);
   static const auto table = [] {
     std::array<uint32_t, kHeatLevels> colours{};
     for (int s = 0; s < kHeatLevels; ++s) colours[s] = Packed(compare::HeatColour(std::sqrt(double(s))));
-    std::array<uint64_t, kHeatLevels * kHeatLevels> pairs{};
-    for (int a = 0; a < kHeatLevels; ++a) {
-      for (int b = 0; b < kHeatLevels; ++b) pairs[a * kHeatLevels + b] = colours[a] | uint64_t(colours[b]) << 24;
-    }
-    return pairs;
+    return colours;
   }();
   return table;
 }
-
 
 // The palette's colours as a screenshot shows them (6-bit components
 // expanded), packed.
@@ -81,18 +74,6 @@ void DrawIndices(const uint8_t* frame, const PaletteTable& palette, Picture* pic
     WritePixels(&picture->rgb[3 * (size_t(y) * picture->width + left)], kWidth,
                 [&](int x) { return colours[row[x]]; });
   }
-}
-
-void DrawHeat(const std::array<uint16_t, 64000>& squared, Picture* picture) {
-  const auto& pairs = HeatPairs();
-  auto level = [&](int p) { return std::min<int>(squared[p], kWhiteSquared); };
-  uint8_t* out = picture->rgb.data();
-  for (int p = 0; p < 64000 - 2; p += 2, out += 6) {
-    const uint64_t pair = pairs[level(p) * kHeatLevels + level(p + 1)];
-    std::memcpy(out, &pair, 8);
-  }
-  const uint64_t last = pairs[level(63998) * kHeatLevels + level(63999)];
-  std::memcpy(out, &last, 6);
 }
 
 void Put(uint8_t* out, draw::Rgb c) {
@@ -172,22 +153,8 @@ void TraceExact(double t, const render::TracerConfig& config, SegBuffer texture,
 
 FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette) {
   const uint64_t roots = SumDistances(traces.drawn, traces.exact, traces.squared);
-  // The colours differ only where the texels do: most of the frame is
-  // skipped 16 pixels at a time.
-  const std::array<uint32_t, 256> colours = Expanded(palette);
-  uint64_t squaredColours = 0;  // at most 255² × 3 × 64000
-  const uint8_t* frame = traces.frame.data();
-  const uint8_t* exact = traces.exactFrame.data();
-  for (int p = 0; p < 64000; p += 16) {
-    if (std::memcmp(frame + p, exact + p, 16) == 0) continue;
-    for (int q = p; q < p + 16; ++q) {
-      const uint32_t a = colours[frame[q]], b = colours[exact[q]];
-      const int dr = int(a & 255) - int(b & 255);
-      const int dg = int(a >> 8 & 255) - int(b >> 8 & 255);
-      const int db = int(a >> 16) - int(b >> 16);
-      squaredColours += uint64_t(dr * dr + dg * dg + db * db);
-    }
-  }
+  const uint64_t squaredColours =  // at most 255² × 3 × 64000
+      SumColourErrors(traces.frame.data(), traces.exactFrame.data(), Expanded(palette));
   FrameFigures figures;
   if (squaredColours) {
     figures.psnrDb = 10 * std::log10(255.0 * 255.0 / (double(squaredColours) / (64000 * 3)));
@@ -212,7 +179,7 @@ void ComposePicture(const State& state, const FrameTraces& traces, const Palette
   switch (state.view) {
     case View::Program: DrawIndices(traces.frame.data(), palette, picture, 0); break;
     case View::Exact: DrawIndices(traces.exactFrame.data(), palette, picture, 0); break;
-    case View::Heat: DrawHeat(traces.squared, picture); break;
+    case View::Heat: DrawHeatPixels(traces.squared, HeatColours(), picture->rgb.data()); break;
     case View::Split:
       DrawIndices(traces.frame.data(), palette, picture, 0);
       DrawIndices(traces.exactFrame.data(), palette, picture, kWidth);

@@ -1,16 +1,18 @@
 // The explorer's pictures and figures on buffers: every build of the
-// distance loop against the plain sum, a frame's figures against the
+// pixel loops against plain arithmetic, a frame's figures against the
 // comparison tool's, and the text laid over the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "apps/rate.h"
 #include "compare/figures.h"
 #include "explore/compose.h"
-#include "explore/distances.h"
+#include "explore/pixel_loops.h"
 #include "explore/programs.h"
 #include "explore/text.h"
 #include "explore/timeline.h"
@@ -20,31 +22,55 @@
 namespace explore {
 namespace {
 
-TEST(Distances, EveryBuildGivesThePlainSum) {
+// Every build of the pixel loops against plain arithmetic: texels mostly
+// near (as a frame's are) and now and then across the texture, colours
+// that differ in every component.
+TEST(PixelLoops, EveryBuildGivesThePlainResult) {
   auto drawn = std::make_unique<render::TexelOffsets>();
   auto exact = std::make_unique<render::TexelOffsets>();
+  std::vector<uint8_t> a(64000), b(64000);
   std::mt19937 random(22);
   for (int p = 0; p < 64000; ++p) {
     (*drawn)[p] = uint16_t(random());
-    // Mostly near, as a frame's texels are; now and then the far side.
     const uint16_t near = uint16_t((*drawn)[p] + random() % 5 - 2 + (random() % 3 << 8));
     (*exact)[p] = p % 97 == 0 ? uint16_t((*drawn)[p] ^ 0x8080) : near;
+    a[p] = uint8_t(random());
+    b[p] = p % 3 ? a[p] : uint8_t(random());
   }
-  uint64_t plain = 0;
+  std::array<uint32_t, 256> colours;
+  for (uint32_t& c : colours) c = random() & 0xFFFFFF;
+  std::array<uint32_t, kHeatLevels> heat;
+  for (uint32_t& c : heat) c = random() & 0xFFFFFF;
+
+  uint64_t distances = 0, colourErrors = 0;
+  std::vector<uint8_t> plainHeat(3 * 64000);
   for (int p = 0; p < 64000; ++p) {
     const double distance = compare::TexelDistance((*drawn)[p], (*exact)[p]);
-    plain += uint64_t(std::sqrt(float(distance * distance)) * float(kDistanceUnit));
+    const int s = int(std::lround(distance * distance));
+    distances += uint64_t(std::sqrt(float(s)) * float(kDistanceUnit));
+    for (int k = 0; k < 3; ++k) {
+      plainHeat[3 * p + k] = uint8_t(heat[std::min(s, kHeatLevels - 1)] >> 8 * k);
+      const int d = int(colours[a[p]] >> 8 * k & 255) - int(colours[b[p]] >> 8 * k & 255);
+      colourErrors += uint64_t(d * d);
+    }
   }
-  ASSERT_FALSE(DistanceLoopsHere().empty());
-  for (const DistanceLoop& loop : DistanceLoopsHere()) {
-    auto squared = std::make_unique<std::array<uint16_t, 64000>>();
-    EXPECT_EQ(loop.sum(*drawn, *exact, *squared), plain) << loop.name;
+  ASSERT_FALSE(PixelLoopsHere().empty());
+  for (const PixelLoops& loops : PixelLoopsHere()) {
+    SCOPED_TRACE(loops.name);
+    auto squared = std::make_unique<SquaredDistances>();
+    EXPECT_EQ(loops.sumDistances(*drawn, *exact, *squared), distances);
     int wrong = 0;
     for (int p = 0; p < 64000; ++p) {
       const double distance = compare::TexelDistance((*drawn)[p], (*exact)[p]);
       wrong += (*squared)[p] != uint16_t(std::lround(distance * distance));
     }
-    EXPECT_EQ(wrong, 0) << loop.name;
+    EXPECT_EQ(wrong, 0);
+    std::vector<uint8_t> rgb(3 * 64000 + 1, 0xA5);  // one byte past the picture: never written
+    loops.drawHeat(*squared, heat, rgb.data());
+    EXPECT_EQ(rgb.back(), 0xA5);
+    rgb.pop_back();
+    EXPECT_TRUE(rgb == plainHeat);
+    EXPECT_EQ(loops.sumColourErrors(a.data(), b.data(), colours), colourErrors);
   }
 }
 

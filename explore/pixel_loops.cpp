@@ -1,0 +1,212 @@
+#include "explore/pixel_loops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && \
+    !defined(TUNNEL_PORTABLE_RENDER)
+#define TUNNEL_PIXEL_LANES 1
+#include <immintrin.h>
+#endif
+
+namespace explore {
+namespace {
+
+// A run of kRun pixels sums its distances in 32 bits: at most kRun × 181.02 × 2^16 < 2^31.
+constexpr int kRun = 128;
+
+[[gnu::always_inline]] inline uint64_t SumDistancesIn(const render::TexelOffsets& drawn,
+                                                      const render::TexelOffsets& exact,
+                                                      SquaredDistances& squared) {
+  uint64_t total = 0;
+  for (int run = 0; run < 64000; run += kRun) {
+    uint32_t sum = 0;
+    for (int p = run; p < run + kRun; ++p) {
+      const int da = int8_t(uint8_t((drawn[p] >> 8) - (exact[p] >> 8)));
+      const int dd = int8_t(uint8_t(drawn[p] - exact[p]));
+      const int s = da * da + dd * dd;
+      squared[p] = uint16_t(s);
+      sum += uint32_t(int32_t(std::sqrt(float(s)) * float(kDistanceUnit)));
+    }
+    total += sum;
+  }
+  return total;
+}
+
+uint64_t SumDistancesBaseline(const render::TexelOffsets& drawn, const render::TexelOffsets& exact,
+                              SquaredDistances& squared) {
+  return SumDistancesIn(drawn, exact, squared);
+}
+
+// Pixels `from` … 63999 of the heat map, two to an 8-byte store whose spare
+// bytes the next overwrites; the last two alone.
+void DrawHeatFrom(int from, const SquaredDistances& squared,
+                  const std::array<uint32_t, kHeatLevels>& colours, uint8_t* rgb) {
+  auto colour = [&](int p) { return uint64_t(colours[std::min<int>(squared[p], kHeatLevels - 1)]); };
+  int p = from;
+  for (; p < 64000 - 2; p += 2) {
+    const uint64_t pair = colour(p) | colour(p + 1) << 24;
+    std::memcpy(rgb + 3 * p, &pair, 8);
+  }
+  for (; p < 64000; ++p) {
+    const uint32_t c = uint32_t(colour(p));
+    std::memcpy(rgb + 3 * p, &c, 3);
+  }
+}
+
+void DrawHeatBaseline(const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours,
+                      uint8_t* rgb) {
+  DrawHeatFrom(0, squared, colours, rgb);
+}
+
+// The colours differ only where the texels do: most of a frame is skipped
+// 16 pixels at a time. (Gathered eight at a time in AVX2 lanes it took
+// twice as long on an AMD EPYC: one build serves every instruction set.)
+uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::array<uint32_t, 256>& colours) {
+  uint64_t sum = 0;  // at most 255² × 3 × 64000
+  for (int p = 0; p < 64000; p += 16) {
+    if (std::memcmp(a + p, b + p, 16) == 0) continue;
+    for (int q = p; q < p + 16; ++q) {
+      const uint32_t ca = colours[a[q]], cb = colours[b[q]];
+      const int dr = int(ca & 255) - int(cb & 255);
+      const int dg = int(ca >> 8 & 255) - int(cb >> 8 & 255);
+      const int db = int(ca >> 16 & 255) - int(cb >> 16 & 255);
+      sum += uint64_t(dr * dr + dg * dg + db * db);
+    }
+  }
+  return sum;
+}
+
+#if defined(TUNNEL_PIXEL_LANES)
+[[gnu::target("avx2")]] uint64_t SumDistancesAvx2(const render::TexelOffsets& drawn,
+                                                  const render::TexelOffsets& exact,
+                                                  SquaredDistances& squared) {
+  return SumDistancesIn(drawn, exact, squared);
+}
+[[gnu::target("avx512f,avx512bw")]] uint64_t SumDistancesAvx512(const render::TexelOffsets& drawn,
+                                                               const render::TexelOffsets& exact,
+                                                               SquaredDistances& squared) {
+  return SumDistancesIn(drawn, exact, squared);
+}
+
+// Eight pixels at a time: their colours gathered, packed to 3 bytes each
+// within each 128-bit half, and stored as two 16-byte stores whose last 4
+// bytes the next pixels overwrite; the last pixels as the baseline does.
+[[gnu::target("avx2")]] void DrawHeatAvx2(const SquaredDistances& squared,
+                                          const std::array<uint32_t, kHeatLevels>& colours,
+                                          uint8_t* rgb) {
+  const __m256i top = _mm256_set1_epi32(kHeatLevels - 1);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int p = 0;
+  for (; p + 16 <= 64000; p += 8) {  // the stores reach 3p + 28 ≤ 3 × 64000
+    const __m128i s16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squared.data() + p));
+    const __m256i level = _mm256_min_epi32(_mm256_cvtepu16_epi32(s16), top);
+    const __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(colours.data()), level, 4);
+    const __m256i packed = _mm256_shuffle_epi8(c, pack);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * p), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * p + 12), _mm256_extracti128_si256(packed, 1));
+  }
+  DrawHeatFrom(p, squared, colours, rgb);
+}
+
+
+// Sixty-four pixels at a time, with no gather: the levels as bytes look up
+// each component in a 128-byte table (two registers, vpermi2b), and three
+// permutes per 64 output bytes interleave red, green and blue.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void DrawHeatAvx512(
+    const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours, uint8_t* rgb) {
+  alignas(64) uint8_t tables[3][128] = {};  // red, green, blue of each level
+  for (int level = 0; level < kHeatLevels; ++level) {
+    for (int c = 0; c < 3; ++c) tables[c][level] = uint8_t(colours[level] >> 8 * c);
+  }
+  __m512i low[3], high[3];
+  for (int c = 0; c < 3; ++c) {
+    low[c] = _mm512_load_si512(tables[c]);
+    high[c] = _mm512_load_si512(tables[c] + 64);
+  }
+  // Output byte j of register k is component (64k + j) % 3 of pixel
+  // (64k + j) / 3 of the 64: red and green taken from the two-register pair
+  // (green's indices 64 up), blue over them where the mask says.
+  alignas(64) uint8_t redGreen[3][64], blue[3][64];
+  uint64_t blueMask[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    for (int j = 0; j < 64; ++j) {
+      const int byte = 64 * k + j, pixel = byte / 3, c = byte % 3;
+      redGreen[k][j] = uint8_t(c == 1 ? 64 + pixel : pixel);
+      blue[k][j] = uint8_t(pixel);
+      if (c == 2) blueMask[k] |= uint64_t(1) << j;
+    }
+  }
+  const __m512i top = _mm512_set1_epi16(kHeatLevels - 1);
+  const __m512i laneOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  for (int p = 0; p < 64000; p += 64) {
+    const __m512i s0 = _mm512_min_epu16(_mm512_loadu_si512(squared.data() + p), top);
+    const __m512i s1 = _mm512_min_epu16(_mm512_loadu_si512(squared.data() + p + 32), top);
+    // Packed a 128-bit lane of each at a time, then the lanes' halves put in order.
+    const __m512i levels = _mm512_maskz_permutexvar_epi64(0xFF, laneOrder, _mm512_packus_epi16(s0, s1));
+    const __m512i red = _mm512_permutex2var_epi8(low[0], levels, high[0]);
+    const __m512i green = _mm512_permutex2var_epi8(low[1], levels, high[1]);
+    const __m512i blues = _mm512_permutex2var_epi8(low[2], levels, high[2]);
+    for (int k = 0; k < 3; ++k) {
+      const __m512i rg = _mm512_permutex2var_epi8(red, _mm512_load_si512(redGreen[k]), green);
+      const __m512i out = _mm512_mask_permutexvar_epi8(rg, blueMask[k], _mm512_load_si512(blue[k]), blues);
+      _mm512_storeu_si512(rgb + 3 * p + 64 * k, out);
+    }
+  }
+}
+#endif
+
+constexpr PixelLoops kBaseline{"baseline", cpu::Simd::kNone, SumDistancesBaseline, DrawHeatBaseline,
+                               SumColourErrorsBaseline};
+
+std::vector<PixelLoops> LoopsOfThisProcessor() {
+  std::vector<PixelLoops> loops;
+#if defined(TUNNEL_PIXEL_LANES)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vbmi")) {
+    loops.push_back({"AVX-512", cpu::Simd::kAvx512, SumDistancesAvx512, DrawHeatAvx512,
+                     SumColourErrorsBaseline});
+  }
+  if (__builtin_cpu_supports("avx2")) {
+    loops.push_back({"AVX2", cpu::Simd::kAvx2, SumDistancesAvx2, DrawHeatAvx2, SumColourErrorsBaseline});
+  }
+#endif
+  loops.push_back(kBaseline);
+  return loops;
+}
+
+const PixelLoops& Chosen() {
+  static const PixelLoops kChosen = [] {
+    for (const PixelLoops& loops : PixelLoopsHere()) {
+      if (cpu::SimdAllowed(loops.level)) return loops;
+    }
+    return kBaseline;
+  }();
+  return kChosen;
+}
+
+}  // namespace
+
+const std::vector<PixelLoops>& PixelLoopsHere() {
+  static const std::vector<PixelLoops> kLoops = LoopsOfThisProcessor();
+  return kLoops;
+}
+
+uint64_t SumDistances(const render::TexelOffsets& drawn, const render::TexelOffsets& exact,
+                      SquaredDistances& squared) {
+  return Chosen().sumDistances(drawn, exact, squared);
+}
+
+void DrawHeatPixels(const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours,
+                    uint8_t* rgb) {
+  Chosen().drawHeat(squared, colours, rgb);
+}
+
+uint64_t SumColourErrors(const uint8_t* a, const uint8_t* b, const std::array<uint32_t, 256>& colours) {
+  return Chosen().sumColourErrors(a, b, colours);
+}
+
+}  // namespace explore
