@@ -62,7 +62,7 @@ void DrawHeatBaseline(const SquaredDistances& squared, const std::array<uint32_t
 
 // The colours differ only where the texels do: most of a frame is skipped
 // 16 pixels at a time. (Gathered eight at a time in AVX2 lanes it took
-// twice as long on an AMD EPYC: one build serves every instruction set.)
+// twice as long on an AMD EPYC: AVX2 takes this loop too.)
 uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::array<uint32_t, 256>& colours) {
   uint64_t sum = 0;  // at most 255² × 3 × 64000
   for (int p = 0; p < 64000; p += 16) {
@@ -156,6 +156,44 @@ uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::
     }
   }
 }
+
+// Sixty-four pixels at a time, with no gather: each component of both
+// colours looked up in a 256-byte table (four registers: two vpermi2b and
+// a blend on the index's top bit), the absolute differences widened,
+// squared and summed in pairs (madd); a lane's sum stays below 2^32 (1000
+// steps of at most 3 × 2 × 2 × 255²).
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] uint64_t SumColourErrorsAvx512(
+    const uint8_t* a, const uint8_t* b, const std::array<uint32_t, 256>& colours) {
+  alignas(64) uint8_t tables[3][256];
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) tables[c][i] = uint8_t(colours[i] >> 8 * c);
+  }
+  __m512i quarter[3][4];
+  for (int c = 0; c < 3; ++c) {
+    for (int q = 0; q < 4; ++q) quarter[c][q] = _mm512_load_si512(tables[c] + 64 * q);
+  }
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i sums = zero;
+  for (int p = 0; p < 64000; p += 64) {
+    const __m512i ia = _mm512_loadu_si512(a + p), ib = _mm512_loadu_si512(b + p);
+    const __mmask64 upperA = _mm512_movepi8_mask(ia), upperB = _mm512_movepi8_mask(ib);
+    for (int c = 0; c < 3; ++c) {
+      const __m512i x = _mm512_mask_blend_epi8(upperA, _mm512_permutex2var_epi8(quarter[c][0], ia, quarter[c][1]),
+                                               _mm512_permutex2var_epi8(quarter[c][2], ia, quarter[c][3]));
+      const __m512i y = _mm512_mask_blend_epi8(upperB, _mm512_permutex2var_epi8(quarter[c][0], ib, quarter[c][1]),
+                                               _mm512_permutex2var_epi8(quarter[c][2], ib, quarter[c][3]));
+      const __m512i d = _mm512_sub_epi8(_mm512_max_epu8(x, y), _mm512_min_epu8(x, y));
+      const __m512i low = _mm512_unpacklo_epi8(d, zero), high = _mm512_unpackhi_epi8(d, zero);
+      sums = _mm512_add_epi32(sums, _mm512_madd_epi16(low, low));
+      sums = _mm512_add_epi32(sums, _mm512_madd_epi16(high, high));
+    }
+  }
+  alignas(64) uint32_t lanes[16];
+  _mm512_store_si512(lanes, sums);
+  uint64_t sum = 0;
+  for (uint32_t lane : lanes) sum += lane;
+  return sum;
+}
 #endif
 
 constexpr PixelLoops kBaseline{"baseline", cpu::Simd::kNone, SumDistancesBaseline, DrawHeatBaseline,
@@ -168,7 +206,7 @@ std::vector<PixelLoops> LoopsOfThisProcessor() {
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
       __builtin_cpu_supports("avx512vbmi")) {
     loops.push_back({"AVX-512", cpu::Simd::kAvx512, SumDistancesAvx512, DrawHeatAvx512,
-                     SumColourErrorsBaseline});
+                     SumColourErrorsAvx512});
   }
   if (__builtin_cpu_supports("avx2")) {
     loops.push_back({"AVX2", cpu::Simd::kAvx2, SumDistancesAvx2, DrawHeatAvx2, SumColourErrorsBaseline});
