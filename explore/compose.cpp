@@ -1,6 +1,5 @@
 #include "explore/compose.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 

@@ -260,6 +260,36 @@ TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 1);
 }
 
+TEST(ExploreProgram, AnUnknownSimdCapIsRefusedBeforeAnyDisplayOpens) {
+  const auto result = RunProcess({"/usr/bin/env", "TUNNEL_SIMD=avx3", ToolPath("tunnel-explore"),
+                                  "--display=window"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("TUNNEL_SIMD=avx3"), std::string::npos) << result.err;
+}
+
+// Every instruction set the pixel loops are built for draws the same views.
+TEST(ExploreProgram, EveryCapDrawsTheSameViews) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx");
+  for (const char* view : {"heat", "split"}) {
+    Bytes first;
+    for (const char* cap : {"avx512", "avx2", "sse2", "none"}) {
+      ProcessOptions options;
+      options.workingDirectory = scratch.dir.string();
+      const auto result = RunProcess({"/usr/bin/env", std::string("TUNNEL_SIMD=") + cap,
+                                      ToolPath("tunnel-explore"), "--display=none", "--frame=321",
+                                      "--frames=1", std::string("--view=") + view,
+                                      "--overlay=grid,blocks", "--screenshot=e.png"},
+                                     options);
+      ASSERT_EQ(result.exitCode, 0) << cap << ": " << result.err;
+      const Bytes shot = ReadBytes(scratch.dir / "e.png");
+      if (first.empty()) first = shot;
+      EXPECT_TRUE(shot == first) << view << " under TUNNEL_SIMD=" << cap;
+    }
+  }
+}
+
 TEST(ExploreProgram, HelpListsEveryKeyAndOption) {
   Scratch scratch;
   const auto result = Explore({"--help"}, scratch.dir);

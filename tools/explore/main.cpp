@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/texture_choice.h"
+#include "cpu/simd.h"
 #include "explore/actions.h"
 #include "explore/compose.h"
 #include "explore/keys.h"
@@ -257,6 +258,10 @@ int main(int argc, char** argv) {
       return Usage(message);
     case tools_explore::Command::Explore:
       break;
+  }
+  if (const auto problem = cpu::SimdCapProblem()) {
+    platform::Notice(*problem);
+    return kExitUsage;
   }
   demo::TextureChoice choice;
   std::string textureNote;
