@@ -4,29 +4,57 @@
 #include <charconv>
 #include <string_view>
 
-#include "apps/texture_choice.h"
+#include "cli/option_table.h"
+
 #include "encode/gif.h"
 
 namespace demo {
 namespace {
 
-bool ParseDisplay(std::string_view value, platform::DisplayChoice* choice) {
-  using platform::DisplayChoice;
-  if (value == "auto") *choice = DisplayChoice::Auto;
-  else if (value == "window") *choice = DisplayChoice::Window;
-  else if (value == "terminal") *choice = DisplayChoice::Terminal;
-  else if (value == "none") *choice = DisplayChoice::None;
-  else return false;
-  return true;
-}
+using cli::Value;
 
-bool ParseTerminalGraphics(std::string_view value, platform::TerminalGraphics* graphics) {
-  using platform::TerminalGraphics;
-  if (value == "auto") *graphics = TerminalGraphics::Auto;
-  else if (value == "kitty") *graphics = TerminalGraphics::Kitty;
-  else if (value == "sixel") *graphics = TerminalGraphics::Sixel;
-  else if (value == "blocks") *graphics = TerminalGraphics::Blocks;
-  else return false;
+constexpr cli::Option kOptions[] = {
+    {"--display", Value::Word, "MODE",
+     "where to show the flight: auto (default), window, terminal or none (headless). auto picks a "
+     "window when one can be opened, else the terminal when standard input and output are "
+     "terminals, else none",
+     "auto window terminal none"},
+    {"--terminal-graphics", Value::Word, "MODE",
+     "how the terminal display draws: auto (default) asks the terminal and takes kitty graphics, "
+     "else sixel, else blocks (half-block characters; also inside tmux or screen); kitty, sixel or "
+     "blocks draw so unasked",
+     "auto kitty sixel blocks"},
+    {"--frames", Value::Text, "N",
+     "end after the N-th frame as if a key were pressed then; the keyboard is not consulted "
+     "(Ctrl+C still is)"},
+    {"--screenshot", Value::File, "FILE",
+     "after the flight, write the last frame as a 320x200 indexed PNG", {}, "png"},
+    {"--record", Value::File, "FILE.gif",
+     "record the flight as an animated GIF that loops forever: every frame presented, lossless "
+     "(the display's colours, each pixel its colour index), written as the flight goes. Each frame "
+     "shows for 2 centiseconds; the animation time advances 0.02 a frame, so the GIF plays one "
+     "unit of animation time a second. tunnel3 to tunnel5 then report a rate that includes the "
+     "cost of recording",
+     {}, "gif"},
+    {"--record-from", Value::Text, "N", "start the recording at frame N (default 1)"},
+    {"--record-scale", Value::Text, "K", "scale the recording K times, 1 to 4 (default 1), with sharp pixels"},
+    {"--texture", Value::File, "FILE",
+     "fly through FILE instead of ./texmap.pcx: a PCX file, loaded as texmap.pcx is, or a PNG "
+     "picture, converted as tunnel-texture converts it. The bundled texture is installed as "
+     TUNNEL_INSTALLED_TEXTURE},
+    {"--help", Value::None, {}, "show this help and exit"},
+    {"--version", Value::None, {}, "show the version and exit"},
+};
+
+const cli::Option& Named(std::string_view name) { return *cli::Find(CommandLine(""), name); }
+
+// The option's word `value` as the choice in the same place of `choices`.
+template <typename Choice, size_t N>
+bool ParseWord(std::string_view option, std::string_view value, const Choice (&choices)[N],
+               Choice* choice) {
+  const int index = cli::WordIndex(Named(option), value);
+  if (index < 0 || size_t(index) >= N) return false;
+  *choice = choices[index];
   return true;
 }
 
@@ -55,17 +83,21 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string_view name = arg.substr(0, equals);
     const bool hasValue = equals != std::string_view::npos;
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
-    if (name == "--display" || name == "--frames" || name == "--screenshot" ||
-        name == "--terminal-graphics" || name == "--texture" || name == "--record" ||
-        name == "--record-from" || name == "--record-scale") {
-      if (!hasValue || value.empty()) {
-        *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
-        return Command::Invalid;
-      }
+    const cli::Option* option = cli::Find(CommandLine(""), name);
+    if (!option || option->value == Value::None) {
+      *message = "unknown option '" + std::string(arg) + "'";
+      return Command::Invalid;
+    }
+    if (!hasValue || value.empty()) {
+      *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
+      return Command::Invalid;
     }
     if (name == "--display") {
-      if (!ParseDisplay(value, &options->display)) {
-        *message = "--display must be auto, window, terminal or none, not '" + std::string(value) + "'";
+      using platform::DisplayChoice;
+      constexpr DisplayChoice kChoices[] = {DisplayChoice::Auto, DisplayChoice::Window,
+                                            DisplayChoice::Terminal, DisplayChoice::None};
+      if (!ParseWord(name, value, kChoices, &options->display)) {
+        *message = "--display must be " + cli::WordChoices(*option) + ", not '" + std::string(value) + "'";
         return Command::Invalid;
       }
     } else if (name == "--frames") {
@@ -74,8 +106,11 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         return Command::Invalid;
       }
     } else if (name == "--terminal-graphics") {
-      if (!ParseTerminalGraphics(value, &options->terminalGraphics)) {
-        *message = "--terminal-graphics must be auto, kitty, sixel or blocks, not '" +
+      using platform::TerminalGraphics;
+      constexpr TerminalGraphics kChoices[] = {TerminalGraphics::Auto, TerminalGraphics::Kitty,
+                                               TerminalGraphics::Sixel, TerminalGraphics::Blocks};
+      if (!ParseWord(name, value, kChoices, &options->terminalGraphics)) {
+        *message = "--terminal-graphics must be " + cli::WordChoices(*option) + ", not '" +
                    std::string(value) + "'";
         return Command::Invalid;
       }
@@ -103,9 +138,6 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
       }
       options->recording.scale = int(scale);
       recordingTuned = true;
-    } else {
-      *message = "unknown option '" + std::string(arg) + "'";
-      return Command::Invalid;
     }
   }
   const platform::RecordingOptions& recording = options->recording;
@@ -121,42 +153,17 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
   return Command::Fly;
 }
 
+cli::CommandLine CommandLine(std::string_view program) {
+  return {program, cli::Spelling::Joined, kOptions};
+}
+
 std::string HelpText(const std::string& program) {
   return "Usage: " + program + " [OPTION]...\n"
          "Fly through an endless tunnel textured with texmap.pcx from the current\n"
          "directory (black when the file is missing) until a key is pressed, then\n"
          "print the frame rate achieved.\n"
-         "\n"
-         "  --display=MODE     where to show the flight: auto (default), window,\n"
-         "                     terminal or none (headless). auto picks a window when\n"
-         "                     one can be opened, else the terminal when standard\n"
-         "                     input and output are terminals, else none\n"
-         "  --terminal-graphics=MODE\n"
-         "                     how the terminal display draws: auto (default) asks\n"
-         "                     the terminal and takes kitty graphics, else sixel,\n"
-         "                     else blocks (half-block characters; also inside tmux\n"
-         "                     or screen); kitty, sixel or blocks draw so unasked\n"
-         "  --frames=N         end after the N-th frame as if a key were pressed\n"
-         "                     then; the keyboard is not consulted (Ctrl+C still is)\n"
-         "  --screenshot=FILE  after the flight, write the last frame as a 320x200\n"
-         "                     indexed PNG\n"
-         "  --record=FILE.gif  record the flight as an animated GIF that loops\n"
-         "                     forever: every frame presented, lossless (the\n"
-         "                     display's colours, each pixel its colour index),\n"
-         "                     written as the flight goes. Each frame shows for\n"
-         "                     2 centiseconds; the animation time advances 0.02 a\n"
-         "                     frame, so the GIF plays one unit of animation time\n"
-         "                     a second. tunnel3 to tunnel5 then report a rate\n"
-         "                     that includes the cost of recording\n"
-         "  --record-from=N    start the recording at frame N (default 1)\n"
-         "  --record-scale=K   scale the recording K times, 1 to 4 (default 1),\n"
-         "                     with sharp pixels\n"
-         "  --texture=FILE     fly through FILE instead of ./texmap.pcx: a PCX file,\n"
-         "                     loaded as texmap.pcx is, or a PNG picture, converted\n"
-         "                     as tunnel-texture converts it. The bundled texture\n"
-         "                     is installed as " + std::string(kInstalledTexture) + "\n"
-         "  --help             show this help and exit\n"
-         "  --version          show the version and exit\n"
+         "\n" +
+         cli::OptionList(CommandLine(program)) +
          "\n"
          "Any key ends the flight; Ctrl+C is the keyboard break (prints ^C, exit 255)\n"
          "and keeps a recording of the frames so far.\n"

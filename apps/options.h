@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "cli/option_table.h"
 
 #include "platform/backend.h"
 #include "platform/outputs/recording.h"
@@ -24,6 +27,9 @@ enum class Command { Fly, Help, Version, Invalid };
 
 // Reads argv into `options`. Invalid comes with a message naming the flag.
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message);
+
+// The options' table, for --help and the shell completion of `program`.
+cli::CommandLine CommandLine(std::string_view program);
 
 std::string HelpText(const std::string& program);
 

@@ -154,7 +154,7 @@ int Compare(int argc, char** argv) {
   std::string message;
   switch (compare::ParseOptions(argc, argv, &options, &message)) {
     case compare::Command::Help:
-      std::fputs(compare::kHelp, stdout);
+      std::fputs(compare::HelpText().c_str(), stdout);
       return Written("the help");
     case compare::Command::Invalid:
       return Usage(message);

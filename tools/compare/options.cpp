@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/option_table.h"
+
 namespace compare {
 namespace {
 
@@ -11,6 +13,19 @@ bool ParseFrameNumber(std::string_view text, int64_t* number) {
   auto [ptr, error] = std::from_chars(text.data(), end, *number);
   return error == std::errc() && ptr == end && *number >= 1 && *number <= kLastFrameNumber;
 }
+
+using cli::Value;
+
+constexpr cli::Option kOptions[] = {
+    {"--frame", Value::Text, "N", "the frame to compare (default 100; 1 is the first frame)"},
+    {"--frames", Value::Text, "A..B", "average the figures over frames A to B; the pictures show B"},
+    {"--texture", Value::File, "FILE",
+     "the texture (default texmap.pcx in the current directory; black when missing, as the "
+     "programs fly then)"},
+    {"--out", Value::Directory, "DIR", "where to write, created when missing (default compare)"},
+    {"--gif", Value::None, {}, "also write compare.gif: the five flights side by side"},
+    {"--help", Value::None, {}, "show this help and exit"},
+};
 
 std::string FrameNumberRule() {
   return "a whole number from 1 to " + std::to_string(kLastFrameNumber);
@@ -23,23 +38,23 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Command::Help;
-    if (arg == "--gif") {
-      options->gif = true;
-      continue;
-    }
     const auto equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    const std::string_view value =
-        equals == std::string_view::npos ? std::string_view{} : arg.substr(equals + 1);
-    if (name == "--gif") {
-      *message = "option --gif takes no value";
-      return Command::Invalid;
-    }
-    const bool known = name == "--frame" || name == "--frames" || name == "--texture" || name == "--out";
-    if (!known) {
+    const bool hasValue = equals != std::string_view::npos;
+    const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
+    const cli::Option* option = cli::Find(kCommandLine, name);
+    if (!option || name == "--help") {
       *message = (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
                  std::string(arg) + "'";
       return Command::Invalid;
+    }
+    if (option->value == Value::None) {
+      if (hasValue) {
+        *message = "option " + std::string(name) + " takes no value";
+        return Command::Invalid;
+      }
+      options->gif = true;
+      continue;
     }
     if (value.empty()) {
       *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
@@ -76,7 +91,10 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
   return Command::Compare;
 }
 
-const char* const kHelp =
+const cli::CommandLine kCommandLine{"tunnel-compare", cli::Spelling::Joined, kOptions, Value::None, 18};
+
+std::string HelpText() {
+  return
     "Usage: tunnel-compare [--frame=N | --frames=A..B] [--texture=FILE] [--out=DIR]\n"
     "                      [--gif]\n"
     "Shows what tunnel1 ... tunnel5 trade for their speed: each program's frame\n"
@@ -87,14 +105,8 @@ const char* const kHelp =
     "exactly: the program's camera and rays, but one ray per pixel, each in double\n"
     "precision, its wall point's angle and depth taken to whole texels, with no\n"
     "grid, interpolation or fixed point.\n"
-    "\n"
-    "  --frame=N       the frame to compare (default 100; 1 is the first frame)\n"
-    "  --frames=A..B   average the figures over frames A to B; the pictures show B\n"
-    "  --texture=FILE  the texture (default texmap.pcx in the current directory;\n"
-    "                  black when missing, as the programs fly then)\n"
-    "  --out=DIR       where to write, created when missing (default compare)\n"
-    "  --gif           also write compare.gif: the five flights side by side\n"
-    "  --help          show this help and exit\n"
+    "\n" +
+    cli::OptionList(kCommandLine) +
     "\n"
     "Written into DIR, each file under a temporary name and then renamed:\n"
     "  tunnelN.png, exact-tunnelN.png  the two frames of each program, 320x200\n"
@@ -122,5 +134,6 @@ const char* const kHelp =
     "Exit status: 0 on success, 1 when a texture that exists cannot be read, a\n"
     "file cannot be written or standard output loses the figures, 2 on a bad\n"
     "option or an --out that cannot be written to.\n";
+}
 
 }  // namespace compare

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/option_table.h"
+
 namespace compare {
 
 // Frame numbers count from 1, the first frame a program draws (time 0.02).
@@ -22,6 +24,8 @@ enum class Command { Compare, Help, Invalid };
 // Reads argv into `options`. Invalid comes with a message naming the option.
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message);
 
-extern const char* const kHelp;
+// The options' table, for --help and the shell completion.
+extern const cli::CommandLine kCommandLine;
+std::string HelpText();
 
 }  // namespace compare

@@ -1,0 +1,147 @@
+// The bash completion the build writes for every installed program, run in a
+// real bash with bash-completion loaded, as a user's shell loads it: from
+// bash-completion's folder of completions loaded on demand, by the
+// program's name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kBashCompletion = "/usr/share/bash-completion/bash_completion";
+
+// Completes `line` (the cursor at its end) as bash would on Tab, in
+// `directory`, and returns the candidates. The line is split into words as
+// readline splits it: at spaces, and at '=', which is a word of its own.
+std::vector<std::string> Complete(const std::string& line, const fs::path& directory) {
+  static const char* const kScript = R"(
+source "$1" || exit 3
+COMP_LINE=$2
+COMP_POINT=${#COMP_LINE}
+read -ra COMP_WORDS <<< "${COMP_LINE//=/ = }"
+[[ $COMP_LINE == *' ' ]] && COMP_WORDS+=('')
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+_completion_loader "${COMP_WORDS[0]}"
+spec=$(complete -p "${COMP_WORDS[0]}") || exit 4
+function=${spec#*-F }
+function=${function%% *}
+"$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+)";
+  // bash-completion looks in the user's folder before the system's.
+  const fs::path user = fs::temp_directory_path() / "tunnel-completion-user";
+  fs::create_directories(user);
+  std::error_code ignored;
+  fs::remove(user / "completions", ignored);
+  fs::create_directory_symlink(TUNNEL_COMPLETION_DIR, user / "completions");
+  testing_support::ProcessOptions options;
+  options.workingDirectory = directory.string();
+  const auto result = testing_support::RunProcess(
+      {"/usr/bin/env", "BASH_COMPLETION_USER_DIR=" + user.string(), "bash", "--norc", "--noprofile",
+       "-c", kScript, "bash", kBashCompletion, line},
+      options);
+  EXPECT_EQ(result.exitCode, 0) << line << "\n" << result.err;
+  std::vector<std::string> candidates;
+  std::istringstream lines(result.out);
+  for (std::string candidate; std::getline(lines, candidate);) {
+    if (!candidate.empty()) candidates.push_back(candidate);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  return candidates;
+}
+
+class Completion : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kBashCompletion)) {
+      GTEST_SKIP() << "bash-completion is not installed (bash scripts/install-deps --tests)";
+    }
+    dir_ = fs::temp_directory_path() / ("tunnel-completion-" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "pictures");
+    for (const char* file : {"wall.pcx", "photo.png", "flight.gif"}) std::ofstream(dir_ / file) << "x";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+};
+
+using Candidates = std::vector<std::string>;
+
+TEST_F(Completion, OptionsTheirWordsAndFileNames) {
+  const struct {
+    const char* line;
+    Candidates expected;
+  } cases[] = {
+      {"tunnel1 --disp", {"--display="}},
+      {"tunnel2 --display=", {"auto", "none", "terminal", "window"}},
+      {"tunnel3 --display=w", {"window"}},
+      {"tunnel4 --terminal-graphics=s", {"sixel"}},
+      {"tunnel5 --record-", {"--record-from=", "--record-scale="}},
+      {"tunnel1 --texture=", {"flight.gif", "photo.png", "pictures", "wall.pcx"}},
+      {"tunnel1 --texture=w", {"wall.pcx"}},
+      {"tunnel2 --record=", {"flight.gif", "pictures"}},
+      {"tunnel3 --screenshot=", {"photo.png", "pictures"}},
+      {"tunnel-compare --out=", {"pictures"}},
+      {"tunnel-compare --texture=p", {"photo.png", "pictures"}},
+      {"tunnel-texture ph", {"photo.png"}},
+      {"tunnel-texture --h", {"--help"}},
+      // The programs take a value only after '=': none is offered after a space.
+      {"tunnel1 --display w", {}},
+      {"tunnel1 --frames=", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Complete(c.line, dir_), c.expected) << c.line;
+  }
+}
+
+// What --help lists is what the shell offers, program by program.
+TEST_F(Completion, OffersEveryOptionOfTheProgramsHelp) {
+  std::vector<std::string> programs;
+  for (int n = 1; n <= 5; ++n) programs.push_back(testing_support::ProgramPath(n));
+  for (const char* tool : {"tunnel-texture", "tunnel-compare"}) {
+    const fs::path path = fs::path(TUNNEL_PROGRAMS_DIR) / "tools" / tool;
+    if (fs::exists(fs::path(TUNNEL_COMPLETION_DIR) / tool)) programs.push_back(path.string());
+  }
+  static const std::regex option(R"((^|\n) +(--[a-z-]+=?))");
+  for (const std::string& program : programs) {
+    const auto help = testing_support::RunProcess({program, "--help"});
+    ASSERT_EQ(help.exitCode, 0) << program;
+    Candidates listed;
+    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option);
+         it != std::sregex_iterator(); ++it) {
+      listed.push_back((*it)[2]);
+    }
+    std::sort(listed.begin(), listed.end());
+    const std::string name = fs::path(program).filename().string();
+    EXPECT_FALSE(listed.empty()) << name;
+    EXPECT_EQ(Complete(name + " --", dir_), listed) << name;
+  }
+}
+
+// Every program the build completes has its script under its own name, and
+// nothing else is there.
+TEST(CompletionScripts, OnePerInstalledProgram) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(TUNNEL_COMPLETION_DIR)) {
+    names.insert(entry.path().filename().string());
+  }
+  for (int n = 1; n <= 5; ++n) EXPECT_TRUE(names.count("tunnel" + std::to_string(n))) << n;
+  EXPECT_TRUE(names.count("tunnel-texture") || !fs::exists(std::string(TUNNEL_PROGRAMS_DIR) + "/tools/tunnel-texture"));
+  for (const std::string& name : names) {
+    EXPECT_TRUE(fs::exists(fs::path(TUNNEL_PROGRAMS_DIR) / "apps" / name) ||
+                fs::exists(fs::path(TUNNEL_PROGRAMS_DIR) / "tools" / name))
+        << name << " is completed but not built";
+  }
+}
+
+}  // namespace
