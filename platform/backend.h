@@ -10,6 +10,7 @@
 // backends/choose.cpp.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,15 @@ struct BackendOptions {
   // The program reads typed input events (TakeInput) and shows scenes
   // (PresentScene) instead of asking whether a key is waiting.
   bool typedInput = false;
+  // The window display draws into this X window of another program (a
+  // screensaver's) instead of a window of its own: at the window's size,
+  // never showing, hiding or destroying it. 0: a window of its own.
+  uint64_t foreignWindow = 0;
 };
+
+// BackendOptions::foreignWindow for the screen's root window (its virtual
+// root where a screensaver or a desktop has put one in its place).
+inline constexpr uint64_t kRootWindow = ~uint64_t(0);
 
 // What the display has noticed since the flight began; nothing is consumed.
 struct DisplayEvents {

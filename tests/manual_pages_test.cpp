@@ -30,12 +30,16 @@ std::string Render(const fs::path& page) {
   return result.out;
 }
 
-std::set<std::string> Options(const std::string& text) {
-  static const std::regex option("--[a-z]+");
+// The options `text` names: "--name" (with `singleDash`, "-name" too, as a
+// screensaver's options are spelt).
+std::set<std::string> Options(const std::string& text, bool singleDash = false) {
+  static const std::regex doubleDash("--[a-z]+");
+  static const std::regex eitherDash("(^|[ \\[|(])(--?[a-z][a-z-]*)");
   std::set<std::string> found;
+  const std::regex& option = singleDash ? eitherDash : doubleDash;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator();
        ++it) {
-    found.insert(it->str());
+    found.insert(singleDash ? (*it)[2].str() : it->str());
   }
   return found;
 }
@@ -55,16 +59,19 @@ TEST(ManualPages, EveryPageRendersWithoutWarnings) {
 TEST(ManualPages, PagesCoverEveryOptionOfTheirHelp) {
   const struct {
     std::string program, page;
+    bool singleDash;
   } cases[] = {
-      {testing_support::ProgramPath(1), "tunnel1.6"},
-      {texture_test::ToolPath("tunnel-texture"), "tunnel-texture.1"},
-      {texture_test::ToolPath("tunnel-explore"), "tunnel-explore.1"},
+      {testing_support::ProgramPath(1), "tunnel1.6", false},
+      {texture_test::ToolPath("tunnel-texture"), "tunnel-texture.1", false},
+      {texture_test::ToolPath("tunnel-explore"), "tunnel-explore.1", false},
+      {std::string(TUNNEL_PROGRAMS_DIR) + "/apps/tunnel-screensaver", "tunnel-screensaver.6", true},
   };
   for (const auto& c : cases) {
+    if (!std::filesystem::exists(c.program)) continue;  // not built here (no window display)
     const auto help = testing_support::RunProcess({c.program, "--help"});
     ASSERT_EQ(help.exitCode, 0) << c.program;
     const std::string page = Render(kPages / c.page);
-    const std::set<std::string> options = Options(help.out);
+    const std::set<std::string> options = Options(help.out, c.singleDash);
     EXPECT_FALSE(options.empty()) << c.program;
     for (const std::string& option : options) {
       EXPECT_NE(page.find(option), std::string::npos) << c.page << " does not mention " << option;

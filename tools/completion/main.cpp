@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "apps/options.h"
+#include "apps/screensaver_options.h"
 #include "cli/bash_completion.h"
 #include "platform/services/whole_file.h"
 #include "tools/compare/options.h"
@@ -24,6 +25,7 @@ const cli::CommandLine kPrograms[] = {
     demo::CommandLine("tunnel5"),
     texture_tool::kCommandLine,
     compare::kCommandLine,
+    screensaver::kCommandLine,
 };
 
 const cli::CommandLine* Program(std::string_view name) {

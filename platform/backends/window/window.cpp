@@ -38,6 +38,7 @@
 #include "draw/display_picture.h"
 #include "encode/argb.h"
 #include "platform/backend.h"
+#include "platform/backends/window/foreign.h"
 #include "platform/backends/window/picture.h"
 #include "platform/backends/window/refresh.h"
 #include "platform/backends/window/typed_input.h"
@@ -123,7 +124,7 @@ class WindowBackend final : public Backend {
   bool Open(std::string* error);
 
   void EnterGraphics(const VirtualDisplay& display) override {
-    SDL_ShowWindow(window_);
+    if (!foreign_) SDL_ShowWindow(window_);
     shown_ = true;
     lookup_ = encode::BuildColourLookup(display.colours);
     lookupVersion_ = display.colourVersion;
@@ -132,7 +133,7 @@ class WindowBackend final : public Backend {
 
   void LeaveGraphics() override {
     shown_ = false;
-    if (!windowGone_) SDL_HideWindow(window_);
+    if (!windowGone_ && !foreign_) SDL_HideWindow(window_);
   }
 
   void Present(const VirtualDisplay& display) override;
@@ -199,6 +200,7 @@ class WindowBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool foreign_ = false;              // the window is another program's
   bool vsync_ = false;                // the renderer presents in step with the refresh
   bool shown_ = false;                // graphics mode: the window is on the screen
   bool windowGone_ = false;           // another X client destroyed the window
@@ -239,12 +241,26 @@ bool WindowBackend::Open(std::string* error) {
     return false;
   }
   videoStarted_ = true;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kWindowWidth, kWindowHeight,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Another program's window (a screensaver's) is never shown, hidden or
+  // destroyed here, and none of its input is read; it is drawn at its size by
+  // SDL's software renderer, which draws into a window of any visual. Its
+  // end is a close request.
+  if (options_.foreignWindow) {
+    const uint64_t id = FindForeignX11Window(options_.foreignWindow, error);
+    if (!id) return false;
+    window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id)));
+    foreign_ = window_ != nullptr;
+    if (foreign_) FollowForeignX11Window(window_);
+  } else {
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWindowWidth, kWindowHeight,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  }
   if (window_) {
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, options_.waitsForRetrace ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1,
+                                   foreign_                   ? SDL_RENDERER_SOFTWARE
+                                   : options_.waitsForRetrace ? SDL_RENDERER_PRESENTVSYNC
+                                                              : 0);
   }
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,

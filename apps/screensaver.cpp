@@ -1,0 +1,132 @@
+// tunnel-screensaver: the five programs in turn, each for -cycle seconds,
+// for as long as it is shown, in the window a screensaver gives it or in
+// one of its own. It consults no keyboard: the screensaver that started it
+// owns that, and ends it with SIGTERM, which the machine turns into an
+// immediate end.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "apps/demo.h"
+#include "apps/rate.h"
+#include "apps/rate_overlay.h"
+#include "apps/screensaver_options.h"
+#include "pcx/pcx.h"
+#include "platform/machine.h"
+#include "platform/services/console.h"
+#include "platform/services/ticks.h"
+#include "render/trace_grid.h"
+#include "screen/screen.h"
+
+namespace {
+
+constexpr const char* kProgram = "tunnel-screensaver";
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+// The window to draw into: -window-id, else $XSCREENSAVER_WINDOW, else the
+// root with -root; 0 for a window of its own. False with a message for a
+// $XSCREENSAVER_WINDOW that names no window id.
+bool ChooseWindow(const screensaver::Options& options, uint64_t* window, std::string* message) {
+  *window = options.windowId;
+  if (*window) return true;
+  if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named && *named) {
+    if (screensaver::ParseWindowId(named, window)) return true;
+    *message = "XSCREENSAVER_WINDOW must be an X window id (decimal, or hexadecimal after 0x), not '" +
+               std::string(named) + "'";
+    return false;
+  }
+  *window = options.root ? platform::kRootWindow : 0;
+  return true;
+}
+
+// Flies until the window is closed or a keyboard break comes.
+void Fly(const screensaver::Options& options) {
+  const screensaver::Inks inks = screensaver::ChooseInks(pcx::Palette);
+  const int64_t cycle = options.cycleSeconds * kNanosecondsPerSecond;
+  int64_t turnStart = platform::MonotonicNanoseconds();
+  int64_t secondStart = turnStart;
+  int framesThisSecond = 0;
+  std::string rateLine;
+  int program = 0;
+  double t = 0;
+  while (!platform::EndRequested()) {
+    const demo::Deliverable& deliverable = demo::kDeliverables[program];
+    t = demo::AdvanceTime(t);
+    render::TraceGrid(t, *deliverable.tracer, screen::TextureSeg, screen::GridSeg, screen::FrameSeg);
+    if (options.showRate) {
+      if (rateLine.empty()) rateLine = std::string(deliverable.name);
+      screensaver::DrawRateLine(screen::FrameSeg.bytes, rateLine, inks);
+    }
+    platform::WaitRefresh();
+    screen::CopyBuffer(screen::FrameSeg, screen::DisplaySeg);
+    ++framesThisSecond;
+
+    const int64_t now = platform::MonotonicNanoseconds();
+    if (now - secondStart >= kNanosecondsPerSecond) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%s  %.1f FPS", deliverable.name,
+                    framesThisSecond * double(kNanosecondsPerSecond) / double(now - secondStart));
+      rateLine = line;
+      secondStart = now;
+      framesThisSecond = 0;
+    }
+    if (now - turnStart >= cycle) {  // the next program's turn, from its first frame
+      program = (program + 1) % 5;
+      t = 0;
+      turnStart = now;
+      rateLine.clear();
+      screen::ClearBuffer(screen::FrameSeg, 0);
+      if (demo::kDeliverables[program].clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
+    }
+  }
+}
+
+int Run(int argc, const char* const* argv) {
+  platform::SetProgramName(kProgram);
+  screensaver::Options options;
+  std::string message;
+  switch (screensaver::ParseOptions(argc, argv, &options, &message)) {
+    case screensaver::Command::Help:
+      std::fputs(screensaver::HelpText().c_str(), stdout);
+      return 0;
+    case screensaver::Command::Version:
+      std::printf("%s %s\n", kProgram, TUNNEL_VERSION);
+      return 0;
+    case screensaver::Command::Invalid:
+      platform::Notice(message + "\nTry '" + kProgram + " --help'.");
+      return demo::kExitUsage;
+    case screensaver::Command::Run:
+      break;
+  }
+  uint64_t window = 0;
+  if (!ChooseWindow(options, &window, &message)) {
+    platform::Notice(message);
+    return demo::kExitUsage;
+  }
+  // The installed texture, else (in a build tree) ./texmap.pcx.
+  demo::TextureChoice texture;
+  const std::string file = !options.texture.empty()                                  ? options.texture
+                           : std::filesystem::is_regular_file(demo::kInstalledTexture) ? demo::kInstalledTexture
+                                                                                       : "";
+  if (!file.empty() && !demo::ChooseTexture(file, &texture, &message)) {
+    platform::Notice(message);
+    return demo::kExitUsage;
+  }
+  platform::BackendOptions backend{kProgram};
+  backend.foreignWindow = window;
+  if (!platform::Start(platform::DisplayChoice::Window, backend, {}, &message)) {
+    platform::Notice(message);
+    return demo::kExitNoDisplay;
+  }
+  demo::StartUp(demo::kDeliverables[0], texture);
+  Fly(options);
+  const bool broken = platform::BreakPending();
+  screen::SetVideoMode(platform::VideoMode::Text);
+  platform::Shutdown();
+  return broken ? demo::kExitBreak : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { platform::Exit(Run(argc, argv)); }

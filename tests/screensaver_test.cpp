@@ -1,0 +1,279 @@
+// tunnel-screensaver on a real X server, as xscreensaver runs a hack: drawing
+// into a window the test makes (named by -window-id, by $XSCREENSAVER_WINDOW,
+// or as the virtual root for -root) at that window's size, 4:3 with black
+// bars; deaf to the keyboard; ended by SIGTERM at once; and in a window of
+// its own when given none. Its command line and its -fps line, directly.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apps/rate_overlay.h"
+#include "apps/screensaver_options.h"
+#include "tests/process.h"
+#include "tests/window_x_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::RunProcess;
+using window_testing::CaptureWindow;
+using window_testing::Command;
+using window_testing::FindShownWindow;
+using window_testing::PollUntil;
+using window_testing::Screenshot;
+
+const std::string kSaver = std::string(TUNNEL_PROGRAMS_DIR) + "/apps/tunnel-screensaver";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kSanitizer = "ASAN_OPTIONS=detect_leaks=0";  // SDL's and Mesa's, not ours
+#else
+constexpr const char* kSanitizer = "ASAN_OPTIONS=";
+#endif
+
+// Where the picture lies in a capture: the columns and rows that are not
+// all black.
+struct Extent {
+  int left = -1, right = -1, top = -1, bottom = -1;  // inclusive; -1: all black
+};
+
+Extent PictureExtent(const Screenshot& shot) {
+  Extent e;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.At(x, y) == 0) continue;
+      if (e.left < 0 || x < e.left) e.left = x;
+      if (x > e.right) e.right = x;
+      if (e.top < 0) e.top = y;
+      e.bottom = y;
+    }
+  }
+  return e;
+}
+
+size_t Colours(const Screenshot& shot) {
+  return std::set<uint32_t>(shot.pixels.begin(), shot.pixels.end()).size();
+}
+
+// True once the window shows a tunnel: many colours, and no white (the
+// host's background) left.
+bool ShowsTunnel(const std::string& window) {
+  const auto shot = CaptureWindow(window);
+  if (!shot || Colours(*shot) < 50) return false;
+  for (uint32_t pixel : shot->pixels) {
+    if (pixel == 0xFFFFFF) return false;
+  }
+  return true;
+}
+
+class Screensaver : public window_testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (std::string(SCREENSAVER_HOST).empty()) GTEST_SKIP() << "no tunnel-screensaver in this build";
+  }
+
+  void TearDown() override {
+    if (host_ > 0) kill(host_, SIGKILL);
+  }
+
+  // Makes a window of the size given (titled `title`) and returns its id.
+  std::string Host(int width, int height, const std::string& title, bool vroot = false) {
+    const auto pid = Command(std::string(SCREENSAVER_HOST) + " " + std::to_string(width) + " " +
+                             std::to_string(height) + " '" + title + "'" + (vroot ? " --vroot" : "") +
+                             " </dev/null >/dev/null 2>&1 & echo $!");
+    EXPECT_TRUE(pid) << "cannot start screensaver_host";
+    if (pid) host_ = std::atoi(pid->c_str());
+    const std::string window = FindShownWindow(title);
+    EXPECT_NE(window, "") << "the host window did not appear";
+    return window;
+  }
+
+  // Runs the screensaver with `arguments` and the environment's `assignments`
+  // ("NAME=value"); `act` is called with its pid while it runs, then it is
+  // sent SIGTERM, and the time it took to end from there is kept.
+  ProcessResult Run(std::vector<std::string> arguments, const std::function<void(int pid)>& act,
+                    const std::vector<std::string>& assignments = {}) {
+    arguments.insert(arguments.begin(), kSaver);
+    arguments.insert(arguments.begin(), assignments.begin(), assignments.end());
+    arguments.insert(arguments.begin(), {"/usr/bin/env", kSanitizer});
+    ProcessOptions options;
+    options.workingDirectory = TUNNEL_SOURCE_DIR "/assets";
+    options.timeout = milliseconds(30000);
+    options.whileRunning = [&](int pid) {
+      act(pid);
+      termSent_ = Clock::now();
+      kill(pid, SIGTERM);
+    };
+    ProcessResult result = RunProcess(arguments, options);
+    ending_ = std::chrono::duration_cast<milliseconds>(Clock::now() - termSent_);
+    return result;
+  }
+
+  // The screensaver ended on the SIGTERM it was sent, within a second.
+  void EndedOnTerm(const ProcessResult& result) {
+    EXPECT_EQ(result.signal, SIGTERM) << result.err;
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_LT(ending_.count(), 1000);
+    EXPECT_EQ(result.out, "");
+  }
+
+  int host_ = 0;
+  Clock::time_point termSent_;
+  milliseconds ending_{0};
+};
+
+TEST_F(Screensaver, DrawsIntoTheWindowNamedAt43WithBlackBars) {
+  const struct {
+    int width, height;
+    Extent expected;  // of the picture, give or take a pixel at each edge
+  } cases[] = {
+      {400, 200, {67, 332, 0, 199}},   // wider than 4:3: bars left and right (267 × 200)
+      {240, 400, {0, 239, 110, 289}},  // taller: bars above and below (240 × 180)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::string title = "host " + std::to_string(c.width);
+    const std::string window = Host(c.width, c.height, title);
+    ASSERT_NE(window, "");
+    const auto result = Run({"-window-id", window}, [&](int) {
+      ASSERT_TRUE(PollUntil([&] { return ShowsTunnel(window); }, milliseconds(10000)))
+          << "the window never showed the tunnel";
+      const auto shot = CaptureWindow(window);
+      ASSERT_TRUE(shot);
+      ASSERT_EQ(shot->width, c.width);
+      ASSERT_EQ(shot->height, c.height);
+      const Extent e = PictureExtent(*shot);
+      EXPECT_NEAR(e.left, c.expected.left, 1);
+      EXPECT_NEAR(e.right, c.expected.right, 1);
+      EXPECT_NEAR(e.top, c.expected.top, 1);
+      EXPECT_NEAR(e.bottom, c.expected.bottom, 1);
+      // The keyboard is the screensaver's: keys at the window change nothing.
+      ASSERT_TRUE(Command("xdotool key --window " + window + " space Escape q"));
+      std::this_thread::sleep_for(milliseconds(300));
+    });
+    EndedOnTerm(result);
+    EXPECT_EQ(result.err, "");
+    kill(host_, SIGKILL);
+    host_ = 0;
+  }
+}
+
+TEST_F(Screensaver, DrawsIntoTheWindowXscreensaverNames) {
+  const std::string window = Host(320, 240, "host env");
+  ASSERT_NE(window, "");
+  const auto result = Run({}, [&](int) {
+    EXPECT_TRUE(PollUntil([&] { return ShowsTunnel(window); }, milliseconds(10000)));
+  }, {"XSCREENSAVER_WINDOW=" + window});
+  EndedOnTerm(result);
+}
+
+TEST_F(Screensaver, RootMeansTheVirtualRoot) {
+  const std::string window = Host(320, 240, "host vroot", true);
+  ASSERT_NE(window, "");
+  const auto result = Run({"-root", "-fps"}, [&](int) {
+    EXPECT_TRUE(PollUntil([&] { return ShowsTunnel(window); }, milliseconds(10000)));
+  });
+  EndedOnTerm(result);
+}
+
+TEST_F(Screensaver, WithoutAWindowNamedItOpensItsOwn) {
+  const auto result = Run({"-cycle", "1"}, [&](int pid) {
+    const std::string window = FindShownWindow("tunnel-screensaver");
+    ASSERT_NE(window, "");
+    EXPECT_TRUE(PollUntil([&] { return ShowsTunnel(window); }, milliseconds(10000)));
+    ASSERT_TRUE(Command("xdotool windowfocus --sync " + window + " key space Return"));
+    std::this_thread::sleep_for(milliseconds(1500));  // past a change of program too
+    EXPECT_EQ(kill(pid, 0), 0) << "a key ended it";
+    EXPECT_NE(FindShownWindow("tunnel-screensaver", milliseconds(0)), "");
+  });
+  EndedOnTerm(result);
+}
+
+TEST_F(Screensaver, RefusesAWindowThatDoesNotExist) {
+  const auto result = RunProcess({kSaver, "-window-id", "0x3fffff0"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("0x3fffff0"), std::string::npos) << result.err;
+}
+
+TEST(ScreensaverOptions, ReadLikeAHacks) {
+  const struct {
+    std::vector<const char*> argv;
+    screensaver::Command command;
+    bool root;
+    uint64_t window;
+    int cycle;
+    bool fps;
+  } cases[] = {
+      {{}, screensaver::Command::Run, false, 0, 60, false},
+      {{"-root", "-fps"}, screensaver::Command::Run, true, 0, 60, true},
+      {{"--root", "--fps", "--cycle", "5"}, screensaver::Command::Run, true, 0, 5, true},
+      {{"-window-id", "0x2a00007", "-cycle", "86400"}, screensaver::Command::Run, false, 0x2a00007, 86400, false},
+      {{"-window-id", "44040199"}, screensaver::Command::Run, false, 44040199, 60, false},
+      {{"-window-id", "0x"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-window-id", "0"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-window-id"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-cycle", "0"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-cycle", "86401"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-cycle", "1.5"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-cycle=5"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-window"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"---root"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-fps", "--help"}, screensaver::Command::Help, false, 0, 60, false},
+      {{"--version"}, screensaver::Command::Version, false, 0, 60, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"tunnel-screensaver"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    screensaver::Options options;
+    std::string message;
+    const auto command = screensaver::ParseOptions(int(argv.size()), argv.data(), &options, &message);
+    const std::string line = testing::PrintToString(c.argv);
+    EXPECT_EQ(command, c.command) << line << ": " << message;
+    if (command == screensaver::Command::Invalid) {
+      EXPECT_NE(message, "") << line;
+    }
+    if (command != screensaver::Command::Run) continue;
+    EXPECT_EQ(options.root, c.root) << line;
+    EXPECT_EQ(options.windowId, c.window) << line;
+    EXPECT_EQ(options.cycleSeconds, c.cycle) << line;
+    EXPECT_EQ(options.showRate, c.fps) << line;
+  }
+}
+
+TEST(ScreensaverRateLine, DrawnInTheLowerLeftCornerInItsInks) {
+  PaletteTable palette{};
+  palette[7] = {63, 63, 63};
+  palette[9] = {0, 0, 0};
+  for (int i = 10; i < 256; ++i) palette[i] = {20, 20, 20};
+  const screensaver::Inks inks = screensaver::ChooseInks(palette);
+  EXPECT_EQ(inks.text, 7);
+  EXPECT_EQ(inks.shadow, 0);  // the first of the black entries
+  std::vector<uint8_t> frame(64000, 100);
+  screensaver::DrawRateLine(frame.data(), "TUNNEL3  60.0 FPS", inks);
+  int text = 0, shadow = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const uint8_t pixel = frame[y * 320 + x];
+      if (pixel == 100) continue;
+      EXPECT_TRUE(pixel == inks.text || pixel == inks.shadow);
+      EXPECT_GE(y, 200 - 2 - 7) << "above the line";
+      EXPECT_LT(x, 2 + 17 * 6 + 1) << "right of the line";
+      (pixel == inks.text ? text : shadow)++;
+    }
+  }
+  EXPECT_GT(text, 50);
+  EXPECT_GT(shadow, 10);
+}
+
+}  // namespace
