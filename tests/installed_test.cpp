@@ -83,6 +83,33 @@ TEST_F(Installed, EveryFileLandsUnderTheDestdirPrefix) {
   }
 }
 
+// Where desktops look: bash-completion's folder, the hicolor icon theme,
+// xscreensaver's settings.
+TEST_F(Installed, DesktopFilesLandWhereTheDesktopLooks) {
+  std::vector<std::string> files;
+  for (const char* program : {"tunnel1", "tunnel2", "tunnel3", "tunnel4", "tunnel5", "tunnel-texture",
+                              "tunnel-compare", "tunnel-screensaver"}) {
+    if (!fs::exists(InRoot(std::string("bin/") + program))) continue;
+    files.push_back(std::string("share/bash-completion/completions/") + program);
+  }
+  if (fs::exists(InRoot("bin/tunnel-screensaver"))) {
+    files.push_back("share/xscreensaver/config/tunnel-screensaver.xml");
+    files.push_back("share/man/man6/tunnel-screensaver.6.gz");
+  }
+  if (fs::exists(InRoot("bin/tunnel-texture"))) {  // tunnel-icon needs libpng too
+    for (const char* size : {"48x48", "64x64", "128x128", "256x256"}) {
+      files.push_back(std::string("share/icons/hicolor/") + size + "/apps/tunnel-explore.png");
+    }
+  }
+  EXPECT_GE(files.size(), 5u);
+  for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(InRoot(file))) << file;
+  // The explorer's menu and store entries come with the explorer.
+  for (const char* file : {"share/applications/io.github.tunnel.explore.desktop",
+                           "share/metainfo/io.github.tunnel.explore.metainfo.xml"}) {
+    EXPECT_EQ(fs::exists(InRoot(file)), fs::exists(InRoot("bin/tunnel-explore"))) << file;
+  }
+}
+
 // Each installed program flies through the installed texture, named from an
 // empty folder, exactly as the built program flies through the bundled
 // texture as ./texmap.pcx.

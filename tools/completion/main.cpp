@@ -16,7 +16,8 @@
 
 namespace {
 
-// Every program's command line. A new program adds its line here.
+// Every program's command line. A new program adds its line here (and its
+// name to the list desktop/CMakeLists.txt completes).
 const cli::CommandLine kPrograms[] = {
     demo::CommandLine("tunnel1"),
     demo::CommandLine("tunnel2"),
