@@ -110,6 +110,7 @@ int Run(int argc, const char* const* argv) {
                            : std::filesystem::is_regular_file(demo::kInstalledTexture) ? demo::kInstalledTexture
                                                                                        : "";
   if (!file.empty() && !demo::ChooseTexture(file, &texture, &message)) {
+    if (message.starts_with("--texture")) message.erase(0, 1);  // the option as spelt here
     platform::Notice(message);
     return demo::kExitUsage;
   }

@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -206,6 +209,28 @@ TEST_F(Screensaver, RefusesAWindowThatDoesNotExist) {
   EXPECT_NE(result.err.find("0x3fffff0"), std::string::npos) << result.err;
 }
 
+TEST(ScreensaverRun, RefusesWhatItCannotUseBeforeOpeningAnything) {
+  const struct {
+    std::vector<std::string> argv;
+    std::vector<std::string> environment;
+    std::string named;  // in the message
+  } cases[] = {
+      {{"-texture", "/nonexistent/wall.pcx"}, {}, "-texture: cannot read /nonexistent/wall.pcx"},
+      {{"-cycle", "0"}, {}, "-cycle"},
+      {{}, {"XSCREENSAVER_WINDOW=window"}, "XSCREENSAVER_WINDOW"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {"/usr/bin/env", "DISPLAY="};
+    argv.insert(argv.end(), c.environment.begin(), c.environment.end());
+    argv.push_back(kSaver);
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    const auto result = RunProcess(argv);
+    EXPECT_EQ(result.exitCode, 2) << c.named;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("tunnel-screensaver: " + c.named, 0), 0u) << result.err;
+  }
+}
+
 TEST(ScreensaverOptions, ReadLikeAHacks) {
   const struct {
     std::vector<const char*> argv;
@@ -248,6 +273,25 @@ TEST(ScreensaverOptions, ReadLikeAHacks) {
     EXPECT_EQ(options.windowId, c.window) << line;
     EXPECT_EQ(options.cycleSeconds, c.cycle) << line;
     EXPECT_EQ(options.showRate, c.fps) << line;
+  }
+}
+
+// xscreensaver's settings dialog runs the screensaver with the options its
+// settings file names: each must be one the screensaver takes.
+TEST(ScreensaverSettings, NameOnlyOptionsOfItsTable) {
+  std::ifstream in(TUNNEL_SOURCE_DIR "/desktop/tunnel-screensaver.xml");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string xml = text.str();
+  ASSERT_NE(xml.find("<screensaver name=\"tunnel-screensaver\""), std::string::npos);
+  static const std::regex arg(R"(arg(-set)?="(-[a-z-]+))");
+  std::set<std::string> named;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), arg); it != std::sregex_iterator(); ++it) {
+    named.insert((*it)[2]);
+  }
+  EXPECT_EQ(named, (std::set<std::string>{"-root", "-cycle", "-texture", "-fps"}));
+  for (const std::string& option : named) {
+    EXPECT_NE(cli::Find(screensaver::kCommandLine, option), nullptr) << option;
   }
 }
 
