@@ -15,8 +15,14 @@ Inks ChooseInks(const PaletteTable& palette) {
   int brightest = -1, darkest = 1 << 30;
   for (int i = 0; i < 256; ++i) {
     const int sum = (palette[i].red & 63) + (palette[i].green & 63) + (palette[i].blue & 63);
-    if (sum > brightest) brightest = sum, inks.text = uint8_t(i);
-    if (sum < darkest) darkest = sum, inks.shadow = uint8_t(i);
+    if (sum > brightest) {
+      brightest = sum;
+      inks.text = uint8_t(i);
+    }
+    if (sum < darkest) {
+      darkest = sum;
+      inks.shadow = uint8_t(i);
+    }
   }
   return inks;
 }
