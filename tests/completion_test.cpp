@@ -6,12 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/option_names.h"
 #include "tests/process.h"
 
 namespace {
@@ -115,23 +115,20 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
 TEST_F(Completion, OffersEveryOptionOfTheProgramsHelp) {
   std::vector<std::string> programs;
   for (int n = 1; n <= 5; ++n) programs.push_back(testing_support::ProgramPath(n));
-  for (const char* tool : {"tunnel-texture", "tunnel-compare"}) {
-    const fs::path path = fs::path(TUNNEL_PROGRAMS_DIR) / "tools" / tool;
-    if (fs::exists(fs::path(TUNNEL_COMPLETION_DIR) / tool)) programs.push_back(path.string());
+  for (const char* tool : {"tools/tunnel-texture", "tools/tunnel-compare", "apps/tunnel-screensaver"}) {
+    const fs::path path = fs::path(TUNNEL_PROGRAMS_DIR) / tool;
+    if (fs::exists(fs::path(TUNNEL_COMPLETION_DIR) / path.filename())) programs.push_back(path.string());
   }
-  static const std::regex option(R"((^|\n) +(--[a-z-]+=?))");
   for (const std::string& program : programs) {
     const auto help = testing_support::RunProcess({program, "--help"});
     ASSERT_EQ(help.exitCode, 0) << program;
-    Candidates listed;
-    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option);
-         it != std::sregex_iterator(); ++it) {
-      listed.push_back((*it)[2]);
-    }
-    std::sort(listed.begin(), listed.end());
     const std::string name = fs::path(program).filename().string();
+    const bool hack = name == "tunnel-screensaver";  // one dash, values as the next word
+    Candidates listed = testing_support::OptionNames(
+        help.out, {.singleDash = hack, .lineStart = true, .keepEquals = !hack});
+    std::sort(listed.begin(), listed.end());
     EXPECT_FALSE(listed.empty()) << name;
-    EXPECT_EQ(Complete(name + " --", dir_), listed) << name;
+    EXPECT_EQ(Complete(name + (hack ? " -" : " --"), dir_), listed) << name;
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,9 +60,12 @@ TEST(Desktop, MetainfoPassesAppstreamcliWithThisRelease) {
   EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + std::string(kAppId) + ".desktop<"),
             std::string::npos);
   // The screenshot is a picture in docs/, which the project's pages publish.
-  std::smatch image;
-  ASSERT_TRUE(std::regex_search(text, image, std::regex("<image>https://[^<]*/docs/([^<]+)</image>")));
-  EXPECT_TRUE(fs::is_regular_file(kSource / "docs" / image[1].str())) << image[1];
+  const size_t begin = text.find("<image>https://"), end = text.find("</image>");
+  ASSERT_LT(begin, end);
+  const std::string url = text.substr(begin + 7, end - begin - 7);
+  const size_t docs = url.find("/docs/");
+  ASSERT_NE(docs, std::string::npos) << url;
+  EXPECT_TRUE(fs::is_regular_file(kSource / "docs" / url.substr(docs + 6))) << url;
 }
 
 TEST(Desktop, IconsAreDrawnAtTheirSizes) {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
+#include "tests/option_names.h"
 #include "tests/process.h"
 #include "tests/texture_test_support.h"
 
@@ -33,21 +33,15 @@ std::string Render(const fs::path& page) {
 // The options `text` names: "--name" (with `singleDash`, "-name" too, as a
 // screensaver's options are spelt).
 std::set<std::string> Options(const std::string& text, bool singleDash = false) {
-  static const std::regex doubleDash("--[a-z]+");
-  static const std::regex eitherDash("(^|[ \\[|(])(--?[a-z][a-z-]*)");
-  std::set<std::string> found;
-  const std::regex& option = singleDash ? eitherDash : doubleDash;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator();
-       ++it) {
-    found.insert(singleDash ? (*it)[2].str() : it->str());
-  }
-  return found;
+  const auto names = testing_support::OptionNames(text, {.singleDash = singleDash});
+  return {names.begin(), names.end()};
 }
 
 TEST(ManualPages, EveryPageRendersWithoutWarnings) {
   int pages = 0;
   for (const auto& entry : fs::directory_iterator(kPages)) {
-    if (!std::regex_match(entry.path().filename().string(), std::regex(".*\\.[1-9]"))) continue;
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 3 || name[name.size() - 2] != '.' || name.back() < '1' || name.back() > '9') continue;
     ++pages;
     SCOPED_TRACE(entry.path().string());
     const std::string text = Render(entry.path());

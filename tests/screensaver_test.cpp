@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <set>
 #include <string>
@@ -284,10 +283,12 @@ TEST(ScreensaverSettings, NameOnlyOptionsOfItsTable) {
   text << in.rdbuf();
   const std::string xml = text.str();
   ASSERT_NE(xml.find("<screensaver name=\"tunnel-screensaver\""), std::string::npos);
-  static const std::regex arg(R"(arg(-set)?="(-[a-z-]+))");
   std::set<std::string> named;
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), arg); it != std::sregex_iterator(); ++it) {
-    named.insert((*it)[2]);
+  for (const char* attribute : {"arg=\"", "arg-set=\""}) {
+    for (size_t at = xml.find(attribute); at != std::string::npos; at = xml.find(attribute, at + 1)) {
+      const size_t value = at + std::string(attribute).size();
+      named.insert(xml.substr(value, xml.find_first_of(" \"", value) - value));
+    }
   }
   EXPECT_EQ(named, (std::set<std::string>{"-root", "-cycle", "-texture", "-fps"}));
   for (const std::string& option : named) {
