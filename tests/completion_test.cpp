@@ -95,6 +95,12 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
       {"tunnel-compare --texture=p", {"photo.png", "pictures"}},
       {"tunnel-texture ph", {"photo.png"}},
       {"tunnel-texture --h", {"--help"}},
+      {"tunnel-explore --vi", {"--view="}},
+      {"tunnel-explore --view=", {"exact", "heat", "program", "split"}},
+      {"tunnel-explore --overlay=g", {"grid", "grid,blocks"}},
+      {"tunnel-explore --program=", {"1", "2", "3", "4", "5"}},
+      {"tunnel-explore --texture=w", {"wall.pcx"}},
+      {"tunnel-explore --pa", {"--paused"}},
       // The screensaver's options, a hack's, take their values as the next word.
       {"tunnel-screensaver -c", {"-cycle"}},
       {"tunnel-screensaver -", {"--help", "--version", "-cycle", "-fps", "-root", "-texture", "-window-id"}},
@@ -115,7 +121,8 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
 TEST_F(Completion, OffersEveryOptionOfTheProgramsHelp) {
   std::vector<std::string> programs;
   for (int n = 1; n <= 5; ++n) programs.push_back(testing_support::ProgramPath(n));
-  for (const char* tool : {"tools/tunnel-texture", "tools/tunnel-compare", "apps/tunnel-screensaver"}) {
+  for (const char* tool :
+       {"tools/tunnel-texture", "tools/tunnel-compare", "tools/tunnel-explore", "apps/tunnel-screensaver"}) {
     const fs::path path = fs::path(TUNNEL_PROGRAMS_DIR) / tool;
     if (fs::exists(fs::path(TUNNEL_COMPLETION_DIR) / path.filename())) programs.push_back(path.string());
   }

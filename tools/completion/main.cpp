@@ -12,6 +12,9 @@
 #include "cli/bash_completion.h"
 #include "platform/services/whole_file.h"
 #include "tools/compare/options.h"
+#if TUNNEL_EXPLORER
+#include "tools/explore/options.h"
+#endif
 #include "tools/texture_options.h"
 
 namespace {
@@ -27,6 +30,9 @@ const cli::CommandLine kPrograms[] = {
     texture_tool::kCommandLine,
     compare::kCommandLine,
     screensaver::kCommandLine,
+#if TUNNEL_EXPLORER
+    tools_explore::CommandLine(),
+#endif
 };
 
 const cli::CommandLine* Program(std::string_view name) {

@@ -122,6 +122,22 @@ std::string Invalid(const OptionRow& row, const std::string& rule, std::string_v
 
 std::span<const OptionRow> OptionTable() { return kOptions; }
 
+cli::CommandLine CommandLine() {
+  static const std::vector<cli::Option> options = [] {
+    std::vector<cli::Option> converted;
+    for (const OptionRow& row : kOptions) {
+      const std::string_view value = row.value;
+      const cli::Value kind = value.empty()    ? cli::Value::None
+                              : *row.words     ? cli::Value::Word
+                              : value == "FILE" ? cli::Value::File
+                                               : cli::Value::Text;
+      converted.push_back({row.name, kind, value, row.help, row.words});
+    }
+    return converted;
+  }();
+  return {"tunnel-explore", cli::Spelling::Joined, options};
+}
+
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

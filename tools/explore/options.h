@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "cli/option_table.h"
 #include "explore/state.h"
 #include "platform/backend.h"
 
@@ -20,6 +21,10 @@ struct OptionRow {
 };
 
 std::span<const OptionRow> OptionTable();
+
+// The table as the shell completion reads it: a value with words is one of
+// them, a FILE a file name, any other value free.
+cli::CommandLine CommandLine();
 
 struct Options {
   explore::State state;  // the state the explorer starts in
