@@ -4,11 +4,14 @@
 // program's name.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/option_names.h"
@@ -137,6 +140,48 @@ TEST_F(Completion, OffersEveryOptionOfTheProgramsHelp) {
     EXPECT_FALSE(listed.empty()) << name;
     EXPECT_EQ(Complete(name + (hack ? " -" : " --"), dir_), listed) << name;
   }
+}
+
+// The same through readline itself: Tab pressed in an interactive bash in
+// tmux, the line read back from the screen.
+TEST_F(Completion, TabInAnInteractiveBash) {
+  if (!fs::exists("/usr/bin/tmux")) GTEST_SKIP() << "tmux is not installed (apt-get install tmux)";
+  const fs::path user = dir_ / "user";
+  fs::create_directories(user);
+  fs::create_directory_symlink(TUNNEL_COMPLETION_DIR, user / "completions");
+  auto sh = [](const std::string& line) {
+    return testing_support::RunProcess({"/bin/sh", "-c", line});
+  };
+  const std::string tmux = "tmux -f /dev/null -S '" + (dir_ / "socket").string() + "' ";
+  struct Ender {
+    std::function<void()> end;
+    ~Ender() { end(); }
+  } ender{[&] { sh(tmux + "kill-server"); }};
+  ASSERT_EQ(sh(tmux + "new-session -d -x 160 -y 10 -c '" + dir_.string() +
+               "' \"env -i HOME='" + dir_.string() + "' TERM=xterm PATH=/usr/bin:/bin HISTFILE=/dev/null "
+               "BASH_COMPLETION_USER_DIR='" + user.string() + "' bash --norc --noprofile -i\"")
+                .exitCode,
+            0);
+  sh(tmux + "send-keys \"PS1='$ '; source " + std::string(kBashCompletion) + "; clear\" Enter");
+  // The screen's last prompt line once it reads `expected`; what it read last otherwise.
+  auto lineAfter = [&](const std::string& keys, const std::string& expected) {
+    sh(tmux + "send-keys " + keys);
+    std::string line;
+    for (int i = 0; i < 100; ++i) {
+      const std::string screen = sh(tmux + "capture-pane -p").out;
+      const size_t prompt = screen.rfind("$ ");
+      line = prompt == std::string::npos ? "" : screen.substr(prompt, screen.find('\n', prompt) - prompt);
+      if (line == expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return line;
+  };
+  // (tmux shows no trailing spaces: the space a completion adds shows once
+  // the next word is typed.)
+  EXPECT_EQ(lineAfter("-- 'tunnel1 --disp' Tab", "$ tunnel1 --display="), "$ tunnel1 --display=");
+  EXPECT_EQ(lineAfter("w Tab", "$ tunnel1 --display=window"), "$ tunnel1 --display=window");
+  EXPECT_EQ(lineAfter("-- '--texture=wa' Tab", "$ tunnel1 --display=window --texture=wall.pcx"),
+            "$ tunnel1 --display=window --texture=wall.pcx");
 }
 
 // Every program the build completes has its script under its own name, and

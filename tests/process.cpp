@@ -16,8 +16,11 @@ std::string ProgramPath(int number) {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
   int out[2], err[2], in[2] = {-1, -1};
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  if (options.stdinPath.empty() && pipe(in) != 0) return {};
+  // Close-on-exec: the program gets its own copies as 0, 1 and 2 and no
+  // others, so that a daemon it starts (a tmux server) cannot keep the pipes
+  // open after it ends.
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+  if (options.stdinPath.empty() && pipe2(in, O_CLOEXEC) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
