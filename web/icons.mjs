@@ -1,0 +1,63 @@
+// Run by the build: the page's icons, cut from a frame written by
+// icon_frame (its colour table, then 320 × 200 colour indices).
+//
+//   node icons.mjs FRAME OUTDIR
+//
+// writes OUTDIR/icon-192.png and OUTDIR/icon-512.png: the frame's middle
+// square as the screen shows it (the 320 × 200 frame is seen at 4:3, so the
+// square is 240 pixels wide and all 200 rows high), scaled with sharp pixels
+// (each icon pixel the frame pixel under its centre), as 8-bit indexed PNGs
+// with the frame's colours. Each file is written under a temporary name and
+// renamed.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const [frameFile, outDir] = process.argv.slice(2);
+if (!frameFile || !outDir) {
+  console.error('usage: node icons.mjs FRAME OUTDIR');
+  process.exit(1);
+}
+const bytes = fs.readFileSync(frameFile);
+const colours = bytes.subarray(0, 768);
+const indices = bytes.subarray(768);
+if (indices.length !== 320 * 200) {
+  console.error(`icons.mjs: ${frameFile} is not a colour table and a 320 × 200 frame`);
+  process.exit(1);
+}
+
+const SQUARE_WIDTH = 240;  // frame pixels across the middle square
+const SQUARE_LEFT = (320 - SQUARE_WIDTH) / 2;
+
+function chunk(type, body) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(body.length, 0);
+  head.write(type, 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(zlib.crc32(Buffer.concat([head.subarray(4), body])));
+  return Buffer.concat([head, body, crc]);
+}
+
+function iconPng(size) {
+  const raw = Buffer.alloc((size + 1) * size);  // a filter byte (0, none) before each row
+  for (let y = 0; y < size; ++y) {
+    const row = Math.floor((y + 0.5) * 200 / size);
+    for (let x = 0; x < size; ++x) {
+      const column = SQUARE_LEFT + Math.floor((x + 0.5) * SQUARE_WIDTH / size);
+      raw[y * (size + 1) + 1 + x] = indices[row * 320 + column];
+    }
+  }
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(size, 0);
+  header.writeUInt32BE(size, 4);
+  header.set([8, 3, 0, 0, 0], 8);  // 8 bits, indexed colour
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header), chunk('PLTE', colours),
+    chunk('IDAT', zlib.deflateSync(raw, {level: 9})), chunk('IEND', Buffer.alloc(0))]);
+}
+
+for (const size of [192, 512]) {
+  const file = path.join(outDir, `icon-${size}.png`);
+  fs.writeFileSync(file + '.tmp', iconPng(size));
+  fs.renameSync(file + '.tmp', file);
+}
