@@ -3,24 +3,44 @@
 // with texmap.pcx in its current directory), shows what the program prints
 // in #report, and turns the user's own pictures into textures.
 //
-// URL parameters: program=tunnelN (default tunnel1), frames=N (passed on as
+// URL parameters: program=tunnelN (default tunnel3), frames=N (passed on as
 // --frames=N), texture=URL (a same-origin file flown through instead of the
 // bundled texmap.pcx; one that cannot be fetched leaves texmap.pcx missing,
 // so the flight is black as the program's own rule says).
 'use strict';
 
-const TRADES = {
-  tunnel1: '41 × 26 rays, 8 × 8 blocks, 8.8 coordinates in two 16-bit accumulators; '
-    + 'waits for the refresh.',
-  tunnel2: '81 × 51 rays, 4 × 4 blocks, whole-texel coordinates with 8.8 steps from '
-    + 'wrapped byte differences; waits for the refresh.',
-  tunnel3: 'Normalised rays, one packed 32-bit addition per pixel (the depth\'s carry runs '
-    + 'into the angle), a swinging camera; as fast as it can.',
-  tunnel4: 'As tunnel3 with the depth in the low half and camera angles that grow with '
-    + 'time; as fast as it can.',
-  tunnel5: 'Packed steps from 32-bit differences (borrows between halves), a swinging '
-    + 'camera, a one-line report; as fast as it can.',
-};
+// The five, each with its trade in plain words and its internals.
+const PROGRAMS = [
+  {name: 'tunnel1',
+    plain: 'Few rays, one per 8 × 8 pixels, filled in between; waits for each refresh of the '
+      + 'screen. Its camera turns ever further, until it faces the wall.',
+    internals: '41 × 26 rays, 8 × 8 blocks; 8.8 fixed-point angle and depth in two separate '
+      + '16-bit accumulators; camera angles grow with time; waits for retrace.'},
+  {name: 'tunnel2',
+    plain: 'Four times the rays, one per 4 × 4 pixels, for twice the work, keeping only whole '
+      + 'texels; waits for each refresh.',
+    internals: '81 × 51 rays, 4 × 4 blocks; whole texels stored, 8.8 steps from wrapped byte '
+      + 'differences; camera angles grow with time; waits for retrace.'},
+  {name: 'tunnel3',
+    plain: 'One addition per pixel steps both texture coordinates at once; as fast as it can. '
+      + 'Its camera swings to and fro, looking down the tunnel.',
+    internals: '41 × 26 normalised rays, 8 × 8 blocks; 8.8 angle in the low half, one packed '
+      + '32-bit addition per pixel (the depth\'s carry runs into the angle); camera angles swing '
+      + 'back and forth; no retrace wait.'},
+  {name: 'tunnel4',
+    plain: 'tunnel3\'s one addition with the coordinates swapped round, and tunnel1\'s '
+      + 'ever-turning camera; as fast as it can.',
+    internals: '41 × 26 normalised rays, 8 × 8 blocks; 8.8 depth in the low half, one packed '
+      + '32-bit addition per pixel; camera angles grow with time; no retrace wait.'},
+  {name: 'tunnel5',
+    plain: 'tunnel3 with its steps between rays worked out in fewer operations; as fast as it '
+      + 'can, and it reports only its frame rate.',
+    internals: '41 × 26 normalised rays, 8 × 8 blocks; 8.8 depth in the low half, packed steps '
+      + 'from 32-bit differences (borrows run between the halves); camera angles swing back and '
+      + 'forth; no retrace wait; a one-line report.'},
+];
+const NAMES = PROGRAMS.map((program) => program.name);
+const DEFAULT_PROGRAM = 'tunnel3';  // its swinging camera keeps looking down the tunnel
 
 const params = new URLSearchParams(location.search);
 const element = (id) => document.getElementById(id);
@@ -28,17 +48,31 @@ const canvas = element('screen');
 const report = element('report');
 
 let wasmModule = null;  // compiled once, instantiated for every run
-let texture = null;     // {name, bytes}: the file given to a flight as texmap.pcx; bytes null: none
+let texture = null;     // {name, bytes, bundled}: the file given to a flight as texmap.pcx; bytes null: none
 let flight = null;      // the flight in progress: {module, alive}
+
+const FLY_LABELS = {loading: 'Fly', starting: 'Start over', flying: 'Start over',
+  converting: 'Fly', done: 'Fly again', failed: 'Fly again'};
 
 function setState(state, exitCode) {
   document.body.dataset.state = state;
   if (exitCode === undefined) delete document.body.dataset.exitCode;
   else document.body.dataset.exitCode = String(exitCode);
+  const fly = element('fly');
+  fly.textContent = FLY_LABELS[state];
+  fly.disabled = !wasmModule || state === 'converting';
 }
 
 function say(line) {
   report.textContent += line + '\n';
+}
+
+// A sentence about what the page could not do as asked (a bad link), shown
+// above the controls until the next choice.
+function notice(sentence) {
+  const box = element('notice');
+  box.textContent = sentence;
+  box.hidden = !sentence;
 }
 
 // Leaves the flight in progress, if any: its run is never woken again.
@@ -60,7 +94,7 @@ function instantiate(options) {
 }
 
 function chosenProgram() {
-  return element('program').value;
+  return document.querySelector('input[name="program"]:checked').value;
 }
 
 async function fly() {
@@ -72,8 +106,6 @@ async function fly() {
   const me = {module: null, alive: true};
   flight = me;
   setState('starting');
-  // Keys are the program's during a flight: none may press a button as well.
-  if (document.activeElement) document.activeElement.blur();
   const print = (line) => { if (me.alive) say(line); };
   const ended = (code) => {
     if (!me.alive) return;
@@ -136,12 +168,17 @@ async function convertPicture(bytes) {
   return converter.HEAPU8.slice(pcx, pcx + size);
 }
 
+// Names the texture once: the file's name, and what it is when that says more.
 function showTexture() {
-  element('texture-name').textContent = texture.bytes ? texture.name : texture.name + ' (not found)';
+  let text = texture.name;
+  if (!texture.bytes) text += ' (not found: the flight is black)';
+  else if (texture.bundled) text += ', the bundled texture';
+  element('texture-name').textContent = text;
+  element('bundled').hidden = texture.bundled && Boolean(texture.bytes);
 }
 
 // Takes a file's bytes as the texture and flies through it.
-async function useTexture(name, bytes) {
+async function useTexture(name, bytes, bundled = false) {
   if (isPicture(bytes)) {
     abandonFlight();
     setState('converting');
@@ -154,7 +191,7 @@ async function useTexture(name, bytes) {
       return;
     }
   }
-  texture = {name, bytes};
+  texture = {name, bytes, bundled};
   showTexture();
   await fly();
 }
@@ -177,24 +214,80 @@ async function fetchSameOrigin(address) {
   }
 }
 
+const BUNDLED = 'texmap.pcx';
+
 async function useTextureAt(address) {
   const bytes = await fetchSameOrigin(address);
   const name = address.split('/').pop() || address;
-  if (bytes) return useTexture(name, bytes);
-  texture = {name, bytes: null};
+  const bundled = address === BUNDLED;
+  if (bytes) return useTexture(name, bytes, bundled);
+  texture = {name, bytes: null, bundled};
   showTexture();
   return fly();
 }
 
+// The chooser: a radio button for each program with its trade in plain
+// words; the internals, a click away, from the same table.
+function buildChoices() {
+  const choices = element('choices');
+  const internals = element('internals-list');
+  for (const program of PROGRAMS) {
+    const label = document.createElement('label');
+    label.className = 'choice';
+    const input = document.createElement('input');
+    input.type = 'radio';
+    input.name = 'program';
+    input.value = program.name;
+    const name = document.createElement('b');
+    name.textContent = program.name;
+    const plain = document.createElement('span');
+    plain.textContent = program.plain;
+    label.append(input, name, plain);
+    choices.append(label);
+    const term = document.createElement('dt');
+    term.textContent = program.name;
+    const detail = document.createElement('dd');
+    detail.textContent = program.internals;
+    internals.append(term, detail);
+  }
+}
+
 function chooseProgram(program) {
-  element('program').value = program;
-  element('trade').textContent = TRADES[program];
+  document.querySelector(`input[name="program"][value="${program}"]`).checked = true;
+}
+
+// Keys that belong to the page's controls, not to the flight, which never
+// hears them: Tab (and Shift+Tab) moves the focus; Enter and Space press a
+// focused button, link or summary; Space and the arrows work a radio button;
+// a field or list takes every key.
+function isThePagesKey(event) {
+  if (event.key === 'Tab') return true;
+  const target = event.target;
+  if (!(target instanceof Element) || target === canvas) return false;
+  if (target.matches('select, textarea, input:not([type="radio"])')) return true;
+  if (target.matches('input[type="radio"]')) return event.key === ' ' || event.key.startsWith('Arrow');
+  return target.matches('button, a[href], summary, label.button')
+    && (event.key === 'Enter' || event.key === ' ');
 }
 
 function wire() {
-  element('program').addEventListener('change', () => {
+  // Before the flight's own listener on the window hears the key.
+  document.addEventListener('keydown', (event) => {
+    if (isThePagesKey(event)) event.stopPropagation();
+  });
+  // A control pressed with a pointer keeps no focus, so that the next key,
+  // Space and Enter included, goes to the flight.
+  document.addEventListener('pointerup', (event) => {
+    const control = event.target instanceof Element && event.target.closest('button, label, summary');
+    if (!control) return;
+    setTimeout(() => {
+      const focused = document.activeElement;
+      if (focused && focused.matches('button, input[type="radio"], summary')) focused.blur();
+    });
+  });
+  element('choices').addEventListener('change', () => {
     const program = chosenProgram();
-    chooseProgram(program);
+    notice('');
     params.set('program', program);
     history.replaceState(null, '', '?' + params.toString());
     fly();
@@ -204,7 +297,7 @@ function wire() {
     const stage = element('stage');
     if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
   });
-  element('bundled').addEventListener('click', () => useTextureAt('texmap.pcx'));
+  element('bundled').addEventListener('click', () => useTextureAt(BUNDLED));
   element('texture-file').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     if (file) await useTexture(file.name, new Uint8Array(await file.arrayBuffer()));
@@ -222,15 +315,25 @@ function wire() {
   });
 }
 
+// Installs the service worker that keeps the site for offline use. A
+// browser without one (or a page not served securely) works as before.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('service_worker.js').catch(() => {});
+}
+
 async function start() {
-  const program = params.get('program') || 'tunnel1';
-  if (!(program in TRADES)) {
-    say('There is no program called ' + program + ': tunnel1 … tunnel5.');
-    setState('failed');
-    return;
+  buildChoices();
+  wire();
+  let program = params.get('program') || DEFAULT_PROGRAM;
+  if (!NAMES.includes(program)) {
+    notice(`There is no program called “${program}”; the five are tunnel1 to tunnel5, `
+      + `so here is ${DEFAULT_PROGRAM}.`);
+    program = DEFAULT_PROGRAM;
   }
   chooseProgram(program);
-  wire();
+  setState('loading');
+  keepForOffline();
   // Compiled from the bytes, so that a server that does not know the
   // WebAssembly type serves it as well.
   try {
@@ -242,7 +345,7 @@ async function start() {
     setState('failed');
     return;
   }
-  await useTextureAt(params.get('texture') || 'texmap.pcx');
+  await useTextureAt(params.get('texture') || BUNDLED);
 }
 
 start();

@@ -26,7 +26,9 @@ function tunnelEnterGraphics() {
     screen.wake = null;
     if (wake) tunnelWake(wake);
   };
-  window.addEventListener('keydown', screen.onKey, true);
+  // Heard as the key reaches the window, after the page has kept the keys
+  // that work its own controls (moving the focus, pressing a button) from it.
+  window.addEventListener('keydown', screen.onKey);
   canvas.addEventListener('pointerdown', screen.onPress);
   tunnelScreen = screen;
 }
@@ -34,7 +36,7 @@ function tunnelEnterGraphics() {
 function tunnelLeaveGraphics() {
   var screen = tunnelScreen;
   if (!screen) return;
-  window.removeEventListener('keydown', screen.onKey, true);
+  window.removeEventListener('keydown', screen.onKey);
   screen.canvas.removeEventListener('pointerdown', screen.onPress);
   screen.channel.port1.close();
   tunnelScreen = null;

@@ -29,15 +29,16 @@ const fixtures = path.join(work, 'fixtures');  // served as /fixtures/
 fs.mkdirSync(fixtures);
 
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm'};
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
 
-// A static server of the site, and of the fixtures under /fixtures/.
-function serve() {
+// A static server of a site (the built one by default), and of the
+// fixtures under /fixtures/.
+function serve(root = site) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = name.startsWith('/fixtures/')
       ? path.join(fixtures, name.slice('/fixtures/'.length))
-      : path.join(site, name === '/' ? 'index.html' : name);
+      : path.join(root, name === '/' ? 'index.html' : name);
     fs.readFile(file, (error, bytes) => {
       if (error) {
         response.writeHead(404);
@@ -117,15 +118,20 @@ after(async () => {
   fs.rmSync(work, {recursive: true, force: true});
 });
 
-// A fresh page that keeps every console error and uncaught exception.
-async function openPage(query) {
+// A fresh page that keeps every console error and warning and every
+// uncaught exception; `viewport` is {width, height} and whether it is a
+// phone (touch, mobile).
+async function openPage(query, {viewport, phone = false, at = origin} = {}) {
   const page = await browser.newPage();
   page.problems = [];
   page.on('console', (message) => {
-    if (message.type() === 'error') page.problems.push(message.text());
+    if (['error', 'warn', 'warning'].includes(message.type())) page.problems.push(message.text());
   });
   page.on('pageerror', (error) => page.problems.push(String(error)));
-  await page.goto(`${origin}/${query}`);
+  if (viewport) {
+    await page.setViewport({...viewport, deviceScaleFactor: 1, isMobile: phone, hasTouch: phone});
+  }
+  await page.goto(`${at}/${query}`);
   return page;
 }
 
@@ -192,11 +198,18 @@ function convertedTexture() {
   return pcx;
 }
 
-// What a visitor downloads before the first frame, the texture aside.
-test('the page, its script and its WebAssembly stay under 250 KB', () => {
-  const files = ['index.html', 'page.css', 'page.js', 'tunnel.js', 'tunnel.wasm'];
-  const bytes = files.reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
-  assert.ok(bytes < 250000, `${bytes} bytes`);
+// The whole site as served, the texture aside (the user may bring their own).
+test('the site stays within 350 KB, and says its gzip size', (t) => {
+  const files = fs.readdirSync(site).filter((name) => name !== 'texmap.pcx');
+  for (const name of ['index.html', 'page.css', 'page.js', 'tunnel.js', 'tunnel.wasm',
+    'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'service_worker.js']) {
+    assert.ok(files.includes(name), `${name} is part of the site`);
+  }
+  const contents = files.map((name) => fs.readFileSync(path.join(site, name)));
+  const bytes = contents.reduce((sum, file) => sum + file.length, 0);
+  const gzipped = contents.reduce((sum, file) => sum + zlib.gzipSync(file, {level: 9}).length, 0);
+  t.diagnostic(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped`);
+  assert.ok(bytes <= 350000, `${bytes} bytes`);
 });
 
 describe('the page flies the programs exactly', () => {
@@ -308,7 +321,7 @@ describe('textures that cannot be used', () => {
     await page.close();
   });
 
-  test('a picture the browser cannot decode is refused with the reason; the page stays usable', async () => {
+  test('a picture the browser cannot decode is refused with the reason; the texture in use stays', async () => {
     const broken = path.join(fixtures, 'broken.png');
     fs.writeFileSync(broken, encodeRgbPng(40, 30, () => [10, 20, 30]).subarray(0, 60));
     const page = await openPage('?program=tunnel2&frames=3');
@@ -318,9 +331,11 @@ describe('textures that cannot be used', () => {
     const ended = await flightEnded(page);
     assert.equal(ended.state, 'failed');
     assert.match(ended.report, /^broken\.png: cannot be used as a texture: .+\n$/);
-    await page.click('#bundled');
+    assert.match(await page.$eval('#texture-name', (e) => e.textContent), /^texmap\.pcx/);
+    await page.click('#fly');
     await page.waitForFunction(() => document.body.dataset.state === 'done');
     assertReport((await flightEnded(page)).report, 'tunnel2');
+    assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel2', 3).rgba), null);
     assert.deepEqual(page.problems, []);
     await page.close();
   });
@@ -337,4 +352,115 @@ describe('textures that cannot be used', () => {
     assert.ok(pixels.every((v, i) => v === (i % 4 === 3 ? 255 : 0)), 'every pixel black');
     await page.close();
   });
+});
+
+describe('a first visit', () => {
+  test('flies tunnel3, with a title, the five trades and the report explained', async () => {
+    const page = await openPage('');
+    await page.waitForFunction(() => document.body.dataset.state === 'flying');
+    const seen = await page.evaluate(() => ({
+      title: document.querySelector('h1').textContent,
+      chosen: document.querySelector('input[name="program"]:checked').value,
+      choices: [...document.querySelectorAll('#choices label')].map((label) => label.textContent),
+      help: document.getElementById('report-help').textContent,
+      fly: document.getElementById('fly').textContent,
+      texture: document.getElementById('texture-name').textContent,
+    }));
+    assert.equal(seen.title, 'tunnel1 … tunnel5');
+    assert.equal(seen.chosen, 'tunnel3');
+    assert.deepEqual(seen.choices.map((text) => text.slice(0, 7)),
+      ['tunnel1', 'tunnel2', 'tunnel3', 'tunnel4', 'tunnel5']);
+    assert.ok(seen.choices.every((text) => text.length > 60), 'each program says what it trades');
+    assert.match(seen.help, /FRAME RATE/);
+    assert.match(seen.help, /test64/);
+    assert.equal(seen.fly, 'Start over');
+    assert.equal(seen.texture.split('texmap.pcx').length, 2, 'the texture named once');
+    await page.keyboard.press('KeyX');
+    assertReport((await flightEnded(page)).report, 'tunnel3');
+    assert.equal(await page.$eval('#fly', (e) => e.textContent), 'Fly again');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('keys that move the focus or press a control never end a flight', async () => {
+    const page = await openPage('?program=tunnel4');
+    await page.waitForFunction(() => document.body.dataset.state === 'flying');
+    const focused = () => page.evaluate(() => {
+      const e = document.activeElement;
+      return e.id || e.value || e.tagName;
+    });
+    // Tab to the chosen program, Space on it, the arrow choosing another.
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'tunnel4');
+    await page.keyboard.press('Space');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('Tab');
+    assert.equal(await state(page), 'flying');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => new URLSearchParams(location.search).get('program') === 'tunnel5');
+    assert.equal(await state(page), 'flying');
+    // Tab on to Fly (Start over); Enter presses it: a new flight, not an end.
+    while (await focused() !== 'fly') await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.body.dataset.state === 'flying');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.equal(await state(page), 'flying');
+    assert.equal(await page.$eval('#report', (e) => e.textContent), '');
+    await page.keyboard.press('KeyQ');
+    assertReport((await flightEnded(page)).report, 'tunnel5');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('a link to a program that does not exist says so and flies tunnel3', async () => {
+    const page = await openPage('?program=tunnel9&frames=12');
+    const ended = await flightEnded(page);
+    assert.equal(ended.exitCode, '0');
+    assert.match(await page.$eval('#notice', (e) => e.hidden ? '' : e.textContent), /tunnel9.*tunnel3/);
+    assert.equal(await page.$eval('input[name="program"]:checked', (e) => e.value), 'tunnel3');
+    assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel3', 12).rgba), null);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+});
+
+describe('one layout for a desktop and a phone', () => {
+  for (const [name, viewport, phone] of [['1280 × 800', {width: 1280, height: 800}, false],
+    ['390 × 844, a phone upright', {width: 390, height: 844}, true]]) {
+    test(`at ${name}: the picture whole and as large as fits at 4:3, no sideways scroll, no small text`,
+      async () => {
+        const page = await openPage('?frames=3', {viewport, phone});
+        await flightEnded(page);
+        const seen = await page.evaluate(() => {
+          const box = document.getElementById('screen').getBoundingClientRect();
+          const stage = document.getElementById('stage').getBoundingClientRect();
+          const sizes = [];
+          const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+          for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            const parent = node.parentElement;
+            if (!node.textContent.trim() || !parent.checkVisibility()) continue;
+            sizes.push([parseFloat(getComputedStyle(parent).fontSize), node.textContent.trim()]);
+          }
+          return {box: box.toJSON(), stage: stage.toJSON(), sizes,
+            rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+            scrollWidth: document.documentElement.scrollWidth, width: innerWidth, height: innerHeight};
+        });
+        assert.ok(seen.scrollWidth <= seen.width, `scroll width ${seen.scrollWidth}`);
+        const {box} = seen;
+        assert.ok(box.left >= 0 && box.top >= 0 && box.right <= seen.width && box.bottom <= seen.height,
+          `the canvas within the screen: ${JSON.stringify(box)}`);
+        assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3: ${box.width} × ${box.height}`);
+        // As large as its stage allows: it fills the stage's width or its height.
+        assert.ok(Math.abs(box.width - seen.stage.width) < 1 || Math.abs(box.height - seen.stage.height) < 1,
+          `canvas ${box.width} × ${box.height} in a stage of ${seen.stage.width} × ${seen.stage.height}`);
+        assert.ok(box.width >= (phone ? seen.width : 0.6 * seen.width), `width ${box.width}`);
+        assert.equal(seen.rendering, 'pixelated');
+        const small = seen.sizes.filter(([size]) => size < 14);
+        assert.deepEqual(small, []);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      });
+  }
 });
