@@ -24,6 +24,7 @@ const site = path.resolve(process.env.TUNNEL_SITE || 'build/web');
 const programs = path.resolve(process.env.TUNNEL_PROGRAMS || 'build/release/apps');
 const tools = path.resolve(process.env.TUNNEL_TOOLS || 'build/release/tools');
 const assets = path.resolve(process.env.TUNNEL_ASSETS || 'assets');
+const sources = path.resolve(new URL('../..', import.meta.url).pathname);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tunnel-web-'));
 const fixtures = path.join(work, 'fixtures');  // served as /fixtures/
 fs.mkdirSync(fixtures);
@@ -33,7 +34,7 @@ const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css
 
 // A static server of a site (the built one by default), and of the
 // fixtures under /fixtures/.
-function serve(root = site) {
+function serve(root = site, port = 0) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = name.startsWith('/fixtures/')
@@ -49,7 +50,7 @@ function serve(root = site) {
       response.end(bytes);
     });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
 // The native program's run to frame `frames` in `folder` (the bundled
@@ -463,4 +464,98 @@ describe('one layout for a desktop and a phone', () => {
         await page.close();
       });
   }
+});
+
+describe('an app that works offline', () => {
+  test('the manifest names the app and its icons, cut from tunnel3\'s first frame', async () => {
+    const page = await openPage('?frames=1');
+    await flightEnded(page);
+    const client = await page.createCDPSession();
+    const {errors, data} = await client.send('Page.getAppManifest');
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.display, 'standalone');
+    assert.ok(manifest.name && manifest.short_name && manifest.theme_color);
+    assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ['192x192', '512x512']);
+    // The browser decodes each icon; every pixel is the frame pixel under
+    // its centre, in the middle square of the frame as it is seen at 4:3.
+    const frame = nativeFlight('tunnel3', 1).rgba;
+    for (const icon of manifest.icons) {
+      const size = Number(icon.sizes.split('x')[0]);
+      const pixels = await page.evaluate(async (src) => {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        const work = document.createElement('canvas');
+        work.width = image.width;
+        work.height = image.height;
+        const context = work.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return [...context.getImageData(0, 0, image.width, image.height).data];
+      }, icon.src);
+      assert.equal(pixels.length, size * size * 4);
+      for (let y = 0; y < size; ++y) {
+        for (let x = 0; x < size; ++x) {
+          const from = (Math.floor((y + 0.5) * 200 / size) * 320 + 40 + Math.floor((x + 0.5) * 240 / size)) * 4;
+          const at = (y * size + x) * 4;
+          assert.deepEqual(pixels.slice(at, at + 4), [...frame.subarray(from, from + 4)],
+            `${size}-pixel icon at (${x}, ${y})`);
+        }
+      }
+    }
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('after one visit the page loads and flies with the server gone; a new build replaces the cache',
+    async () => {
+      // A copy of the site on a server of its own, which is then stopped.
+      const copy = fs.mkdtempSync(path.join(work, 'site-'));
+      fs.cpSync(site, copy, {recursive: true});
+      const own = await serve(copy);
+      const port = own.address().port;
+      const at = `http://127.0.0.1:${port}`;
+      const page = await openPage('?program=tunnel2&frames=20', {at});
+      await flightEnded(page);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const caches = () => page.evaluate(() => caches.keys());
+      const first = await caches();
+      assert.equal(first.length, 1);
+      await new Promise((resolve) => own.close(resolve));
+      own.closeAllConnections();
+
+      await page.reload();
+      const ended = await flightEnded(page);
+      assert.equal(ended.exitCode, '0');
+      assertReport(ended.report, 'tunnel2');
+      assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel2', 20).rgba), null);
+
+      // The files the build's service worker keeps, besides the site's root.
+      const kept = fs.readFileSync(path.join(site, 'service_worker.js'), 'utf8')
+        .match(/^const FILES = \['\.\/', (.*)\];$/m)[1].split(', ').map((name) => name.slice(1, -1));
+      assert.deepEqual(fs.readdirSync(site).filter((name) => name !== 'service_worker.js').sort(),
+        [...kept].sort(), 'every file of the site kept, and only those');
+      // A new build: one file changed, its service worker written again,
+      // served where the old one was.
+      fs.appendFileSync(path.join(copy, 'page.css'), '\n/* rebuilt */\n');
+      const rewrite = spawnSync('cmake', [`-DSITE_DIR=${copy}`,
+        `-DSW_FILES=${kept.join(';')}`,
+        `-DSW_TEMPLATE=${path.join(sources, 'web', 'service_worker.js')}`,
+        `-DSW_OUT=${path.join(copy, 'service_worker.js')}`,
+        '-P', path.join(sources, 'web', 'service_worker.cmake')], {encoding: 'utf8'});
+      assert.equal(rewrite.status, 0, rewrite.stderr);
+      const again = await serve(copy, port);
+      await page.reload();
+      await page.waitForFunction(async (old) => {
+        const names = await caches.keys();
+        return names.length === 1 && names[0] !== old;
+      }, {timeout: 20000}, first[0]);
+      await page.reload();
+      assert.match(await page.evaluate(() => fetch('page.css').then((r) => r.text())), /rebuilt/);
+      await flightEnded(page);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+      await new Promise((resolve) => again.close(resolve));
+      again.closeAllConnections();
+    });
 });
