@@ -3,12 +3,12 @@
 //
 //   node icons.mjs FRAME OUTDIR
 //
-// writes OUTDIR/icon-192.png and OUTDIR/icon-512.png: the frame's middle
-// square as the screen shows it (the 320 × 200 frame is seen at 4:3, so the
-// square is 240 pixels wide and all 200 rows high), scaled with sharp pixels
-// (each icon pixel the frame pixel under its centre), as 8-bit indexed PNGs
-// with the frame's colours. Each file is written under a temporary name and
-// renamed.
+// writes OUTDIR/icon-192.png and OUTDIR/icon-512.png: a square of the
+// frame's middle as the screen shows it (the 320 × 200 frame is seen at 4:3,
+// so the square is 160 pixels wide and 133⅓ rows high: the tunnel's far end
+// and the ring around it), scaled with sharp pixels (each icon pixel the
+// frame pixel under its centre), as 8-bit indexed PNGs with the frame's
+// colours. Each file is written under a temporary name and renamed.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -26,8 +26,10 @@ if (indices.length !== 320 * 200) {
   process.exit(1);
 }
 
-const SQUARE_WIDTH = 240;  // frame pixels across the middle square
+const SQUARE_WIDTH = 160;  // frame pixels across the square
+const SQUARE_HEIGHT = SQUARE_WIDTH * 200 / 240;  // rows: a frame row is 1.2 times as high as a pixel is wide
 const SQUARE_LEFT = (320 - SQUARE_WIDTH) / 2;
+const SQUARE_TOP = (200 - SQUARE_HEIGHT) / 2;
 
 function chunk(type, body) {
   const head = Buffer.alloc(8);
@@ -41,7 +43,7 @@ function chunk(type, body) {
 function iconPng(size) {
   const raw = Buffer.alloc((size + 1) * size);  // a filter byte (0, none) before each row
   for (let y = 0; y < size; ++y) {
-    const row = Math.floor((y + 0.5) * 200 / size);
+    const row = Math.floor(SQUARE_TOP + (y + 0.5) * SQUARE_HEIGHT / size);
     for (let x = 0; x < size; ++x) {
       const column = SQUARE_LEFT + Math.floor((x + 0.5) * SQUARE_WIDTH / size);
       raw[y * (size + 1) + 1 + x] = indices[row * 320 + column];

@@ -50,9 +50,10 @@ const report = element('report');
 let wasmModule = null;  // compiled once, instantiated for every run
 let texture = null;     // {name, bytes, bundled}: the file given to a flight as texmap.pcx; bytes null: none
 let flight = null;      // the flight in progress: {module, alive}
+let bundledBytes = null;  // the bundled texture, for the explorer when another cannot be had
 
 const FLY_LABELS = {loading: 'Fly', starting: 'Start over', flying: 'Start over',
-  converting: 'Fly', done: 'Fly again', failed: 'Fly again'};
+  converting: 'Fly', done: 'Fly again', failed: 'Fly again', exploring: 'Fly'};
 
 function setState(state, exitCode) {
   document.body.dataset.state = state;
@@ -192,8 +193,19 @@ async function useTexture(name, bytes, bundled = false) {
     }
   }
   texture = {name, bytes, bundled};
+  if (bundled && bytes) bundledBytes = bytes;
   showTexture();
-  await fly();
+  await show();
+}
+
+// The page's texture in the mode shown: a new flight, or the explorer's picture.
+async function show() {
+  if (explorer.active) {
+    explorer.loadTexture();
+    explorer.refresh(true);
+  } else {
+    await fly();
+  }
 }
 
 // Fetches a same-origin file; null when it cannot be had.
@@ -223,7 +235,7 @@ async function useTextureAt(address) {
   if (bytes) return useTexture(name, bytes, bundled);
   texture = {name, bytes: null, bundled};
   showTexture();
-  return fly();
+  return show();
 }
 
 // The chooser: a radio button for each program with its trade in plain
@@ -288,9 +300,18 @@ function wire() {
   element('choices').addEventListener('change', () => {
     const program = chosenProgram();
     notice('');
+    if (explorer.active) {
+      explorer.pressKey(program.slice(-1));  // 1 … 5: the program at the same frame
+      return;
+    }
     params.set('program', program);
     history.replaceState(null, '', '?' + params.toString());
     fly();
+  });
+  element('mode-fly').addEventListener('click', () => enterMode('fly'));
+  element('mode-explore').addEventListener('click', () => enterMode('explore'));
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith('#explore')) enterMode('explore', location.hash.slice(1));
   });
   element('fly').addEventListener('click', () => fly());
   element('fullscreen').addEventListener('click', () => {
@@ -315,6 +336,29 @@ function wire() {
   });
 }
 
+// Fly (a flight of the chosen program, as a shell starts it) or Explore
+// (the explorer, from `fragment`: the address's, or the chosen program's
+// first frame).
+async function enterMode(mode, fragment) {
+  element('mode-fly').setAttribute('aria-pressed', String(mode === 'fly'));
+  element('mode-explore').setAttribute('aria-pressed', String(mode === 'explore'));
+  notice('');
+  if (mode === 'explore') {
+    abandonFlight();
+    report.textContent = '';
+    setState('exploring');
+    const program = chosenProgram().slice(-1);
+    await explorer.enter(fragment === undefined ? `explore&program=${program}` : fragment);
+    return;
+  }
+  explorer.leave();
+  document.body.dataset.mode = 'fly';
+  document.body.classList.remove('split');
+  canvas.width = element('overlay').width = 320;
+  history.replaceState(null, '', '?' + params.toString());
+  await fly();
+}
+
 // Installs the service worker that keeps the site for offline use. A
 // browser without one (or a page not served securely) works as before.
 function keepForOffline() {
@@ -325,6 +369,7 @@ function keepForOffline() {
 async function start() {
   buildChoices();
   wire();
+  wireExplorer();
   let program = params.get('program') || DEFAULT_PROGRAM;
   if (!NAMES.includes(program)) {
     notice(`There is no program called “${program}”; the five are tunnel1 to tunnel5, `
@@ -345,7 +390,13 @@ async function start() {
     setState('failed');
     return;
   }
+  bundledBytes = await fetchSameOrigin(BUNDLED);
+  // A link to the explorer opens it once its texture is in.
+  const exploring = location.hash.startsWith('#explore');
+  explorer.active = exploring;
+  document.body.dataset.mode = exploring ? 'explore' : 'fly';
   await useTextureAt(params.get('texture') || BUNDLED);
+  if (exploring) await enterMode('explore', location.hash.slice(1));
 }
 
 start();

@@ -478,7 +478,8 @@ describe('an app that works offline', () => {
     assert.ok(manifest.name && manifest.short_name && manifest.theme_color);
     assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ['192x192', '512x512']);
     // The browser decodes each icon; every pixel is the frame pixel under
-    // its centre, in the middle square of the frame as it is seen at 4:3.
+    // its centre, in a square of the frame's middle as it is seen at 4:3
+    // (160 pixels wide, 133⅓ rows high).
     const frame = nativeFlight('tunnel3', 1).rgba;
     for (const icon of manifest.icons) {
       const size = Number(icon.sizes.split('x')[0]);
@@ -496,7 +497,9 @@ describe('an app that works offline', () => {
       assert.equal(pixels.length, size * size * 4);
       for (let y = 0; y < size; ++y) {
         for (let x = 0; x < size; ++x) {
-          const from = (Math.floor((y + 0.5) * 200 / size) * 320 + 40 + Math.floor((x + 0.5) * 240 / size)) * 4;
+          const height = 160 * 200 / 240;
+          const row = Math.floor((200 - height) / 2 + (y + 0.5) * height / size);
+          const from = (row * 320 + 80 + Math.floor((x + 0.5) * 160 / size)) * 4;
           const at = (y * size + x) * 4;
           assert.deepEqual(pixels.slice(at, at + 4), [...frame.subarray(from, from + 4)],
             `${size}-pixel icon at (${x}, ${y})`);

@@ -1,0 +1,393 @@
+// The page's explorer: the explorer's room (explore/) behind the module's
+// exports, for the page's Explore mode. The page delivers the user's input
+// as the explorer's typed events, tells it the time that passed while
+// playing, and shows what it composes: the picture (the canvas, equal to
+// `tunnel-explore --screenshot` of the same state without overlays), the
+// grid and block overlays as a layer of their own, and the on-screen
+// display's and the help's text, which the page sets as HTML.
+//
+// Strings returned stay valid until the next call that returns one.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "explore/actions.h"
+#include "explore/compose.h"
+#include "explore/keys.h"
+#include "explore/programs.h"
+#include "explore/text.h"
+#include "explore/timeline.h"
+#include "pcx/pcx.h"
+#include "render/shades.h"
+#include "tools/explore/options.h"
+
+namespace {
+
+struct Session {
+  std::array<uint8_t, kSegBytes> texture{};
+  explore::State state;
+  explore::Timeline timeline;
+  std::unique_ptr<explore::FrameTraces> traces = std::make_unique<explore::FrameTraces>();
+  int tracedProgram = 0;  // what the traces hold; 0: nothing yet
+  int64_t tracedFrame = 0;
+  bool tracedExact = false;
+  explore::Readings readings;
+  explore::Picture bare, shown;        // the picture without overlays (the canvas), and as shown (saved)
+  std::vector<uint8_t> canvas, layer;  // RGBA: the bare picture; the overlays alone, clear elsewhere
+  std::vector<uint8_t> saved;          // RGBA: the picture as shown
+  double due = 0;                      // frames owed to the clock while playing, below one
+  // A frame of a GIF: its colour indices and its colours (red, green, blue).
+  std::vector<uint8_t> gifIndices, gifColours;
+  std::string text;
+};
+
+Session& session() {
+  static Session* s = new Session;  // lives as long as the module
+  return *s;
+}
+
+const char* Text(std::string text) {
+  session().text = std::move(text);
+  return session().text.c_str();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Brings the traces to the state's program and frame, the exact ones too when
+// the picture or the text needs them.
+void Trace(const explore::State& state) {
+  Session& s = session();
+  const explore::ProgramRow& program = explore::Program(state.program);
+  const double t = s.timeline.TimeOf(state.frame);
+  const SegBuffer texture{s.texture.data()};
+  if (s.tracedProgram != state.program || s.tracedFrame != state.frame) {
+    const auto start = std::chrono::steady_clock::now();
+    explore::TraceProgram(t, *program.tracer, texture, *s.traces);
+    s.readings.renderUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    s.tracedProgram = state.program;
+    s.tracedFrame = state.frame;
+    s.tracedExact = false;
+  }
+  const bool needsExact = state.view != explore::View::Program || state.osd || state.probe ||
+                          state.pinned;
+  if (needsExact && !s.tracedExact) {
+    explore::TraceExact(t, *program.tracer, texture, *s.traces);
+    s.readings.figures = explore::Measure(*s.traces, pcx::Palette);
+    s.tracedExact = true;
+  }
+}
+
+// The picture for `state` as shown (overlays and all) into s.shown, and
+// without its overlays into s.bare.
+void Compose(const explore::State& state) {
+  Session& s = session();
+  Trace(state);
+  explore::ComposePicture(state, *s.traces, pcx::Palette, &s.shown);
+  explore::State bare = state;
+  bare.grid = bare.blocks = false;
+  explore::ComposePicture(bare, *s.traces, pcx::Palette, &s.bare);
+}
+
+void ToRgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>* rgba) {
+  rgba->resize(rgb.size() / 3 * 4);
+  for (size_t p = 0, q = 0; p < rgb.size(); p += 3, q += 4) {
+    (*rgba)[q] = rgb[p];
+    (*rgba)[q + 1] = rgb[p + 1];
+    (*rgba)[q + 2] = rgb[p + 2];
+    (*rgba)[q + 3] = 255;
+  }
+}
+
+// The link's words: "program=3", "paused", … as the options that say the same.
+struct LinkWord {
+  const char* name;    // in the link
+  const char* option;  // tunnel-explore's option
+};
+constexpr LinkWord kLinkWords[] = {{"program", "--program"}, {"frame", "--frame"},
+                                   {"view", "--view"}, {"overlay", "--overlay"},
+                                   {"paused", "--paused"}};
+
+const LinkWord* FindWord(std::string_view name) {
+  for (const LinkWord& word : kLinkWords) {
+    if (name == word.name) return &word;
+  }
+  return nullptr;
+}
+
+// "%20" and "+" as the address bar may have written them.
+std::string Unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int value = 0;
+    const char* hex = text.data() + i + 1;
+    if (text[i] == '%' && i + 2 < text.size() && std::from_chars(hex, hex + 2, value, 16).ptr == hex + 2) {
+      out += char(value);
+      i += 2;
+    } else {
+      out += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Loads texmap.pcx from the module's current folder as the explorer's
+// texture: 0 when loaded, 1 when there is none (the tunnel is black), 2 when
+// it cannot be loaded (the texture is then black too; the reason is in
+// tunnel_explore_failure()).
+int tunnel_explore_open() {
+  Session& s = session();
+  s.texture.fill(0);
+  pcx::Palette = {};
+  std::string reason;
+  int result = 0;
+  if (std::FILE* file = std::fopen("texmap.pcx", "rb")) {
+    std::fclose(file);
+    if (auto failure = pcx::LoadPcx("texmap.pcx", SegBuffer{s.texture.data()})) {
+      s.texture.fill(0);
+      pcx::Palette = {};
+      reason = failure->reason.empty() ? "it is not a texture the programs can load" : failure->reason;
+      result = 2;
+    }
+  } else {
+    result = 1;
+  }
+  render::BuildShades(pcx::Palette);
+  s.tracedProgram = 0;
+  Text(reason);
+  return result;
+}
+
+const char* tunnel_explore_failure() { return session().text.c_str(); }
+
+// Resets the state to the explorer's start and applies a link's fragment
+// ("explore&program=3&frame=173&view=heat&overlay=grid,blocks&paused", the
+// leading "explore" optional). A word that is wrong is left out, so that
+// the rest still holds (a frame out of range is taken to the nearest one);
+// returns a sentence a line for each, empty when all was well.
+const char* tunnel_explore_apply_link(const char* fragment) {
+  Session& s = session();
+  tools_explore::Options options;
+  std::string said;
+  std::string_view rest = fragment;
+  while (!rest.empty()) {
+    const size_t amp = rest.find('&');
+    const std::string part = Unescape(rest.substr(0, amp));
+    rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
+    if (part.empty() || part == "explore") continue;
+    const size_t equals = part.find('=');
+    const std::string name = part.substr(0, equals);
+    const LinkWord* word = FindWord(name);
+    if (!word) {
+      said += "The link's “" + part + "” means nothing to the explorer and was left out.\n";
+      continue;
+    }
+    std::string option = word->option;
+    if (equals != std::string::npos) option += part.substr(equals);
+    tools_explore::Options tried = options;
+    std::string message;
+    const char* argv[] = {"tunnel-explore", option.c_str()};
+    if (tools_explore::ParseOptions(2, argv, &tried, &message) == tools_explore::Command::Explore) {
+      options = tried;
+      continue;
+    }
+    message.erase(0, message.starts_with("--") ? 2 : 0);
+    int64_t frame = 0;
+    const std::string value = equals == std::string::npos ? "" : part.substr(equals + 1);
+    const char* end = value.data() + value.size();
+    if (name == "frame" && std::from_chars(value.data(), end, frame).ptr == end && !value.empty()) {
+      options.state.frame = std::clamp<int64_t>(frame, 1, explore::kLastFrame);
+      said += "The link's frame " + value + " is out of range (1 to " +
+              std::to_string(explore::kLastFrame) + "): showing frame " +
+              std::to_string(options.state.frame) + ".\n";
+    } else {
+      said += "The link's “" + part + "” was left out: " + message + ".\n";
+    }
+  }
+  s.state = options.state;
+  s.due = 0;
+  return Text(said);
+}
+
+// The state as a link's fragment, every word in it.
+const char* tunnel_explore_link() {
+  const explore::State& state = session().state;
+  std::string link = "explore&program=" + std::to_string(state.program) +
+                     "&frame=" + std::to_string(state.frame) +
+                     "&view=" + explore::ViewName(state.view);
+  if (state.grid || state.blocks) {
+    link += "&overlay=";
+    link += state.grid && state.blocks ? "grid,blocks" : state.grid ? "grid" : "blocks";
+  }
+  if (state.paused) link += "&paused";
+  return Text(link);
+}
+
+// The state for the page's controls, as JSON.
+const char* tunnel_explore_state() {
+  const explore::State& s = session().state;
+  auto flag = [](bool on) { return on ? "true" : "false"; };
+  char speed[32];
+  std::snprintf(speed, sizeof speed, "%.17g", s.speed);
+  return Text(std::string("{\"program\":") + std::to_string(s.program) +
+              ",\"frame\":" + std::to_string(s.frame) + ",\"speed\":" + speed +
+              ",\"paused\":" + flag(s.paused) + ",\"view\":\"" + explore::ViewName(s.view) +
+              "\",\"grid\":" + flag(s.grid) + ",\"blocks\":" + flag(s.blocks) +
+              ",\"osd\":" + flag(s.osd) + ",\"help\":" + flag(s.help) +
+              ",\"inspector\":" + flag(s.inspector) + ",\"width\":" +
+              std::to_string(explore::PictureWidth(s.view)) + "}");
+}
+
+// One input event, as platform::InputEvent has it: what the key table makes
+// of it is applied. Returns -1 for an event that asks nothing (or asks to
+// quit, which a page does not), 0 when applied, 1 when it asks to save what
+// is shown (the page saves), 2 for a key with no action (its note is shown).
+int tunnel_explore_input(int type, uint32_t key, int modifiers, int x, int y, int button, int wheel) {
+  Session& s = session();
+  platform::InputEvent event;
+  event.type = platform::InputEvent::Type(type);
+  event.key = key;
+  event.modifiers = uint8_t(modifiers);
+  event.x = x;
+  event.y = y;
+  event.button = button;
+  event.wheel = wheel;
+  const std::optional<explore::Action> action = explore::ActionFor(event, s.state);
+  if (!action || action->verb == explore::Verb::Quit) return -1;
+  if (action->verb == explore::Verb::Save) return 1;
+  s.state = explore::Apply(s.state, *action);
+  return action->verb == explore::Verb::Unknown ? 2 : 0;
+}
+
+// Frame `frame` (the scrubber's), as a seek there.
+void tunnel_explore_go_to(double frame) {
+  Session& s = session();
+  const int64_t to = std::clamp<int64_t>(int64_t(frame), 1, explore::kLastFrame);
+  s.state = explore::Apply(s.state, explore::Action{explore::Verb::Seek, to - s.state.frame});
+}
+
+// `seconds` have passed: while playing, the frame follows at the programs'
+// 70 frames a second times the speed. Returns 1 when the frame moved.
+int tunnel_explore_tick(double seconds) {
+  Session& s = session();
+  if (s.state.paused) {
+    s.due = 0;
+    return 0;
+  }
+  s.due += std::max(0.0, seconds) * explore::kFramesPerSecond * s.state.speed;
+  const int64_t frames = int64_t(std::floor(s.due));
+  s.due -= double(frames);
+  if (frames <= 0) return 0;
+  s.state = explore::Apply(s.state, explore::Action{explore::Verb::Advance, frames});
+  return 1;
+}
+
+// Composes the state's picture: returns its width (320, or 640 split; 200
+// rows); its pixels, RGBA, at tunnel_explore_canvas(), and the overlays'
+// layer (clear but for the grid and block edges as the picture shows them)
+// at tunnel_explore_layer(), or null when no overlay is on.
+int tunnel_explore_compose() {
+  Session& s = session();
+  Compose(s.state);
+  ToRgba(s.bare.rgb, &s.canvas);
+  s.layer.clear();
+  if (s.state.grid || s.state.blocks) {
+    s.layer.assign(s.canvas.size(), 0);
+    for (size_t p = 0, q = 0; p < s.shown.rgb.size(); p += 3, q += 4) {
+      if (!std::equal(&s.shown.rgb[p], &s.shown.rgb[p] + 3, &s.bare.rgb[p])) {
+        std::copy(&s.shown.rgb[p], &s.shown.rgb[p] + 3, &s.layer[q]);
+        s.layer[q + 3] = 255;
+      }
+    }
+  }
+  return s.bare.width;
+}
+
+const uint8_t* tunnel_explore_canvas() { return session().canvas.data(); }
+const uint8_t* tunnel_explore_layer() { return session().layer.empty() ? nullptr : session().layer.data(); }
+
+// The picture as shown and saved (overlays and all), RGBA, after
+// tunnel_explore_compose().
+const uint8_t* tunnel_explore_shown() {
+  Session& s = session();
+  ToRgba(s.shown.rgb, &s.saved);
+  return s.saved.data();
+}
+
+// The on-screen display's lines (and the note, and the inspector's line),
+// one a line; `framesShown` is the pictures the page showed a second lately.
+const char* tunnel_explore_status(double framesShown) {
+  Session& s = session();
+  s.readings.framesShown = framesShown;
+  Trace(s.state);
+  return Text(Joined(explore::StatusLines(s.state, s.readings, *s.traces)));
+}
+
+// What the on-screen display says of the texture; empty: nothing.
+void tunnel_explore_texture_note(const char* note) { session().readings.texture = note; }
+
+// A passing message for the display ("saved …").
+void tunnel_explore_note(const char* note) { session().state.note = note; }
+
+const char* tunnel_explore_help() { return Text(Joined(explore::HelpLines())); }
+
+// The name `s` saves what is shown under.
+const char* tunnel_explore_save_name() {
+  return Text(explore::SaveName(session().state, [](const std::string&) { return false; }));
+}
+
+// Frame `frame` of the state's program and view as shown, for a GIF: its
+// colour indices at tunnel_explore_gif_indices() and its colours (red,
+// green, blue) at tunnel_explore_gif_colours(). Returns the number of
+// colours, 1 to 256, or 0 when the picture has more than a GIF frame holds.
+int tunnel_explore_gif_frame(double frame) {
+  Session& s = session();
+  explore::State state = s.state;
+  state.frame = std::clamp<int64_t>(int64_t(frame), 1, explore::kLastFrame);
+  state.osd = false;  // the figures are not needed
+  state.probe.reset();
+  state.pinned.reset();
+  Compose(state);
+  const std::vector<uint8_t>& rgb = s.shown.rgb;
+  s.gifIndices.resize(rgb.size() / 3);
+  s.gifColours.clear();
+  // The colours met so far, by an open-addressed table of 1024 slots (a
+  // quarter full at most): colour + 1 (0 for an empty slot) and its index.
+  std::array<uint32_t, 1024> keys{};
+  std::array<uint8_t, 1024> indices{};
+  int colours = 0;
+  for (size_t p = 0; p < s.gifIndices.size(); ++p) {
+    const uint32_t key = (uint32_t(rgb[3 * p]) << 16 | uint32_t(rgb[3 * p + 1]) << 8 | rgb[3 * p + 2]) + 1;
+    size_t slot = (key * 2654435761u) >> 22;
+    while (keys[slot] != 0 && keys[slot] != key) slot = (slot + 1) % keys.size();
+    if (keys[slot] == 0) {
+      if (colours == 256) return 0;
+      keys[slot] = key;
+      indices[slot] = uint8_t(colours++);
+      s.gifColours.insert(s.gifColours.end(), {rgb[3 * p], rgb[3 * p + 1], rgb[3 * p + 2]});
+    }
+    s.gifIndices[p] = indices[slot];
+  }
+  return colours;
+}
+
+const uint8_t* tunnel_explore_gif_indices() { return session().gifIndices.data(); }
+const uint8_t* tunnel_explore_gif_colours() { return session().gifColours.data(); }
+
+}  // extern "C"

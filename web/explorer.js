@@ -1,0 +1,412 @@
+// The page's Explore mode: the explorer's room compiled into the module
+// (web/explore.cpp), driven by the page. The page turns keys, buttons, the
+// pointer and touch into the explorer's input events, tells it the time that
+// passed while playing, and shows what it composes: the picture in #screen
+// (its own size as the backing store), the grid and block overlays in
+// #overlay above it, the on-screen display and the help as HTML. The state
+// lives in the address's fragment, e.g.
+//   #explore&program=3&frame=173&view=heat&overlay=grid,blocks&paused
+'use strict';
+
+// Input event types and key codes as platform::InputEvent has them.
+const INPUT = {key: 0, move: 1, leave: 2, click: 3, wheel: 4};
+const NAMED_KEY = 0x110000;
+const KEY_CODES = {Backspace: 0x08, Tab: 0x09, Enter: 0x0d, Escape: 0x1b,
+  ArrowLeft: NAMED_KEY, ArrowRight: NAMED_KEY + 1, ArrowUp: NAMED_KEY + 2, ArrowDown: NAMED_KEY + 3,
+  Home: NAMED_KEY + 4, End: NAMED_KEY + 5, PageUp: NAMED_KEY + 6, PageDown: NAMED_KEY + 7,
+  Insert: NAMED_KEY + 8, Delete: NAMED_KEY + 9};
+for (let f = 1; f <= 12; ++f) KEY_CODES['F' + f] = NAMED_KEY + 15 + f;
+// What tunnel_explore_input() made of an event.
+const IGNORED = -1, APPLIED = 0, SAVE = 1, UNKNOWN = 2;
+const SCRUB_FRAMES_PER_PIXEL = 1;  // a sideways drag on the picture: frames per CSS pixel
+const LINK_EVERY_MS = 250;  // while playing, the address follows at most this often
+
+// The key code of a KeyboardEvent: the character it types, else its name's code.
+function keyCode(key) {
+  if ([...key].length === 1) return key.codePointAt(0);
+  return KEY_CODES[key] || 0;
+}
+
+function modifiersOf(event) {
+  return (event.shiftKey ? 1 : 0) | (event.ctrlKey || event.metaKey ? 2 : 0) | (event.altKey ? 4 : 0);
+}
+
+const explorer = {
+  module: null,       // the module's instance the explorer lives in
+  active: false,
+  state: null,        // the state as the explorer last said it
+  dirty: true,        // the picture needs composing
+  lastTick: 0,
+  lastLink: 0,
+  shownTimes: [],     // when pictures were shown, over the last second
+  recorder: null,
+  recordCanvas: null,
+  linkSaid: '',       // what was wrong with the link, and with its texture
+  textureSaid: '',
+
+  call(name, ...args) {
+    return this.module['_tunnel_explore_' + name](...args);
+  },
+  text(name, ...args) {
+    return this.module.ccall('tunnel_explore_' + name, 'string', args.map((a) => typeof a === 'string' ? 'string' : 'number'), args);
+  },
+
+  // Starts the explorer on the page's texture and the address's fragment.
+  async enter(fragment) {
+    this.active = true;
+    document.body.dataset.mode = 'explore';
+    if (!this.module) {
+      this.module = await instantiate({noInitialRun: true, print: () => {}, printErr: () => {}});
+    }
+    this.loadTexture();
+    this.linkSaid = this.text('apply_link', fragment).trim();
+    this.tell();
+    this.dirty = true;
+    this.refresh(true);
+    if (!this.looping) {
+      this.looping = true;
+      this.lastTick = performance.now();
+      requestAnimationFrame((now) => this.frame(now));
+    }
+  },
+
+  tell() {
+    notice([this.linkSaid, this.textureSaid].filter(Boolean).join(' '));
+  },
+
+  leave() {
+    this.active = false;
+    this.stopRecording();
+  },
+
+  // The page's texture into the explorer: the bundled one when a texture
+  // named cannot be had (a black tunnel explains nothing), saying so.
+  loadTexture() {
+    if (!this.module) return;
+    const fs = this.module.FS;
+    let note = '';
+    let bytes = texture && texture.bytes;
+    if (!bytes && texture && !texture.bundled) note = `${texture.name} cannot be had`;
+    if (bytes) fs.writeFile('texmap.pcx', bytes);
+    else if (fs.analyzePath('texmap.pcx').exists) fs.unlink('texmap.pcx');
+    let opened = this.call('open');
+    if (opened === 2) note = `${texture.name} cannot be loaded: ${this.text('failure')}`;
+    if (opened !== 0 && bundledBytes) {
+      fs.writeFile('texmap.pcx', bundledBytes);
+      opened = this.call('open');
+      if (note) note += '; the bundled texture is shown instead';
+    }
+    this.text('texture_note', note);
+    this.textureSaid = note && note.charAt(0).toUpperCase() + note.slice(1) + '.';
+    this.tell();
+    this.dirty = true;
+  },
+
+  // One input event; returns what the explorer made of it (IGNORED … UNKNOWN).
+  input(type, {key = 0, modifiers = 0, x = 0, y = 0, button = 0, wheel = 0} = {}) {
+    const verb = this.call('input', type, key, modifiers, x, y, button, wheel);
+    if (verb === SAVE) this.savePng();
+    if (verb !== IGNORED) {
+      this.dirty = true;
+      this.refresh(true);
+    }
+    return verb;
+  },
+
+  pressKey(name, modifiers = 0) {
+    return this.input(INPUT.key, {key: keyCode(name), modifiers});
+  },
+
+  // The picture pixel under a point of the page.
+  pixelAt(clientX, clientY) {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((clientX - box.left) / box.width * canvas.width);
+    const y = Math.floor((clientY - box.top) / box.height * canvas.height);
+    return {x: Math.min(Math.max(x, 0), canvas.width - 1), y: Math.min(Math.max(y, 0), canvas.height - 1)};
+  },
+
+  frame(now) {
+    if (!this.active) {
+      this.looping = false;
+      return;
+    }
+    if (this.call('tick', (now - this.lastTick) / 1000)) this.dirty = true;
+    this.lastTick = now;
+    if (this.dirty) this.refresh(false);
+    requestAnimationFrame((next) => this.frame(next));
+  },
+
+  // Shows the state: the picture when it changed, the text, the controls and
+  // the address (at once after a user's action, else at most every
+  // LINK_EVERY_MS).
+  refresh(byUser) {
+    if (!this.module || !this.active) return;
+    this.state = JSON.parse(this.text('state'));
+    if (this.dirty) {
+      this.dirty = false;
+      this.draw();
+    }
+    const now = performance.now();
+    if (byUser || now - this.lastLink >= LINK_EVERY_MS) {
+      this.lastLink = now;
+      const link = '#' + this.text('link');
+      if (location.hash !== link) history.replaceState(null, '', link);
+      this.showControls();
+    }
+  },
+
+  draw() {
+    const width = this.call('compose');
+    const heap = this.module.HEAPU8;
+    const overlay = element('overlay');
+    if (canvas.width !== width) {
+      canvas.width = overlay.width = width;
+      document.body.classList.toggle('split', width > 320);
+    }
+    const context = canvas.getContext('2d', {alpha: false});
+    context.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, this.call('canvas'), width * 800), width, 200), 0, 0);
+    const layer = this.call('layer');
+    const overlayContext = overlay.getContext('2d');
+    overlayContext.clearRect(0, 0, width, 200);
+    if (layer) {
+      overlayContext.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, layer, width * 800), width, 200), 0, 0);
+    }
+    if (this.recorder) this.recordFrame();
+    const now = performance.now();
+    this.shownTimes.push(now);
+    while (this.shownTimes[0] < now - 1000) this.shownTimes.shift();
+    const osd = element('osd');
+    const lines = this.text('status', this.shownTimes.length);
+    osd.textContent = lines;
+    osd.hidden = !lines;
+    const help = element('keys-help');
+    help.hidden = !this.state.help;
+    if (this.state.help && !element('keys-list').textContent) element('keys-list').textContent = this.text('help');
+  },
+
+  showControls() {
+    const s = this.state;
+    for (const button of document.querySelectorAll('#explorer [data-shows]')) {
+      const shows = button.dataset.shows;
+      const on = ['exact', 'heat', 'split'].includes(shows) ? s.view === shows : s[shows];
+      button.setAttribute('aria-pressed', String(Boolean(on)));
+    }
+    element('play').textContent = s.paused ? 'Play' : 'Pause';
+    element('frame-number').textContent = String(s.frame);
+    const scrubber = element('scrubber');
+    if (document.activeElement !== scrubber || !this.scrubbing) {
+      scrubber.max = String(Math.max(42000, Math.ceil(s.frame * 1.5 / 4200) * 4200));
+      scrubber.value = String(s.frame);
+    }
+    element('speed').textContent = String(Math.round(s.speed * 100) / 100);
+    // The GIF's frames: the frame shown and the 99 after it, until the user
+    // types others.
+    if (!this.gifChosen) {
+      element('gif-from').value = String(s.frame);
+      element('gif-to').value = String(s.frame + 99);
+    }
+    const chosen = document.querySelector(`input[name="program"][value="tunnel${s.program}"]`);
+    if (chosen && !chosen.checked) chosen.checked = true;
+  },
+
+  // Downloads a file made in the page.
+  download(name, blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  },
+
+  // What is shown (the overlays too, never the text), as `s` saves it.
+  savePng() {
+    const width = this.call('compose');
+    const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, this.call('shown'), width * 800).slice();
+    const work = document.createElement('canvas');
+    work.width = width;
+    work.height = 200;
+    work.getContext('2d').putImageData(new ImageData(pixels, width, 200), 0, 0);
+    const name = this.text('save_name');
+    work.toBlob((blob) => {
+      this.download(name, blob);
+      this.text('note', 'saved ' + name);
+      this.dirty = true;
+      this.refresh(true);
+    }, 'image/png');
+  },
+
+  // Frames A to B of the program and view shown, as a GIF that loops
+  // forever at 2 cs a frame; every frame with its own exact colours.
+  async saveGif() {
+    const from = Math.max(1, Math.floor(Number(element('gif-from').value)) || 1);
+    const to = Math.max(from, Math.floor(Number(element('gif-to').value)) || from);
+    const progress = element('gif-progress');
+    const button = element('save-gif');
+    button.disabled = true;
+    progress.hidden = false;
+    progress.max = to - from + 1;
+    progress.value = 0;
+    const {GIFEncoder, quantize, applyPalette} = await import('./gifenc.esm.js');
+    const gif = GIFEncoder();
+    let reduced = 0;
+    let width = 320;
+    let deadline = performance.now() + 12;
+    for (let frame = from; frame <= to; ++frame) {
+      const colours = this.call('gif_frame', frame);
+      width = this.state.width;
+      const heap = this.module.HEAPU8;
+      let indices, palette;
+      if (colours) {
+        indices = heap.slice(this.call('gif_indices'), this.call('gif_indices') + width * 200);
+        const rgb = heap.subarray(this.call('gif_colours'), this.call('gif_colours') + colours * 3);
+        palette = [];
+        for (let c = 0; c < colours; ++c) palette.push([rgb[3 * c], rgb[3 * c + 1], rgb[3 * c + 2]]);
+      } else {
+        // More colours than a GIF frame holds: the nearest 256.
+        const rgba = heap.slice(this.call('shown'), this.call('shown') + width * 800);
+        palette = quantize(rgba, 256);
+        indices = applyPalette(rgba, palette);
+        ++reduced;
+      }
+      gif.writeFrame(indices, width, 200, {palette, delay: 20, repeat: 0});
+      progress.value = frame - from + 1;
+      if (performance.now() > deadline) {
+        await new Promise((resolve) => setTimeout(resolve));
+        deadline = performance.now() + 12;
+      }
+    }
+    gif.finish();
+    const s = this.state;
+    const view = s.view === 'program' ? '' : '-' + s.view;
+    const name = `tunnel${s.program}-${from}-${to}${view}.gif`;
+    this.download(name, new Blob([gif.bytes()], {type: 'image/gif'}));
+    this.text('note', 'saved ' + name + (reduced ? ` (${reduced} frames had more than 256 colours and were reduced to 256)` : ''));
+    button.disabled = false;
+    progress.hidden = true;
+    this.dirty = true;
+    this.refresh(true);
+  },
+
+  // What is shown, overlays included, at the picture's own size, as WebM.
+  toggleRecording() {
+    if (this.recorder) {
+      this.stopRecording();
+      return;
+    }
+    const work = document.createElement('canvas');
+    work.width = canvas.width;
+    work.height = 200;
+    this.recordCanvas = work;
+    this.recordFrame();
+    const stream = work.captureStream(60);
+    const type = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
+      .find((t) => MediaRecorder.isTypeSupported(t));
+    const recorder = new MediaRecorder(stream, {mimeType: type});
+    const chunks = [];
+    const s = this.state;
+    const name = `tunnel${s.program}-${s.frame}${s.view === 'program' ? '' : '-' + s.view}.webm`;
+    recorder.ondataavailable = (event) => { if (event.data.size) chunks.push(event.data); };
+    recorder.onstop = () => this.download(name, new Blob(chunks, {type: 'video/webm'}));
+    recorder.start(250);
+    this.recorder = recorder;
+    element('record').textContent = 'Stop recording';
+  },
+
+  recordFrame() {
+    const work = this.recordCanvas;
+    if (work.width !== canvas.width) return this.stopRecording();
+    const context = work.getContext('2d');
+    context.drawImage(canvas, 0, 0);
+    context.drawImage(element('overlay'), 0, 0);
+  },
+
+  stopRecording() {
+    if (!this.recorder) return;
+    this.recorder.stop();
+    this.recorder = null;
+    element('record').textContent = 'Record video';
+  },
+};
+
+// Keys, buttons, pointer and touch, wired once.
+function wireExplorer() {
+  document.addEventListener('keydown', (event) => {
+    if (!explorer.active || !explorer.module || isThePagesKey(event)) return;
+    const verb = explorer.pressKey(event.key, modifiersOf(event));
+    if (verb === APPLIED || verb === SAVE) event.preventDefault();
+  });
+  for (const button of document.querySelectorAll('#explorer [data-key]')) {
+    button.addEventListener('click', () => explorer.pressKey(button.dataset.key));
+  }
+  element('copy-link').addEventListener('click', async () => {
+    let said = 'link copied';
+    try {
+      await navigator.clipboard.writeText(location.href);
+    } catch (error) {
+      said = 'the link is in the address bar (the browser did not allow copying)';
+    }
+    explorer.text('note', said);
+    explorer.dirty = true;
+    explorer.refresh(true);
+  });
+  element('save-gif').addEventListener('click', () => explorer.saveGif());
+  for (const id of ['gif-from', 'gif-to']) {
+    element(id).addEventListener('input', () => { explorer.gifChosen = true; });
+  }
+  element('record').addEventListener('click', () => explorer.toggleRecording());
+  const scrubber = element('scrubber');
+  scrubber.addEventListener('input', () => {
+    explorer.scrubbing = true;
+    explorer.call('go_to', Number(scrubber.value));
+    explorer.dirty = true;
+    explorer.refresh(true);
+  });
+  scrubber.addEventListener('change', () => { explorer.scrubbing = false; });
+
+  // A mouse inspects and pins; a touch taps (play or pause, and the
+  // inspector follows it) or drags sideways (time).
+  let touch = null;
+  canvas.addEventListener('pointermove', (event) => {
+    if (!explorer.active) return;
+    if (event.pointerType === 'mouse') {
+      explorer.input(INPUT.move, explorer.pixelAt(event.clientX, event.clientY));
+    } else if (touch && touch.id === event.pointerId) {
+      const dx = event.clientX - touch.x;
+      if (Math.abs(dx) > 8) touch.dragged = true;
+      if (touch.dragged) {
+        explorer.call('go_to', touch.frame + Math.round(dx * SCRUB_FRAMES_PER_PIXEL));
+        explorer.dirty = true;
+        explorer.refresh(true);
+      }
+    }
+  });
+  canvas.addEventListener('pointerleave', (event) => {
+    if (explorer.active && event.pointerType === 'mouse') explorer.input(INPUT.leave);
+  });
+  canvas.addEventListener('pointerdown', (event) => {
+    if (!explorer.active) return;
+    if (event.pointerType === 'mouse') {
+      if (event.button === 0) explorer.input(INPUT.click, {...explorer.pixelAt(event.clientX, event.clientY), button: 1});
+      return;
+    }
+    touch = {id: event.pointerId, x: event.clientX, frame: explorer.state.frame, dragged: false};
+    canvas.setPointerCapture(event.pointerId);
+  });
+  canvas.addEventListener('pointerup', (event) => {
+    if (!explorer.active || !touch || touch.id !== event.pointerId) return;
+    if (!touch.dragged) {
+      explorer.input(INPUT.move, explorer.pixelAt(event.clientX, event.clientY));
+      explorer.pressKey(' ');
+    }
+    touch = null;
+  });
+  canvas.addEventListener('pointercancel', () => { touch = null; });
+  canvas.addEventListener('wheel', (event) => {
+    if (!explorer.active || !event.deltaY) return;
+    event.preventDefault();
+    explorer.input(INPUT.wheel, {...explorer.pixelAt(event.clientX, event.clientY), wheel: event.deltaY < 0 ? 1 : -1,
+      modifiers: modifiersOf(event)});
+  }, {passive: false});
+}
