@@ -86,11 +86,11 @@ const explorer = {
     const fs = this.module.FS;
     let note = '';
     let bytes = texture && texture.bytes;
-    if (!bytes && texture && !texture.bundled) note = `${texture.name} cannot be had`;
+    if (!bytes && texture && !texture.bundled) note = `the texture ${texture.name} cannot be had`;
     if (bytes) fs.writeFile('texmap.pcx', bytes);
     else if (fs.analyzePath('texmap.pcx').exists) fs.unlink('texmap.pcx');
     let opened = this.call('open');
-    if (opened === 2) note = `${texture.name} cannot be loaded: ${this.text('failure')}`;
+    if (opened === 2) note = `the texture ${texture.name} cannot be loaded: ${this.text('failure')}`;
     if (opened !== 0 && bundledBytes) {
       fs.writeFile('texmap.pcx', bundledBytes);
       opened = this.call('open');
@@ -152,6 +152,8 @@ const explorer = {
       const link = '#' + this.text('link');
       if (location.hash !== link) history.replaceState(null, '', link);
       this.showControls();
+      // The address the picture shown is the view of (for tests and tools).
+      if (!this.dirty) canvas.dataset.shown = link;
     }
   },
 

@@ -4,7 +4,7 @@
 //
 //   TUNNEL_SITE      the site (build/web)
 //   TUNNEL_PROGRAMS  the native programs (build/release/apps)
-//   TUNNEL_TOOLS     the native texture converter's folder (build/release/tools)
+//   TUNNEL_TOOLS     the native tools' folder: tunnel-texture, tunnel-explore (build/release/tools)
 //   TUNNEL_ASSETS    the bundled texture's folder (assets)
 //   CHROMIUM         the browser (default /usr/bin/chromium)
 import assert from 'node:assert/strict';
@@ -150,27 +150,34 @@ async function flightEnded(page) {
   }));
 }
 
-async function canvasPixels(page) {
-  const base64 = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
+// The pixels of a canvas (#screen by default) as RGBA.
+async function canvasPixels(page, id = 'screen') {
+  const base64 = await page.evaluate((id) => {
+    // Read through a copy, read once, as a page that reads its canvas often would.
+    const canvas = document.getElementById(id);
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext('2d', {willReadFrequently: true});
+    context.drawImage(canvas, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 8192) {
       text += String.fromCharCode(...data.subarray(i, i + 8192));
     }
     return btoa(text);
-  });
+  }, id);
   return new Uint8Array(Buffer.from(base64, 'base64'));
 }
 
-// The first pixel that differs, or null.
-function firstDifference(got, want) {
+// The first pixel that differs, or null; `width` pixels a row.
+function firstDifference(got, want, width = 320) {
   assert.equal(got.length, want.length);
   for (let i = 0; i < got.length; i += 4) {
     for (let c = 0; c < 4; ++c) {
       if (got[i + c] !== want[i + c]) {
         const p = i / 4;
-        return `pixel (${p % 320}, ${Math.floor(p / 320)}): page ${got.slice(i, i + 4)}, `
+        return `pixel (${p % width}, ${Math.floor(p / width)}): page ${got.slice(i, i + 4)}, `
           + `native ${want.slice(i, i + 4)}`;
       }
     }
@@ -390,9 +397,13 @@ describe('a first visit', () => {
       const e = document.activeElement;
       return e.id || e.value || e.tagName;
     });
-    // Tab to the chosen program, Space on it, the arrow choosing another.
-    await page.keyboard.press('Tab');
-    assert.equal(await focused(), 'tunnel4');
+    // Tab past the modes to the chosen program, Space on it, the arrow choosing another.
+    const passed = [];
+    while (passed.length < 5 && await focused() !== 'tunnel4') {
+      await page.keyboard.press('Tab');
+      passed.push(await focused());
+    }
+    assert.deepEqual(passed, ['mode-fly', 'mode-explore', 'tunnel4']);
     await page.keyboard.press('Space');
     await page.keyboard.down('Shift');
     await page.keyboard.press('Tab');
@@ -561,4 +572,234 @@ describe('an app that works offline', () => {
       await new Promise((resolve) => again.close(resolve));
       again.closeAllConnections();
     });
+});
+
+// Pictures decoded by ImageMagick: {width, height, frames: [RGBA…]}, every
+// frame of a GIF at its full size.
+function decodePicture(file) {
+  const size = spawnSync('identify', ['-format', '%W %H\n', file], {encoding: 'utf8'});
+  assert.equal(size.status, 0, size.stderr);
+  const [width, height] = size.stdout.split('\n')[0].split(' ').map(Number);
+  const run = spawnSync('convert', [file, '-coalesce', '-depth', '8', 'rgba:-'],
+    {maxBuffer: 1 << 30});
+  assert.equal(run.status, 0, String(run.stderr));
+  const bytes = width * height * 4;
+  const frames = [];
+  for (let at = 0; at < run.stdout.length; at += bytes) {
+    frames.push(new Uint8Array(run.stdout.subarray(at, at + bytes)));
+  }
+  return {width, height, frames};
+}
+
+// tunnel-explore's --screenshot of a state given as its options: RGBA.
+function nativeExplore(options) {
+  const shot = path.join(work, 'explore.png');
+  fs.rmSync(shot, {force: true});
+  const run = spawnSync(path.join(tools, 'tunnel-explore'),
+    ['--display=none', '--frames=1', `--screenshot=${shot}`, ...options],
+    {cwd: assets, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  return decodePicture(shot);
+}
+
+// The options saying what a link's fragment says.
+function optionsOf(fragment) {
+  return fragment.split('&').filter((word) => word && word !== 'explore').map((word) => `--${word}`);
+}
+
+// A page whose downloads land in a folder of their own; download(start)
+// does what starts one and returns the file's path once it is whole.
+async function withDownloads(page) {
+  const folder = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const client = await page.createCDPSession();
+  await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder,
+    eventsEnabled: true});
+  return async (start) => {
+    const done = new Promise((resolve) => client.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed') resolve(event);
+    }));
+    const [begin] = await Promise.all([
+      new Promise((resolve) => client.once('Browser.downloadWillBegin', resolve)), start()]);
+    await done;
+    return path.join(folder, begin.suggestedFilename);
+  };
+}
+
+async function exploring(page) {
+  await page.waitForFunction(() => document.body.dataset.state === 'exploring'
+    && document.getElementById('screen').dataset.shown === location.hash, {timeout: 30000});
+}
+
+function hashWords(page) {
+  return page.evaluate(() => location.hash.slice(1).split('&'));
+}
+
+describe('the explorer', () => {
+  test('a link is a view: the canvas is tunnel-explore\'s screenshot of it, for all five and every view',
+    async () => {
+      const links = [];
+      const views = ['program', 'exact', 'heat', 'split'];
+      for (let p = 1; p <= 5; ++p) {
+        views.forEach((view, k) => links.push(`explore&program=${p}&frame=${37 + 61 * p + 17 * k}&view=${view}&paused`));
+      }
+      const page = await openPage('#' + links[0]);
+      for (const link of links) {
+        if (link !== links[0]) await page.evaluate((link) => { location.hash = link; }, link);
+        await exploring(page);
+        assert.deepEqual(await hashWords(page), link.split('&'));
+        const native = nativeExplore(optionsOf(link));
+        const width = await page.$eval('#screen', (c) => c.width);
+        assert.equal(width, native.width, link);
+        assert.equal(firstDifference(await canvasPixels(page), native.frames[0], width), null, link);
+      }
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+  test('keys and buttons change the state and the address; the overlays lie above the picture', async () => {
+    const page = await openPage('#explore&program=3&frame=100&paused');
+    await exploring(page);
+    const press = async (key) => {
+      await page.keyboard.press(key);
+      await exploring(page);
+    };
+    await press('Period');
+    assert.deepEqual(await hashWords(page), ['explore', 'program=3', 'frame=101', 'view=program', 'paused']);
+    await press('Comma');
+    await press('Comma');
+    assert.deepEqual((await hashWords(page))[2], 'frame=99');
+    await press('ArrowRight');
+    assert.deepEqual((await hashWords(page))[2], 'frame=449');
+    await press('Digit2');
+    await press('KeyE');
+    await page.click('#explorer [data-shows="grid"]');
+    await exploring(page);
+    const link = 'explore&program=2&frame=449&view=heat&overlay=grid&paused';
+    assert.deepEqual(await hashWords(page), link.split('&'));
+    assert.equal(await page.$eval('[data-shows="heat"]', (b) => b.getAttribute('aria-pressed')), 'true');
+    assert.equal(await page.$eval('input[name="program"]:checked', (e) => e.value), 'tunnel2');
+    // The canvas is the picture alone, the overlay canvas the grid over it.
+    const bare = nativeExplore(optionsOf('explore&program=2&frame=449&view=heat&paused'));
+    assert.equal(firstDifference(await canvasPixels(page), bare.frames[0]), null);
+    const shown = nativeExplore(optionsOf(link)).frames[0];
+    const [picture, layer] = [await canvasPixels(page), await canvasPixels(page, 'overlay')];
+    const stacked = picture.map((v, i) => layer[i - (i % 4) + 3] ? layer[i] : v);
+    assert.equal(firstDifference(stacked, shown), null);
+    // The buttons step, jump and play.
+    await page.click('#explorer [data-key="Home"]');
+    await exploring(page);
+    assert.equal((await hashWords(page))[2], 'frame=1');
+    await page.click('#play');
+    await page.waitForFunction(() => !location.hash.includes('paused')
+      && Number(/frame=(\d+)/.exec(location.hash)[1]) > 10);
+    assert.equal(await page.$eval('#play', (b) => b.textContent), 'Pause');
+    await press('Space');
+    assert.ok((await hashWords(page)).includes('paused'));
+    // The key help, from the key table.
+    await press('?');
+    assert.match(await page.$eval('#keys-help', (e) => e.hidden ? '' : e.textContent), /one frame back/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('a tap plays and pauses, a sideways drag moves through time, on a phone', async () => {
+    const page = await openPage('#explore&program=4&frame=500&paused',
+      {viewport: {width: 390, height: 844}, phone: true});
+    await exploring(page);
+    const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
+    const middle = {x: box.x + box.width / 2, y: box.y + box.height / 2};
+    await page.touchscreen.tap(middle.x, middle.y);
+    await page.waitForFunction(() => !location.hash.includes('paused'));
+    await page.touchscreen.tap(middle.x, middle.y);
+    await page.waitForFunction(() => location.hash.includes('paused'));
+    const before = Number(/frame=(\d+)/.exec(await page.evaluate(() => location.hash))[1]);
+    await page.touchscreen.touchStart(middle.x - 100, middle.y);
+    await page.touchscreen.touchMove(middle.x - 40, middle.y);
+    await page.touchscreen.touchMove(middle.x + 20, middle.y);
+    await page.touchscreen.touchEnd();
+    await exploring(page);
+    const after = Number(/frame=(\d+)/.exec(await page.evaluate(() => location.hash))[1]);
+    assert.equal(after - before, 120);
+    assert.ok((await hashWords(page)).includes('paused'), 'a drag neither plays nor pauses');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('Save PNG and Save GIF download what the native programs write', async () => {
+    const link = 'explore&program=3&frame=50&view=program&overlay=blocks&paused';
+    const page = await openPage('#' + link);
+    await exploring(page);
+    const download = await withDownloads(page);
+    const png = await download(() => page.click('#save-png'));
+    assert.equal(path.basename(png), 'tunnel3-50.png');
+    assert.equal(firstDifference(decodePicture(png).frames[0], nativeExplore(optionsOf(link)).frames[0]), null);
+
+    await page.click('#explorer [data-shows="blocks"]');
+    await exploring(page);
+    assert.equal(await page.$eval('#gif-from', (e) => e.value), '50');
+    assert.equal(await page.$eval('#gif-to', (e) => e.value), '149');
+    await page.$eval('#gif-to', (e) => { e.value = '61'; e.dispatchEvent(new Event('input')); });
+    const gif = await download(() => page.click('#save-gif'));
+    assert.equal(path.basename(gif), 'tunnel3-50-61.gif');
+    const recording = path.join(work, 'native.gif');
+    const native = spawnSync(path.join(programs, 'tunnel3'),
+      ['--display=none', '--frames=61', '--record-from=50', `--record=${recording}`],
+      {cwd: assets, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8'});
+    assert.equal(native.status, 0, native.stderr);
+    const [got, want] = [decodePicture(gif), decodePicture(recording)];
+    assert.equal(got.frames.length, 12);
+    assert.equal(want.frames.length, 12);
+    got.frames.forEach((frame, k) => assert.equal(firstDifference(frame, want.frames[k]), null, `frame ${50 + k}`));
+    const delays = spawnSync('identify', ['-format', '%T ', gif], {encoding: 'utf8'}).stdout.trim().split(' ');
+    assert.deepEqual(new Set(delays), new Set(['2']));
+    const bytes = fs.readFileSync(gif);
+    const loop = bytes.indexOf('NETSCAPE2.0');
+    assert.ok(loop > 0, 'a looping GIF');
+    assert.equal(bytes.readUInt16LE(loop + 13), 0, 'looping forever');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('Record video records what is shown as WebM', async () => {
+    const page = await openPage('#explore&program=5&frame=20&view=split');
+    await exploring(page);
+    const download = await withDownloads(page);
+    await page.click('#record');
+    await new Promise((resolve) => setTimeout(resolve, 700));
+    const video = await download(() => page.click('#record'));
+    assert.match(path.basename(video), /^tunnel5-\d+-split\.webm$/);
+    const bytes = fs.readFileSync(video);
+    assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], 'a Matroska (WebM) file');
+    assert.ok(bytes.includes('webm'), 'of the WebM kind');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  for (const [link, nearest, said] of [
+    ['explore&program=9&frame=40&view=heat', 'explore&program=3&frame=40&view=heat', /program/],
+    ['explore&program=2&frame=12&view=hot', 'explore&program=2&frame=12&view=program', /view/],
+    ['explore&program=4&frame=7&view=exact&overlay=dots', 'explore&program=4&frame=7&view=exact', /overlay/],
+    ['explore&program=5&frame=0&view=split', 'explore&program=5&frame=1&view=split', /frame 0/],
+    ['explore&program=1&frame=ten&colour=red', 'explore&program=1&frame=1&view=program', /frame.*colour/s],
+  ]) {
+    test(`a bad link (${link}) says what was wrong and shows the nearest good view`, async () => {
+      const page = await openPage('#' + link + '&paused');
+      await exploring(page);
+      assert.match(await page.$eval('#notice', (e) => e.hidden ? '' : e.textContent), said);
+      const native = nativeExplore(optionsOf(nearest + '&paused'));
+      assert.equal(firstDifference(await canvasPixels(page), native.frames[0], native.width), null);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+  }
+
+  test('a link whose texture cannot be had says so and explores the bundled one', async () => {
+    const page = await openPage('?texture=fixtures/nowhere.pcx#explore&program=2&frame=30&paused');
+    await exploring(page);
+    assert.match(await page.$eval('#notice', (e) => e.textContent), /nowhere\.pcx.*bundled/);
+    const native = nativeExplore(['--program=2', '--frame=30', '--paused']);
+    assert.equal(firstDifference(await canvasPixels(page), native.frames[0]), null);
+    assert.deepEqual(page.problems, ['Failed to load resource: the server responded with a status of 404 (Not Found)']);
+    await page.close();
+  });
 });
