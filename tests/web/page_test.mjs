@@ -440,11 +440,15 @@ describe('a first visit', () => {
 
 describe('one layout for a desktop and a phone', () => {
   for (const [name, viewport, phone] of [['1280 × 800', {width: 1280, height: 800}, false],
-    ['390 × 844, a phone upright', {width: 390, height: 844}, true]]) {
-    test(`at ${name}: the picture whole and as large as fits at 4:3, no sideways scroll, no small text`,
+    ['390 × 844, a phone upright', {width: 390, height: 844}, true]]) for (const [what, link] of [
+    ['flying', '?frames=3'], ['exploring', '#explore&frame=9&view=exact&paused'],
+    ['exploring side by side', '#explore&frame=9&view=split&overlay=grid&paused']]) {
+    const ratio = what.endsWith('side by side') ? 8 / 3 : 4 / 3;
+    test(`at ${name}, ${what}: the picture whole and as large as fits, no sideways scroll, no small text`,
       async () => {
-        const page = await openPage('?frames=3', {viewport, phone});
-        await flightEnded(page);
+        const page = await openPage(link, {viewport, phone});
+        if (what === 'flying') await flightEnded(page);
+        else await exploring(page);
         const seen = await page.evaluate(() => {
           const box = document.getElementById('screen').getBoundingClientRect();
           const stage = document.getElementById('stage').getBoundingClientRect();
@@ -463,7 +467,7 @@ describe('one layout for a desktop and a phone', () => {
         const {box} = seen;
         assert.ok(box.left >= 0 && box.top >= 0 && box.right <= seen.width && box.bottom <= seen.height,
           `the canvas within the screen: ${JSON.stringify(box)}`);
-        assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3: ${box.width} × ${box.height}`);
+        assert.ok(Math.abs(box.width / box.height - ratio) < 0.01, `${box.width} × ${box.height}`);
         // As large as its stage allows: it fills the stage's width or its height.
         assert.ok(Math.abs(box.width - seen.stage.width) < 1 || Math.abs(box.height - seen.stage.height) < 1,
           `canvas ${box.width} × ${box.height} in a stage of ${seen.stage.width} × ${seen.stage.height}`);
@@ -521,7 +525,7 @@ describe('an app that works offline', () => {
     await page.close();
   });
 
-  test('after one visit the page loads and flies with the server gone; a new build replaces the cache',
+  test('after one visit the page loads, flies and explores with the server gone; a new build replaces the cache',
     async () => {
       // A copy of the site on a server of its own, which is then stopped.
       const copy = fs.mkdtempSync(path.join(work, 'site-'));
@@ -543,6 +547,13 @@ describe('an app that works offline', () => {
       assert.equal(ended.exitCode, '0');
       assertReport(ended.report, 'tunnel2');
       assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel2', 20).rgba), null);
+      // And explores: a link opened with no server, then a key.
+      await page.goto(`${at}/#explore&program=5&frame=77&view=heat&paused`);
+      await exploring(page);
+      await page.keyboard.press('Period');
+      await exploring(page);
+      const native = nativeExplore(['--program=5', '--frame=78', '--view=heat', '--paused']);
+      assert.equal(firstDifference(await canvasPixels(page), native.frames[0]), null);
 
       // The files the build's service worker keeps, besides the site's root.
       const kept = fs.readFileSync(path.join(site, 'service_worker.js'), 'utf8')
@@ -559,7 +570,7 @@ describe('an app that works offline', () => {
         '-P', path.join(sources, 'web', 'service_worker.cmake')], {encoding: 'utf8'});
       assert.equal(rewrite.status, 0, rewrite.stderr);
       const again = await serve(copy, port);
-      await page.reload();
+      await page.goto(`${at}/?program=tunnel2&frames=20`);
       await page.waitForFunction(async (old) => {
         const names = await caches.keys();
         return names.length === 1 && names[0] !== old;
@@ -701,6 +712,41 @@ describe('the explorer', () => {
     assert.deepEqual(page.problems, []);
     await page.close();
   });
+
+  test('Explore beside Fly: the chosen program opens at frame 1, the pointer inspects, Fly flies again',
+    async () => {
+      const page = await openPage('?program=tunnel5');
+      await page.waitForFunction(() => document.body.dataset.state === 'flying');
+      await page.click('#mode-explore');
+      await exploring(page);
+      assert.deepEqual(await hashWords(page), ['explore', 'program=5', 'frame=1', 'view=program']);
+      await page.keyboard.press('Space');
+      await exploring(page);
+      // The pointer over pixel (100, 50) of the picture, then a click pinning it.
+      const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
+      const at = {x: box.x + (100.5 / 320) * box.width, y: box.y + (50.5 / 200) * box.height};
+      await page.mouse.move(at.x, at.y);
+      await page.waitForFunction(() => /^x 100 y 50 /m.test(document.getElementById('osd').textContent));
+      await page.mouse.click(at.x, at.y);
+      await page.mouse.move(box.x + 5, box.y + 5);
+      await page.mouse.move(box.x - 20, box.y - 20);
+      assert.match(await page.$eval('#osd', (e) => e.textContent), /^pinned x 100 y 50 /m, 'the pinned pixel stays');
+      await browser.defaultBrowserContext().overridePermissions(origin,
+        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await page.click('#copy-link');
+      await page.waitForFunction(() => /link copied/.test(document.getElementById('osd').textContent));
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+        await page.evaluate(() => location.href));
+      assert.match(await page.evaluate(() => location.hash), /^#explore&program=5&frame=\d+&view=program&paused$/);
+      await page.click('#mode-fly');
+      await page.waitForFunction(() => document.body.dataset.state === 'flying');
+      assert.equal(await page.evaluate(() => location.hash), '');
+      assert.equal(await page.$eval('#screen', (c) => c.width), 320);
+      await page.keyboard.press('KeyQ');
+      assertReport((await flightEnded(page)).report, 'tunnel5');
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
 
   test('a tap plays and pauses, a sideways drag moves through time, on a phone', async () => {
     const page = await openPage('#explore&program=4&frame=500&paused',
