@@ -20,6 +20,7 @@ for (let f = 1; f <= 12; ++f) KEY_CODES['F' + f] = NAMED_KEY + 15 + f;
 const IGNORED = -1, APPLIED = 0, SAVE = 1, UNKNOWN = 2;
 const SCRUB_FRAMES_PER_PIXEL = 1;  // a sideways drag on the picture: frames per CSS pixel
 const LINK_EVERY_MS = 250;  // while playing, the address follows at most this often
+const NOTE_MS = 3000;       // a passing message stays this long, as tunnel-explore's
 
 // The key code of a KeyboardEvent: the character it types, else its name's code.
 function keyCode(key) {
@@ -41,6 +42,10 @@ const explorer = {
   shownTimes: [],     // when pictures were shown, over the last second
   recorder: null,
   recordCanvas: null,
+  noteTimer: 0,
+  looping: false,     // a browser refresh is asked for: playing, or a picture is due
+  scrubbing: false,   // the scrubber's thumb is being dragged
+  gifChosen: false,   // the user typed the GIF's frames
   linkSaid: '',       // what was wrong with the link, and with its texture
   textureSaid: '',
 
@@ -63,11 +68,33 @@ const explorer = {
     this.tell();
     this.dirty = true;
     this.refresh(true);
-    if (!this.looping) {
-      this.looping = true;
-      this.lastTick = performance.now();
-      requestAnimationFrame((now) => this.frame(now));
-    }
+  },
+
+  // Asks for browser refreshes until paused with nothing to draw: paused, the
+  // page does nothing until the next input.
+  wake() {
+    if (this.looping || !this.active) return;
+    this.looping = true;
+    this.lastTick = performance.now();
+    requestAnimationFrame((now) => this.frame(now));
+  },
+
+  // A passing message on the display ("saved …"), gone after NOTE_MS.
+  say(note) {
+    this.text('note', note);
+    this.dirty = true;
+    this.refresh(true);
+    this.noteLasts();
+  },
+
+  noteLasts() {
+    clearTimeout(this.noteTimer);
+    this.noteTimer = setTimeout(() => {
+      if (!this.module || !this.state) return;
+      this.text('note', '');
+      this.dirty = true;
+      this.refresh(true);
+    }, NOTE_MS);
   },
 
   tell() {
@@ -106,6 +133,7 @@ const explorer = {
   input(type, {key = 0, modifiers = 0, x = 0, y = 0, button = 0, wheel = 0} = {}) {
     const verb = this.call('input', type, key, modifiers, x, y, button, wheel);
     if (verb === SAVE) this.savePng();
+    if (verb === UNKNOWN) this.noteLasts();
     if (verb !== IGNORED) {
       this.dirty = true;
       this.refresh(true);
@@ -126,13 +154,13 @@ const explorer = {
   },
 
   frame(now) {
-    if (!this.active) {
-      this.looping = false;
-      return;
-    }
     if (this.call('tick', (now - this.lastTick) / 1000)) this.dirty = true;
     this.lastTick = now;
     if (this.dirty) this.refresh(false);
+    if (!this.active || (this.state.paused && !this.dirty)) {
+      this.looping = false;
+      return;
+    }
     requestAnimationFrame((next) => this.frame(next));
   },
 
@@ -142,6 +170,7 @@ const explorer = {
   refresh(byUser) {
     if (!this.module || !this.active) return;
     this.state = JSON.parse(this.text('state'));
+    this.wake();
     if (this.dirty) {
       this.dirty = false;
       this.draw();
@@ -233,9 +262,7 @@ const explorer = {
     const name = this.text('save_name');
     work.toBlob((blob) => {
       this.download(name, blob);
-      this.text('note', 'saved ' + name);
-      this.dirty = true;
-      this.refresh(true);
+      this.say('saved ' + name);
     }, 'image/png');
   },
 
@@ -284,11 +311,9 @@ const explorer = {
     const view = s.view === 'program' ? '' : '-' + s.view;
     const name = `tunnel${s.program}-${from}-${to}${view}.gif`;
     this.download(name, new Blob([gif.bytes()], {type: 'image/gif'}));
-    this.text('note', 'saved ' + name + (reduced ? ` (${reduced} frames had more than 256 colours and were reduced to 256)` : ''));
     button.disabled = false;
     progress.hidden = true;
-    this.dirty = true;
-    this.refresh(true);
+    this.say('saved ' + name + (reduced ? ` (${reduced} frames had more than 256 colours and were reduced to 256)` : ''));
   },
 
   // What is shown, overlays included, at the picture's own size, as WebM.
@@ -349,9 +374,7 @@ function wireExplorer() {
     } catch (error) {
       said = 'the link is in the address bar (the browser did not allow copying)';
     }
-    explorer.text('note', said);
-    explorer.dirty = true;
-    explorer.refresh(true);
+    explorer.say(said);
   });
   element('save-gif').addEventListener('click', () => explorer.saveGif());
   for (const id of ['gif-from', 'gif-to']) {
