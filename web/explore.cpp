@@ -9,14 +9,12 @@
 // Strings returned stay valid until the next call that returns one.
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "explore/actions.h"
@@ -27,7 +25,7 @@
 #include "explore/timeline.h"
 #include "pcx/pcx.h"
 #include "render/shades.h"
-#include "tools/explore/options.h"
+#include "web/link.h"
 
 namespace {
 
@@ -111,38 +109,6 @@ void ToRgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>* rgba) {
   }
 }
 
-// The link's words: "program=3", "paused", … as the options that say the same.
-struct LinkWord {
-  const char* name;    // in the link
-  const char* option;  // tunnel-explore's option
-};
-constexpr LinkWord kLinkWords[] = {{"program", "--program"}, {"frame", "--frame"},
-                                   {"view", "--view"}, {"overlay", "--overlay"},
-                                   {"paused", "--paused"}};
-
-const LinkWord* FindWord(std::string_view name) {
-  for (const LinkWord& word : kLinkWords) {
-    if (name == word.name) return &word;
-  }
-  return nullptr;
-}
-
-// "%20" and "+" as the address bar may have written them.
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    int value = 0;
-    const char* hex = text.data() + i + 1;
-    if (text[i] == '%' && i + 2 < text.size() && std::from_chars(hex, hex + 2, value, 16).ptr == hex + 2) {
-      out += char(value);
-      i += 2;
-    } else {
-      out += text[i] == '+' ? ' ' : text[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 extern "C" {
@@ -177,67 +143,18 @@ int tunnel_explore_open() {
 const char* tunnel_explore_failure() { return session().text.c_str(); }
 
 // Resets the state to the explorer's start and applies a link's fragment
-// ("explore&program=3&frame=173&view=heat&overlay=grid,blocks&paused", the
-// leading "explore" optional). A word that is wrong is left out, so that
-// the rest still holds (a frame out of range is taken to the nearest one);
-// returns a sentence a line for each, empty when all was well.
+// (web/link.h); returns what was wrong with it, a sentence a line, empty
+// when all was well.
 const char* tunnel_explore_apply_link(const char* fragment) {
   Session& s = session();
-  tools_explore::Options options;
-  std::string said;
-  std::string_view rest = fragment;
-  while (!rest.empty()) {
-    const size_t amp = rest.find('&');
-    const std::string part = Unescape(rest.substr(0, amp));
-    rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
-    if (part.empty() || part == "explore") continue;
-    const size_t equals = part.find('=');
-    const std::string name = part.substr(0, equals);
-    const LinkWord* word = FindWord(name);
-    if (!word) {
-      said += "The link's “" + part + "” means nothing to the explorer and was left out.\n";
-      continue;
-    }
-    std::string option = word->option;
-    if (equals != std::string::npos) option += part.substr(equals);
-    tools_explore::Options tried = options;
-    std::string message;
-    const char* argv[] = {"tunnel-explore", option.c_str()};
-    if (tools_explore::ParseOptions(2, argv, &tried, &message) == tools_explore::Command::Explore) {
-      options = tried;
-      continue;
-    }
-    message.erase(0, message.starts_with("--") ? 2 : 0);
-    int64_t frame = 0;
-    const std::string value = equals == std::string::npos ? "" : part.substr(equals + 1);
-    const char* end = value.data() + value.size();
-    if (name == "frame" && std::from_chars(value.data(), end, frame).ptr == end && !value.empty()) {
-      options.state.frame = std::clamp<int64_t>(frame, 1, explore::kLastFrame);
-      said += "The link's frame " + value + " is out of range (1 to " +
-              std::to_string(explore::kLastFrame) + "): showing frame " +
-              std::to_string(options.state.frame) + ".\n";
-    } else {
-      said += "The link's “" + part + "” was left out: " + message + ".\n";
-    }
-  }
-  s.state = options.state;
+  web::LinkReading reading = web::ReadLink(fragment);
+  s.state = reading.state;
   s.due = 0;
-  return Text(said);
+  return Text(reading.said);
 }
 
-// The state as a link's fragment, every word in it.
-const char* tunnel_explore_link() {
-  const explore::State& state = session().state;
-  std::string link = "explore&program=" + std::to_string(state.program) +
-                     "&frame=" + std::to_string(state.frame) +
-                     "&view=" + explore::ViewName(state.view);
-  if (state.grid || state.blocks) {
-    link += "&overlay=";
-    link += state.grid && state.blocks ? "grid,blocks" : state.grid ? "grid" : "blocks";
-  }
-  if (state.paused) link += "&paused";
-  return Text(link);
-}
+// The state as a link's fragment.
+const char* tunnel_explore_link() { return Text(web::LinkOf(session().state)); }
 
 // The state for the page's controls, as JSON.
 const char* tunnel_explore_state() {

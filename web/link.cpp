@@ -1,0 +1,100 @@
+#include "web/link.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "tools/explore/options.h"
+
+namespace web {
+namespace {
+
+// The link's words and the options that say the same.
+struct LinkWord {
+  const char* name;
+  const char* option;
+};
+constexpr LinkWord kLinkWords[] = {{"program", "--program"}, {"frame", "--frame"},
+                                   {"view", "--view"}, {"overlay", "--overlay"},
+                                   {"paused", "--paused"}};
+
+const LinkWord* FindWord(std::string_view name) {
+  for (const LinkWord& word : kLinkWords) {
+    if (name == word.name) return &word;
+  }
+  return nullptr;
+}
+
+// "%20" and "+" as an address bar may have written them.
+std::string Unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int value = 0;
+    const char* hex = text.data() + i + 1;
+    if (text[i] == '%' && i + 2 < text.size() && std::from_chars(hex, hex + 2, value, 16).ptr == hex + 2) {
+      out += char(value);
+      i += 2;
+    } else {
+      out += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return out;
+}
+
+bool WholeNumber(const std::string& text, int64_t* number) {
+  const char* end = text.data() + text.size();
+  return !text.empty() && std::from_chars(text.data(), end, *number).ptr == end;
+}
+
+}  // namespace
+
+LinkReading ReadLink(std::string_view fragment) {
+  tools_explore::Options options;
+  std::string said;
+  while (!fragment.empty()) {
+    const size_t amp = fragment.find('&');
+    const std::string part = Unescape(fragment.substr(0, amp));
+    fragment = amp == std::string_view::npos ? std::string_view{} : fragment.substr(amp + 1);
+    if (part.empty() || part == "explore") continue;
+    const size_t equals = part.find('=');
+    const std::string name = part.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : part.substr(equals + 1);
+    const LinkWord* word = FindWord(name);
+    if (!word) {
+      said += "The link's “" + part + "” means nothing to the explorer and was left out.\n";
+      continue;
+    }
+    const std::string option = std::string(word->option) + (equals == std::string::npos ? "" : "=" + value);
+    tools_explore::Options tried = options;
+    std::string message;
+    const char* argv[] = {"tunnel-explore", option.c_str()};
+    if (tools_explore::ParseOptions(2, argv, &tried, &message) == tools_explore::Command::Explore) {
+      options = tried;
+      continue;
+    }
+    int64_t frame = 0;
+    if (name == "frame" && WholeNumber(value, &frame)) {
+      options.state.frame = std::clamp<int64_t>(frame, 1, explore::kLastFrame);
+      said += "The link's frame " + value + " is out of range (1 to " +
+              std::to_string(explore::kLastFrame) + "): showing frame " +
+              std::to_string(options.state.frame) + ".\n";
+    } else {
+      if (message.starts_with("--")) message.erase(0, 2);
+      said += "The link's “" + part + "” was left out: " + message + ".\n";
+    }
+  }
+  return LinkReading{options.state, said};
+}
+
+std::string LinkOf(const explore::State& state) {
+  std::string link = "explore&program=" + std::to_string(state.program) +
+                     "&frame=" + std::to_string(state.frame) + "&view=" + explore::ViewName(state.view);
+  if (state.grid || state.blocks) {
+    link += "&overlay=";
+    link += state.grid && state.blocks ? "grid,blocks" : state.grid ? "grid" : "blocks";
+  }
+  if (state.paused) link += "&paused";
+  return link;
+}
+
+}  // namespace web
