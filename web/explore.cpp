@@ -38,6 +38,8 @@ struct Session {
   int64_t tracedFrame = 0;
   bool tracedExact = false;
   explore::Readings readings;
+  std::array<double, 32> renderCosts{};  // µs: the last frames' TraceProgram
+  size_t costCount = 0;
   explore::Picture bare, shown;        // the picture without overlays (the canvas), and as shown (saved)
   std::vector<uint8_t> canvas, layer;  // RGBA: the bare picture; the overlays alone, clear elsewhere
   std::vector<uint8_t> saved;          // RGBA: the picture as shown
@@ -73,8 +75,15 @@ void Trace(const explore::State& state) {
   if (s.tracedProgram != state.program || s.tracedFrame != state.frame) {
     const auto start = std::chrono::steady_clock::now();
     explore::TraceProgram(t, *program.tracer, texture, *s.traces);
-    s.readings.renderUs =
+    // A browser's clock has steps of 100 µs or so, about a frame's cost: the
+    // display shows the mean of the last frames' costs.
+    const double us =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    s.renderCosts[s.costCount++ % s.renderCosts.size()] = us;
+    const size_t kept = std::min(s.costCount, s.renderCosts.size());
+    double sum = 0;
+    for (size_t k = 0; k < kept; ++k) sum += s.renderCosts[k];
+    s.readings.renderUs = sum / double(kept);
     s.tracedProgram = state.program;
     s.tracedFrame = state.frame;
     s.tracedExact = false;

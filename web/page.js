@@ -347,8 +347,10 @@ async function enterMode(mode, fragment) {
     abandonFlight();
     report.textContent = '';
     setState('exploring');
-    const program = chosenProgram().slice(-1);
-    await explorer.enter(fragment === undefined ? `explore&program=${program}` : fragment);
+    // The chosen program (program=tunnelN) unless the fragment names one.
+    let link = fragment === undefined ? 'explore' : fragment;
+    if (!/(^|&)program=/.test(link)) link += '&program=' + chosenProgram().slice(-1);
+    await explorer.enter(link);
     return;
   }
   explorer.leave();

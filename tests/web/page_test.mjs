@@ -720,6 +720,14 @@ describe('the explorer', () => {
       await page.click('#mode-explore');
       await exploring(page);
       assert.deepEqual(await hashWords(page), ['explore', 'program=5', 'frame=1', 'view=program']);
+      // A link's fragment without a program takes the query's.
+      await page.goto(`${origin}/?program=tunnel4#explore&frame=3&paused`);
+      await exploring(page);
+      assert.deepEqual(await hashWords(page), ['explore', 'program=4', 'frame=3', 'view=program', 'paused']);
+      await page.goto(`${origin}/?program=tunnel5`);
+      await page.waitForFunction(() => document.body.dataset.state === 'flying');
+      await page.click('#mode-explore');
+      await exploring(page);
       await page.keyboard.press('Space');
       await exploring(page);
       // The pointer over pixel (100, 50) of the picture, then a click pinning it.
