@@ -212,7 +212,21 @@ const explorer = {
     osd.hidden = !lines;
     const help = element('keys-help');
     help.hidden = !this.state.help;
-    if (this.state.help && !element('keys-list').textContent) element('keys-list').textContent = this.text('help');
+    if (this.state.help && !element('keys-list').rows.length) this.showKeys();
+  },
+
+  // The key table's help as a table: keys, and what they do.
+  showKeys() {
+    const table = element('keys-list');
+    for (const line of this.text('help').split('\n').filter(Boolean)) {
+      const [keys, does] = line.split(/ {2,}/);
+      const row = table.insertRow();
+      const head = document.createElement('th');
+      head.scope = 'row';
+      head.textContent = keys;
+      row.append(head);
+      row.insertCell().textContent = does;
+    }
   },
 
   showControls() {
