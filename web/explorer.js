@@ -98,7 +98,8 @@ const explorer = {
   },
 
   tell() {
-    notice([this.linkSaid, this.textureSaid].filter(Boolean).join(' '));
+    notice(this.linkSaid);
+    notice(this.textureSaid, 'texture');
   },
 
   leave() {

@@ -68,12 +68,15 @@ function say(line) {
   report.textContent += line + '\n';
 }
 
-// A sentence about what the page could not do as asked (a bad link), shown
-// above the controls until the next choice.
-function notice(sentence) {
+// Sentences about what the page could not do as asked (a bad link), shown
+// above the controls: one about the program or the explorer's view, one
+// about the texture, each until the next choice of its own.
+const notices = {view: '', texture: ''};
+function notice(sentence, about = 'view') {
+  notices[about] = sentence;
   const box = element('notice');
-  box.textContent = sentence;
-  box.hidden = !sentence;
+  box.textContent = [notices.view, notices.texture].filter(Boolean).join(' ');
+  box.hidden = !box.textContent;
 }
 
 // Leaves the flight in progress, if any: its run is never woken again.
@@ -194,6 +197,7 @@ async function useTexture(name, bytes, bundled = false) {
   }
   texture = {name, bytes, bundled};
   if (bundled && bytes) bundledBytes = bytes;
+  notice('', 'texture');
   showTexture();
   await show();
 }
@@ -235,6 +239,11 @@ async function useTextureAt(address) {
   if (bytes) return useTexture(name, bytes, bundled);
   texture = {name, bytes: null, bundled};
   showTexture();
+  // Exploring says so itself, and explores the bundled texture instead.
+  if (!explorer.active) {
+    notice(`The texture ${address} cannot be fetched, so the flight is black, `
+      + 'as the programs fly without their texture.', 'texture');
+  }
   return show();
 }
 

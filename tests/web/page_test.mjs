@@ -358,6 +358,8 @@ describe('textures that cannot be used', () => {
     assertReport(lines.slice(1).join('\n'), 'tunnel3');
     const pixels = await canvasPixels(page);
     assert.ok(pixels.every((v, i) => v === (i % 4 === 3 ? 255 : 0)), 'every pixel black');
+    assert.match(await page.$eval('#notice', (e) => e.hidden ? '' : e.textContent),
+      /fixtures\/nothing-here\.pcx cannot be fetched/);
     await page.close();
   });
 });
