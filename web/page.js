@@ -1,12 +1,14 @@
 // The page around the programs: it starts a flight of the chosen program as
 // a shell would start it (a fresh run of the WebAssembly module each time,
 // with texmap.pcx in its current directory), shows what the program prints
-// in #report, and turns the user's own pictures into textures.
+// in #report, and turns the user's own pictures into textures. In Explore
+// mode it hands the picture over to the explorer (explorer.js).
 //
 // URL parameters: program=tunnelN (default tunnel3), frames=N (passed on as
 // --frames=N), texture=URL (a same-origin file flown through instead of the
 // bundled texmap.pcx; one that cannot be fetched leaves texmap.pcx missing,
-// so the flight is black as the program's own rule says).
+// so the flight is black as the program's own rule says). A fragment
+// "#explore&…" opens the explorer at the state it names (web/link.h).
 'use strict';
 
 // The five, each with its trade in plain words and its internals.
