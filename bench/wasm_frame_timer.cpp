@@ -1,7 +1,8 @@
-// Frame/, Trace/ and Fill/tunnelN in WebAssembly, where Google Benchmark is
-// not to be had: the same passes, frame times and texture as the native
-// entries of those names (a whole frame, its grid pass alone, its block pass
-// alone from the grid of the first frame time), timed by a plain loop on the
+// Frame/, Trace/ and Fill/tunnelN and Explore/Compose in WebAssembly, where
+// Google Benchmark is not to be had: the same passes, frame times and
+// texture as the native entries of those names (a whole frame, its grid pass
+// alone, its block pass alone from the grid of the first frame time; the
+// explorer's picture with everything on), timed by a plain loop on the
 // monotonic clock. Each figure is the best of kRounds rounds of at least
 // kRoundNanoseconds, in nanoseconds per pass, printed as Google Benchmark
 // prints its own.
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_frames.h"
+#include "bench/explore_picture.h"
 #include "render/trace_grid.h"
 
 namespace {
@@ -39,9 +41,10 @@ void Run(Pass pass, const render::TracerConfig& config, Buffers& b, int n) {
   }
 }
 
-double NanosecondsPerPass(Pass pass, const render::TracerConfig& config) {
-  Buffers b;
-  render::TraceCells(bench::FrameTime(bench::kFirstFrame), config, SegBuffer{b.grid.data()});
+// The best of kRounds rounds of `run(n, passes)` (n: the frame time number,
+// passes: how many ran before in the round), in nanoseconds a pass.
+template <typename Run>
+double NanosecondsPer(Run run) {
   using Clock = std::chrono::steady_clock;
   double best = 1e300;
   int n = 0;
@@ -50,8 +53,7 @@ double NanosecondsPerPass(Pass pass, const render::TracerConfig& config) {
     long passes = 0;
     double elapsed = 0;
     do {
-      Run(pass, config, b, n);
-      g_sink = b.frame[passes % kSegBytes] ^ b.grid[passes % kSegBytes];
+      run(n, passes);
       n = (n + 1) % bench::kFrameCount;
       ++passes;
       elapsed = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
@@ -59,6 +61,25 @@ double NanosecondsPerPass(Pass pass, const render::TracerConfig& config) {
     best = std::min(best, elapsed / double(passes));
   }
   return best;
+}
+
+double NanosecondsPerPass(Pass pass, const render::TracerConfig& config) {
+  Buffers b;
+  render::TraceCells(bench::FrameTime(bench::kFirstFrame), config, SegBuffer{b.grid.data()});
+  return NanosecondsPer([&](int n, long passes) {
+    Run(pass, config, b, n);
+    g_sink = b.frame[passes % kSegBytes] ^ b.grid[passes % kSegBytes];
+  });
+}
+
+// Explore/Compose: the explorer's picture with everything on.
+double NanosecondsPerPicture() {
+  bench::ExplorePicture picture;
+  return NanosecondsPer([&](int n, long passes) {
+    picture.Compose(n);
+    g_sink = picture.picture().rgb[size_t(passes) % picture.picture().rgb.size()] ^
+             uint8_t(picture.status().size());
+  });
 }
 
 }  // namespace
@@ -77,5 +98,6 @@ int main() {
                   NanosecondsPerPass(pass.pass, *configs[k]));
     }
   }
+  std::printf("Explore/Compose %12.0f ns\n", NanosecondsPerPicture());
   return 0;
 }
