@@ -2,7 +2,8 @@
 // is composed 70 times a second while playing: tunnel1's frame, the exact
 // trace with the texel error and its figures, the heat map, the ray grid,
 // the block edges and the on-screen display's lines, at 320 × 200. The
-// WebAssembly frame timer times it as Explore/Compose.
+// benchmark Explore/Compose and the WebAssembly frame timer's entry of that
+// name both time it.
 #pragma once
 
 #include <cstdint>
