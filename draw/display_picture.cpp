@@ -12,7 +12,7 @@ namespace {
 constexpr int kMargin = 4;     // from the display's edge to the status backing
 constexpr int kPadX = 4;       // from a backing's edge to its text, across
 constexpr int kPadY = 3;       // … and down
-constexpr int kLinePitch = 10;  // from one line's top to the next: the glyph and a gap of 3
+constexpr int kLinePitch = kGlyphHeight + 2;  // from one line's top to the next
 constexpr int kHelpPadX = 8, kHelpPadY = 6;
 constexpr Rgb kInk{240, 240, 240};
 constexpr Rgb kHelpBorder{150, 150, 160};

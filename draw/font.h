@@ -1,8 +1,9 @@
-// The project's bitmap font: 5 × 7 pixel glyphs on a 6-pixel advance for
+// The project's bitmap font: 5 × 9 pixel glyphs on a 6-pixel advance for
 // the printable ASCII characters and µ and ×, drawn at any whole scale (each
-// font pixel a scale × scale square) so that it stays sharp. Text is UTF-8;
-// a character the font lacks, or a byte that is not UTF-8, is a blank of
-// one advance.
+// font pixel a scale × scale square) so that it stays sharp. Capitals and
+// digits fill the top 7 rows, down to the baseline; g j p q y µ , ; reach
+// into the 2 rows below it. Text is UTF-8; a character the font lacks, or a
+// byte that is not UTF-8, is a blank of one advance.
 #pragma once
 
 #include <array>
@@ -14,7 +15,9 @@
 
 namespace draw {
 
-inline constexpr int kGlyphWidth = 5, kGlyphHeight = 7, kGlyphAdvance = 6;
+inline constexpr int kGlyphWidth = 5, kGlyphAdvance = 6;
+inline constexpr int kGlyphHeight = 9;    // the whole glyph, descenders included
+inline constexpr int kGlyphBaseline = 7;  // rows above the baseline: a capital's height
 
 // A glyph's rows, top row first; bit 4 is the leftmost pixel.
 using GlyphRows = std::array<uint8_t, kGlyphHeight>;
@@ -30,7 +33,8 @@ void ForEachCharacter(std::string_view text, const std::function<void(char32_t)>
 int TextWidth(std::string_view text, int scale);
 
 // Calls `plot` for every pixel of `text` drawn with its top-left corner at
-// (x, y): the one rasteriser behind every picture's text.
+// (x, y), its baseline kGlyphBaseline rows lower: the one rasteriser behind
+// every picture's text.
 void ForEachTextPixel(int x, int y, std::string_view text, int scale,
                       const std::function<void(int x, int y)>& plot);
 

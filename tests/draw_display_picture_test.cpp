@@ -129,15 +129,15 @@ TEST(DrawText, StatusTopLeftHelpInTheMiddle) {
   Image ink(w, h, 0);
   const int statusX = 8 * scale, statusY = 7 * scale;  // margin 4 + padding 4 across, 3 down
   DrawText(ink, statusX, statusY, status[0], Rgb{255, 0, 0}, scale);
-  DrawText(ink, statusX, statusY + 10 * scale, status[1], Rgb{255, 0, 0}, scale);
+  DrawText(ink, statusX, statusY + 11 * scale, status[1], Rgb{255, 0, 0}, scale);
   const int helpWidth = TextWidth(help[0], scale) + 16 * scale;
-  const int helpHeight = (2 * 10 - 3 + 12) * scale;
+  const int helpHeight = (2 * 11 - 2 + 12) * scale;  // two lines 11 apart, 9 high; padding 6
   const int helpX = (w - helpWidth) / 2, helpY = (h - helpHeight) / 2;
   DrawText(ink, helpX + 8 * scale, helpY + 6 * scale, help[0], Rgb{255, 0, 0}, scale);
-  DrawText(ink, helpX + 8 * scale, helpY + 16 * scale, help[1], Rgb{255, 0, 0}, scale);
+  DrawText(ink, helpX + 8 * scale, helpY + 17 * scale, help[1], Rgb{255, 0, 0}, scale);
 
   const int statusRight = statusX + TextWidth(status[0], scale) + 4 * scale;
-  const int statusBottom = statusY + 17 * scale + 3 * scale;
+  const int statusBottom = statusY + 20 * scale + 3 * scale;
   int changed = 0;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {

@@ -60,6 +60,26 @@ TEST(DrawFont, PrintableAsciiAllDrawn) {
   EXPECT_NE(FindGlyph(U'\u00D7'), nullptr);
 }
 
+// g j p q y µ , ; reach below the baseline and every other glyph stands on
+// it, so that a word such as "paused" reads on one line: capitals, digits
+// and small letters all end at the baseline's row.
+TEST(DrawFont, OnlyDescendersGoBelowTheBaseline) {
+  const std::u32string descenders = U"gjpqy\u00B5,;";
+  std::u32string all = U"\u00B5\u00D7";
+  for (char32_t c = 0x21; c < 0x7F; ++c) all += c;
+  for (const char32_t c : all) {
+    const GlyphRows& rows = *FindGlyph(c);
+    const bool below = rows[kGlyphBaseline] | rows[kGlyphBaseline + 1];
+    EXPECT_EQ(below, descenders.find(c) != std::u32string::npos) << uint32_t(c);
+  }
+  for (const char32_t c : std::u32string_view(U"AHZ0189abdhkx.")) {
+    EXPECT_NE(FindGlyph(c)->at(kGlyphBaseline - 1), 0) << uint32_t(c);  // stands on the baseline
+  }
+  for (const char32_t c : std::u32string_view(U"gpqy")) {
+    EXPECT_NE(FindGlyph(c)->at(kGlyphHeight - 1), 0) << uint32_t(c);  // down to the last row
+  }
+}
+
 // At scale 3 each font pixel is a 3 × 3 square at the glyph's place.
 TEST(DrawFont, ScaledPixelsAreSquares) {
   std::vector<std::pair<int, int>> one, three;
