@@ -29,31 +29,77 @@ int WidestLine(const std::vector<std::string>& lines, int scale) {
 struct Block {
   Rect box;
   int textX = 0, textY = 0;
+  int scale = 1;  // the font's
 };
+
+// The height of `lines` lines of text, from the first's top to the last's
+// descenders, in font pixels.
+int LinesHeight(const std::vector<std::string>& lines) {
+  return int(lines.size()) * kLinePitch - (kLinePitch - kGlyphHeight);
+}
 
 Block StatusBlock(const std::vector<std::string>& lines, int scale) {
   Block b;
+  b.scale = scale;
   b.box = Rect{kMargin * scale, kMargin * scale, WidestLine(lines, scale) + 2 * kPadX * scale,
-               (int(lines.size()) * kLinePitch - (kLinePitch - kGlyphHeight) + 2 * kPadY) * scale};
+               (LinesHeight(lines) + 2 * kPadY) * scale};
   b.textX = b.box.x + kPadX * scale;
   b.textY = b.box.y + kPadY * scale;
   return b;
 }
 
-Block HelpBlock(const std::vector<std::string>& lines, int scale, int width, int height) {
+// The help's block, its box's size set and its place left to PlaceHelp.
+Block HelpBlock(const std::vector<std::string>& lines, int scale) {
   Block b;
+  b.scale = scale;
   b.box.width = WidestLine(lines, scale) + 2 * kHelpPadX * scale;
-  b.box.height =
-      (int(lines.size()) * kLinePitch - (kLinePitch - kGlyphHeight) + 2 * kHelpPadY) * scale;
-  b.box.x = (width - b.box.width) / 2;
-  b.box.y = (height - b.box.height) / 2;
-  b.textX = b.box.x + kHelpPadX * scale;
-  b.textY = b.box.y + kHelpPadY * scale;
+  b.box.height = (LinesHeight(lines) + 2 * kHelpPadY) * scale;
   return b;
 }
 
 bool Fits(const Rect& box, int width, int height) {
   return box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Moves `help`'s box to the first of these places where it is whole on the
+// `width` × `height` display and kMargin clear of the `status` box (none:
+// an empty one): the middle; the middle of the room below the status; the
+// middle of the room right of it. Returns false, with the box below the
+// status (or right of it, when it is narrow enough to fit there) and cut at
+// the display's edges, when none fits.
+bool PlaceHelp(Block* help, const Rect* status, int width, int height) {
+  const int scale = help->scale;
+  Rect& box = help->box;
+  const int gap = kMargin * scale;
+  const int below = status ? status->y + status->height + gap : 0;
+  const int right = status ? status->x + status->width + gap : 0;
+  const Rect clear = status ? Rect{status->x - gap, status->y - gap, status->width + 2 * gap,
+                                   status->height + 2 * gap}
+                            : Rect{};
+  const Rect places[] = {
+      {(width - box.width) / 2, (height - box.height) / 2, box.width, box.height},
+      {(width - box.width) / 2, below + (height - below - box.height) / 2, box.width, box.height},
+      {right + (width - right - box.width) / 2, (height - box.height) / 2, box.width, box.height},
+  };
+  bool placed = false;
+  for (const Rect& place : places) {
+    if (Fits(place, width, height) && !Overlap(place, clear)) {
+      box = place, placed = true;
+      break;
+    }
+  }
+  if (!placed && right + box.width <= width) {
+    box = Rect{right, std::max((height - box.height) / 2, 0), box.width, box.height};
+  } else if (!placed) {
+    box = Rect{(width - box.width) / 2, below, box.width, box.height};
+  }
+  help->textX = box.x + kHelpPadX * scale;
+  help->textY = box.y + kHelpPadY * scale;
+  return placed;
 }
 
 // The part of `box` on the display.
@@ -87,39 +133,58 @@ void Frame(RgbView display, const Rect& box, int thickness, Rgb colour) {
   Fill(display, Rect{box.x + box.width - thickness, box.y, thickness, box.height}, colour);
 }
 
-void Lines(RgbView display, const Block& block, const std::vector<std::string>& lines, int scale) {
+void Lines(RgbView display, const Block& block, const std::vector<std::string>& lines) {
+  const int scale = block.scale;
   for (size_t i = 0; i < lines.size(); ++i) {
     DrawText(display, block.textX, block.textY + int(i) * kLinePitch * scale, lines[i], kInk, scale);
   }
 }
 
+// The two blocks, as LayOutText lays them out.
+struct Blocks {
+  Block status, help;
+};
+
+Blocks LayBlocks(int width, int height, const std::vector<std::string>& status,
+                 const std::vector<std::string>& help) {
+  Blocks blocks;
+  const int largest = std::max(1, std::min(width / 480, height / 360));
+  int scale = largest;
+  if (!status.empty()) {
+    for (; scale > 1; --scale) {
+      if (Fits(StatusBlock(status, scale).box, width - kMargin * scale, height)) break;
+    }
+    blocks.status = StatusBlock(status, scale);
+  }
+  if (!help.empty()) {
+    const Rect* beside = status.empty() ? nullptr : &blocks.status.box;
+    for (scale = largest;; --scale) {
+      blocks.help = HelpBlock(help, scale);
+      if (PlaceHelp(&blocks.help, beside, width, height) || scale == 1) break;
+    }
+  }
+  return blocks;
+}
+
 }  // namespace
 
-int TextScale(int width, int height, const std::vector<std::string>& status,
-              const std::vector<std::string>& help) {
-  int scale = std::max(1, std::min(width / 480, height / 360));
-  for (; scale > 1; --scale) {
-    const bool statusFits =
-        status.empty() || Fits(StatusBlock(status, scale).box, width - kMargin * scale, height);
-    const bool helpFits = help.empty() || Fits(HelpBlock(help, scale, width, height).box, width, height);
-    if (statusFits && helpFits) break;
-  }
-  return scale;
+TextLayout LayOutText(int width, int height, const std::vector<std::string>& status,
+                      const std::vector<std::string>& help) {
+  const Blocks blocks = LayBlocks(width, height, status, help);
+  return TextLayout{blocks.status.scale, blocks.status.box, blocks.help.scale, blocks.help.box};
 }
 
 void LayText(RgbView display, const std::vector<std::string>& status,
              const std::vector<std::string>& help) {
-  const int scale = TextScale(display.width, display.height, status, help);
+  const Blocks blocks = LayBlocks(display.width, display.height, status, help);
   if (!status.empty()) {
-    const Block block = StatusBlock(status, scale);
-    Shade(display, block.box, kStatusShade);
-    Lines(display, block, status, scale);
+    Shade(display, blocks.status.box, kStatusShade);
+    Lines(display, blocks.status, status);
   }
   if (!help.empty()) {
-    const Block block = HelpBlock(help, scale, display.width, display.height);
-    Shade(display, block.box, kHelpShade);
-    Frame(display, block.box, scale, kHelpBorder);
-    Lines(display, block, help, scale);
+    Shade(display, blocks.help.box, kHelpShade);
+    Frame(display, blocks.help.box, blocks.help.scale, kHelpBorder);
+    Lines(display, blocks.help, help);
   }
 }
 

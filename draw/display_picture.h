@@ -2,8 +2,9 @@
 // (see fit_picture.h), with lines of text laid over it at the display's own
 // resolution, so that the text stays sharp however large the picture is
 // shown. The status lines go at the top left, the help lines in a box in
-// the middle, each on a dark translucent backing; the font is drawn at a
-// whole scale chosen from the display's size.
+// the middle (moved below or beside the status when they would meet there),
+// each on a dark translucent backing; the font is drawn at whole scales
+// chosen from the display's size.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +16,21 @@
 
 namespace draw {
 
-// The font's scale for text on a `width` × `height` display: about one font
-// pixel per 480 × 360 display pixels, made smaller until the longest line
-// and the help box fit (1 at least, when nothing fits).
-int TextScale(int width, int height, const std::vector<std::string>& status,
-              const std::vector<std::string>& help);
+// Where the text goes on a `width` × `height` display. Each block's font
+// scale is about one font pixel per 480 × 360 display pixels, made smaller
+// until it fits (1 at least, when nothing fits): the status's on its own, so
+// that showing the help leaves it as it was, the help's beside the status.
+// The status's backing goes at the top left and the help's box where it
+// never overlaps it (an empty rectangle for no lines); what does not fit is
+// cut at the display's edges.
+struct TextLayout {
+  int statusScale = 1;
+  Rect status;
+  int helpScale = 1;
+  Rect help;
+};
+TextLayout LayOutText(int width, int height, const std::vector<std::string>& status,
+                      const std::vector<std::string>& help);
 
 // Lays `status` and `help` over what `display` holds (no lines: nothing).
 void LayText(RgbView display, const std::vector<std::string>& status,

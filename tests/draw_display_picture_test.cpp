@@ -100,16 +100,20 @@ TEST(DrawText, ScaleFollowsTheDisplayAndShrinksToFit) {
     int width, height;
     const std::vector<std::string>& status;
     const std::vector<std::string>& help;
-    int want;
+    int wantStatus, wantHelp;  // 0: no lines
   };
   const Case cases[] = {
-      {320, 200, one, none, 1},    {640, 480, one, none, 1},   {960, 720, one, none, 2},
-      {1920, 1080, one, none, 3},  {3840, 2160, one, none, 6}, {960, 720, none, tall, 1},
-      {1920, 1080, none, tall, 2}, {1920, 1080, wide, none, 3}, {960, 720, wide, none, 1},
-      {100, 50, wide, tall, 1},  // nothing fits: the smallest
+      {320, 200, one, none, 1, 0},    {640, 480, one, none, 1, 0},    {960, 720, one, none, 2, 0},
+      {1920, 1080, one, none, 3, 0},  {3840, 2160, one, none, 6, 0},  {960, 720, none, tall, 0, 1},
+      {1920, 1080, none, tall, 0, 2}, {1920, 1080, wide, none, 3, 0}, {960, 720, wide, none, 1, 0},
+      {1920, 1080, wide, tall, 3, 2},  // the help smaller, the status as it was without it
+      {960, 720, one, tall, 2, 1},
+      {100, 50, wide, tall, 1, 1},  // nothing fits: the smallest
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TextScale(c.width, c.height, c.status, c.help), c.want) << c.width << "x" << c.height;
+    const TextLayout layout = LayOutText(c.width, c.height, c.status, c.help);
+    EXPECT_EQ(c.status.empty() ? 0 : layout.statusScale, c.wantStatus) << c.width << "x" << c.height;
+    EXPECT_EQ(c.help.empty() ? 0 : layout.helpScale, c.wantHelp) << c.width << "x" << c.height;
   }
 }
 
@@ -122,8 +126,10 @@ TEST(DrawText, StatusTopLeftHelpInTheMiddle) {
   const std::vector<std::string> help{"Space  pause / play", "q  quit"};
   Image display(w, h, 200);
   LayText(display, status, help);
-  const int scale = TextScale(w, h, status, help);
-  ASSERT_EQ(scale, 2);
+  const TextLayout layout = LayOutText(w, h, status, help);
+  ASSERT_EQ(layout.statusScale, 2);
+  ASSERT_EQ(layout.helpScale, 2);
+  const int scale = 2;
 
   // The text: exactly the font's pixels at that scale where it begins.
   Image ink(w, h, 0);
@@ -161,6 +167,46 @@ TEST(DrawText, StatusTopLeftHelpInTheMiddle) {
   EXPECT_GT(changed, 0);
 }
 
+// However small the display, the help box never covers the status: it
+// stays in the middle when there is room, moves below or beside the status
+// when they would meet, and is whole wherever it can be at the smallest
+// scale. The fixture is the size of the explorer's: a few status lines, one
+// of them long, and thirty-odd lines of help.
+TEST(DrawText, HelpAndStatusNeverOverlap) {
+  const std::vector<std::string> status{"tunnel3  8x8 blocks, 4x4 grid  frame 173  speed 1  paused",
+                                        "program  render 41 \xC2\xB5s  PSNR 26.62 dB", "texture: bundled"};
+  const std::vector<std::string> shortHelp(6, "g  the ray grid: where the program casts its rays");
+  const std::vector<std::string> help(32, "wheel down  one frame back (pauses)");
+  struct Case {
+    int width, height;
+    const std::vector<std::string>& help;
+    bool whole;        // the help box is all on the display
+    bool inTheMiddle;  // … at its centre
+  };
+  const Case cases[] = {
+      {1920, 1080, help, true, true},     {1280, 800, help, true, false},  // beside the status
+      {960, 600, help, true, true},       {640, 480, help, true, true},
+      {400, 300, help, false, false},     {640, 200, help, false, false},
+      {320, 200, shortHelp, true, true},  {640, 200, shortHelp, true, true},
+      {400, 130, shortHelp, true, false},  // below the status
+  };
+  for (const Case& c : cases) {
+    const TextLayout layout = LayOutText(c.width, c.height, status, c.help);
+    const Rect& s = layout.status;
+    const Rect& h = layout.help;
+    const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_FALSE(h.x < s.x + s.width && s.x < h.x + h.width && h.y < s.y + s.height && s.y < h.y + h.height)
+        << where;
+    const bool whole = h.x >= 0 && h.y >= 0 && h.x + h.width <= c.width && h.y + h.height <= c.height;
+    EXPECT_EQ(whole, c.whole) << where;
+    EXPECT_EQ(h.x == (c.width - h.width) / 2 && h.y == (c.height - h.height) / 2, c.inTheMiddle) << where;
+    if (!whole) {  // cut, it still shows its first lines: its top is on the display
+      EXPECT_GE(h.y, 0) << where;
+      EXPECT_LT(h.y, c.height) << where;
+    }
+  }
+}
+
 // Lines longer than the display, and a help box taller than it, are cut at
 // its edges rather than written past them.
 TEST(DrawText, TooMuchTextIsCutAtTheEdges) {
@@ -168,7 +214,7 @@ TEST(DrawText, TooMuchTextIsCutAtTheEdges) {
   const std::vector<std::string> lines(30, std::string(40, 'W'));
   LayText(display, lines, lines);  // the sanitizer build sees any write outside
   EXPECT_EQ(display.rgb.size(), size_t(64 * 40 * 3));
-  EXPECT_NE(display.At(63, 39)[0], 100);  // the help box covers it all
+  EXPECT_NE(display.At(63, 39)[0], 100);  // the status covers it all
 }
 
 TEST(DrawText, NoLinesTouchNothing) {
