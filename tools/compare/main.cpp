@@ -102,10 +102,10 @@ bool WriteFrame(const std::string& path, const uint8_t* frame, const encode::Col
 std::string Figures(const compare::ProgramRow& row) {
   char text[160];
   if (row.psnrDb) {
-    std::snprintf(text, sizeof text, "PSNR %.2f DB   MEAN %.3f  MAX %.2f TEXELS   FRAME %.1f US",
+    std::snprintf(text, sizeof text, "PSNR %.2f dB   mean %.3f  max %.2f texels   frame %.1f µs",
                   *row.psnrDb, row.meanTexelError, row.maxTexelError, row.frameUs);
   } else {
-    std::snprintf(text, sizeof text, "IDENTICAL   MEAN %.3f  MAX %.2f TEXELS   FRAME %.1f US",
+    std::snprintf(text, sizeof text, "identical   mean %.3f  max %.2f texels   frame %.1f µs",
                   row.meanTexelError, row.maxTexelError, row.frameUs);
   }
   return text;
@@ -222,9 +222,9 @@ int Compare(int argc, char** argv) {
     }
   }
 
-  std::string title = "THE FIVE AGAINST AN EXACT TRACE: FRAME " + std::to_string(options.lastFrame);
+  std::string title = "The five against an exact trace: frame " + std::to_string(options.lastFrame);
   if (frames > 1) {
-    title += " (FIGURES OVER FRAMES " + std::to_string(options.firstFrame) + " TO " +
+    title += " (figures over frames " + std::to_string(options.firstFrame) + " to " +
              std::to_string(options.lastFrame) + ")";
   }
   const texture::RgbImage picture = compare::DrawSheet(title, sheetRows, palette);

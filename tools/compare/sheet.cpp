@@ -64,7 +64,7 @@ void DrawScale(texture::RgbImage& image, int x, int y) {
     const int w = TextWidth(value, 1);
     DrawText(image, std::clamp(px - w / 2, x, x + kFrameWidth - w), y + barHeight + 6, value, kText, 1);
   }
-  DrawText(image, x, y + barHeight + 18, "TEXEL ERROR (ANGLE AND DEPTH, WRAPPED)", kDim, 1);
+  DrawText(image, x, y + barHeight + 18, "texel error (angle and depth, wrapped)", kDim, 1);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ texture::RgbImage DrawSheet(const std::string& title, const std::vector<SheetRow
   Fill(image, 0, 0, image.width, image.height, kBackground);
 
   DrawText(image, kGap, 8, title, kText, 2);
-  const char* const kColumns[] = {"PROGRAM", "EXACT TRACE", "TEXEL ERROR"};
+  const char* const kColumns[] = {"program", "exact trace", "texel error"};
   for (int c = 0; c < 3; ++c) {
     const int x = kGap + c * (kFrameWidth + kGap);
     DrawText(image, x, 32, kColumns[c], kDim, 1);
