@@ -158,7 +158,7 @@ Blocks LayBlocks(int width, int height, const std::vector<std::string>& status,
   }
   if (!help.empty()) {
     const Rect* beside = status.empty() ? nullptr : &blocks.status.box;
-    for (scale = largest;; --scale) {
+    for (scale = status.empty() ? largest : blocks.status.scale;; --scale) {
       blocks.help = HelpBlock(help, scale);
       if (PlaceHelp(&blocks.help, beside, width, height) || scale == 1) break;
     }

@@ -19,7 +19,8 @@ namespace draw {
 // Where the text goes on a `width` × `height` display. Each block's font
 // scale is about one font pixel per 480 × 360 display pixels, made smaller
 // until it fits (1 at least, when nothing fits): the status's on its own, so
-// that showing the help leaves it as it was, the help's beside the status.
+// that showing the help leaves it as it was; the help's beside the status,
+// and no larger than the status's.
 // The status's backing goes at the top left and the help's box where it
 // never overlaps it (an empty rectangle for no lines); what does not fit is
 // cut at the display's edges.

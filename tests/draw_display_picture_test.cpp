@@ -95,7 +95,7 @@ TEST(DrawShowPicture, PointerNamesThePixelShown) {
 TEST(DrawText, ScaleFollowsTheDisplayAndShrinksToFit) {
   const std::vector<std::string> none, one{"frame 1"};
   const std::vector<std::string> tall(40, "Space  pause / play");
-  const std::vector<std::string> wide{std::string(100, 'x')};
+  const std::vector<std::string> wide{std::string(100, 'x')}, widest{std::string(120, 'x')};
   struct Case {
     int width, height;
     const std::vector<std::string>& status;
@@ -107,7 +107,8 @@ TEST(DrawText, ScaleFollowsTheDisplayAndShrinksToFit) {
       {1920, 1080, one, none, 3, 0},  {3840, 2160, one, none, 6, 0},  {960, 720, none, tall, 0, 1},
       {1920, 1080, none, tall, 0, 2}, {1920, 1080, wide, none, 3, 0}, {960, 720, wide, none, 1, 0},
       {1920, 1080, wide, tall, 3, 2},  // the help smaller, the status as it was without it
-      {960, 720, one, tall, 2, 1},
+      {960, 720, one, tall, 2, 1},    {1920, 1080, one, tall, 3, 2},  {1920, 1080, wide, one, 3, 3},
+      {1280, 800, widest, one, 1, 1},  // the help no larger than a status made smaller
       {100, 50, wide, tall, 1, 1},  // nothing fits: the smallest
   };
   for (const Case& c : cases) {
