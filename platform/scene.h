@@ -14,7 +14,7 @@ struct Scene {
   int width = 0, height = 0;           // the picture's own size (320 × 200; 640 × 200 side by side)
   std::vector<uint8_t> rgb;            // width × height pixels, 3 bytes each, rows top to bottom
   std::vector<std::string> status;     // lines at the top left; none: nothing laid over
-  std::vector<std::string> help;       // lines in a box over the middle; none: no box
+  std::vector<std::string> help;       // lines in a box clear of the status; none: no box
 };
 
 }  // namespace platform
