@@ -28,7 +28,7 @@ Inks ChooseInks(const PaletteTable& palette) {
 }
 
 void DrawRateLine(uint8_t* frame, std::string_view text, Inks inks) {
-  const int top = kHeight - kMargin - draw::kGlyphHeight;
+  const int top = kHeight - kMargin - draw::kGlyphBaseline;  // descenders go into the margin
   auto plot = [frame](int x, int y, uint8_t colour) {
     if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) frame[y * kWidth + x] = colour;
   };

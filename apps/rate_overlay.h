@@ -17,9 +17,10 @@ struct Inks {
 // components; the lowest index among equals).
 Inks ChooseInks(const PaletteTable& palette);
 
-// Draws `text` into the 320 × 200 `frame` two pixels from its left and
-// bottom edges, each of its pixels in `inks.text` over a `inks.shadow` one a
-// pixel below and to the right. What falls outside the frame is left out.
+// Draws `text` into the 320 × 200 `frame`, two pixels from its left edge
+// and its baseline two pixels above the bottom edge, each of its pixels in
+// `inks.text` over a `inks.shadow` one a pixel below and to the right. What
+// falls outside the frame is left out.
 void DrawRateLine(uint8_t* frame, std::string_view text, Inks inks);
 
 }  // namespace screensaver
