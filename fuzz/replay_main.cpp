@@ -16,7 +16,7 @@ int Replay(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> input((std::istreambuf_iterator<char>(in)), {});
   if (!in.eof() && in.fail()) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
     return 1;
   }
   LLVMFuzzerTestOneInput(input.data(), input.size());

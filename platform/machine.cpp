@@ -6,9 +6,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/services/console.h"
 #include "platform/services/whole_file.h"
+#if defined(_WIN32)
+#include "platform/services/console_events_windows.h"
+#endif
 
 namespace platform {
 namespace {
@@ -25,7 +29,58 @@ std::vector<std::unique_ptr<Output>> g_outputs;
 volatile std::sig_atomic_t g_break = 0;
 Backend* volatile g_signalBackend = nullptr;  // null once the backend has been restored
 
-#ifndef __EMSCRIPTEN__
+#if defined(_WIN32)
+// Windows sends a console program control events instead of signals: Ctrl+C
+// and Ctrl+Break stand for SIGINT; the console closed, a log-off and a
+// shutdown for the ending signals, which put the user's console back and
+// remove the unfinished files before the process ends. They come on a
+// thread of their own and, as the ending signals elsewhere, wait only while
+// the backend opens. There is no job control and no resize signal. The
+// window's Ctrl+C is raised as SIGINT, which the C library delivers at once,
+// to a handler that lasts one signal.
+constexpr int kEndingEvents = 1;
+int HandledSignals() { return kEndingEvents; }
+int ResizeSignal() { return 0; }
+
+class SignalHold {
+ public:
+  explicit SignalHold(int held = 0) {
+    if (held & kEndingEvents) hold_.emplace();
+  }
+
+ private:
+  std::optional<ConsoleEventHold> hold_;
+};
+
+BreakAction g_onBreak = BreakAction::Flag;
+
+void OnEndEvent() {
+  if (Backend* backend = g_signalBackend) backend->RestoreFromSignal();
+  WholeFile::AbandonAllFromSignal();
+}
+
+// A flight's break is flagged and the flight goes on; a tool's ends it as an
+// ending event does.
+bool OnBreakEvent() {
+  if (g_onBreak == BreakAction::Ends) {
+    OnEndEvent();
+    return false;
+  }
+  g_break = 1;
+  return true;
+}
+
+void OnBreakSignal(int) {
+  g_break = 1;
+  std::signal(SIGINT, OnBreakSignal);
+}
+
+void InstallSignalHandlers(BreakAction onBreak) {
+  g_onBreak = onBreak;
+  if (onBreak == BreakAction::Flag) std::signal(SIGINT, OnBreakSignal);
+  InstallConsoleEvents(ConsoleEvents{OnBreakEvent, OnEndEvent});
+}
+#elif !defined(__EMSCRIPTEN__)
 // The signals whose default action ends the process and that can be caught:
 // each ends the program as it would have (with its core dump where it makes
 // one), after the user's terminal has been put back and no half-written file
@@ -190,7 +245,7 @@ int HandledSignals() { return 0; }
 int ResizeSignal() { return 0; }
 
 void InstallSignalHandlers(BreakAction) {}
-#endif  // __EMSCRIPTEN__
+#endif  // _WIN32, __EMSCRIPTEN__
 
 Backend& Current() {
   if (!g_backend) g_backend = OpenNoneBackend(BackendOptions{});
@@ -248,7 +303,7 @@ void StartTool() {
 }
 
 void KeepStandardStreams() {
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
   for (int fd = 0; fd <= 2; ++fd) {
     // The lowest free descriptor is `fd` itself, the ones below being open.
     if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/", O_RDONLY | O_DIRECTORY);

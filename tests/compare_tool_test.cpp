@@ -231,7 +231,7 @@ TEST(CompareTool, ARangeOfFramesShowsItsLastFrame) {
 
 std::vector<std::string> Names(const fs::path& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -293,6 +293,7 @@ TEST(CompareTool, GifShowsTheFiveFlightsSideBySide) {
   for (const std::string& name : Names(scratch.dir / "compare")) EXPECT_NE(name[0], '.') << name;
 }
 
+#if !defined(_WIN32)  // a shell, its file size limit and redirections, and POSIX signals
 // A GIF that cannot be written whole (a file size limit of 512 KiB, whose
 // signal is no end but a failed write) is given up, leaving no file under
 // either name; the other files, smaller, are written, and the exit code is 1.
@@ -311,7 +312,6 @@ TEST(CompareTool, AGifWriteFailingDuringTheRunLeavesNoGif) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "compare.gif"), 0);
   for (const std::string& name : names) EXPECT_NE(name[0], '.') << name;
 }
-
 // Ctrl+C and every signal that ends the comparison end it as they would
 // have, and take its unfinished GIF with them.
 TEST(CompareTool, EndingSignalsLeaveNoTemporaryFile) {
@@ -360,6 +360,7 @@ TEST(CompareTool, FiguresStandardOutputLosesAreAnError) {
         << result.err;
   }
 }
+#endif
 
 TEST(CompareTool, BadOptionsAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> cases = {

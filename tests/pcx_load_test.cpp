@@ -13,12 +13,12 @@
 #include <tuple>
 #include <vector>
 
-#include <sys/stat.h>  // mkfifo: the test needs a FIFO on disk
 
 #include "pcx/load.h"
 #include "pcx/pcx.h"
 #include "pcx_test_support.h"
 #include "platform/machine.h"
+#include "tests/process.h"
 
 namespace {
 
@@ -221,15 +221,15 @@ class LoadMissing : public Load, public testing::WithParamInterface<const char*>
     const std::string kind = GetParam();
     const std::string name = Path("texmap.pcx");
     if (kind == "Directory") std::filesystem::create_directory(name);
-    if (kind == "Fifo") {
-      EXPECT_EQ(mkfifo(name.c_str(), 0600), 0);
-    }
+    if (kind == "Fifo") fifo_ = testing_support::MakeFifo(name);
     return kind == "EmptyName" ? std::string() : name;
   }
+  bool fifo_ = false;
 };
 
 TEST_P(LoadMissing, ChangesNothing) {
   const std::string name = Prepare();
+  if (GetParam() == std::string("Fifo") && !fifo_) GTEST_SKIP() << "this system has no FIFOs on disk";
   const uint32_t colourVersion = platform::Display().colourVersion;
   Destination destination(kFill);
 

@@ -118,7 +118,7 @@ inline void ExpectFatal(const std::function<void()>& body, int code, const std::
                         const std::string& reason, const std::string& stdoutPath) {
   EXPECT_EXIT(
       {
-        if (!std::freopen(stdoutPath.c_str(), "w", stdout)) std::abort();
+        if (!std::freopen(stdoutPath.c_str(), "wb", stdout)) std::abort();
         body();
       },
       testing::ExitedWithCode(code), reason);

@@ -27,6 +27,18 @@ struct ProcessOptions {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// The keyboard break as a user at the program's terminal or console types it
+// (Ctrl+C): SIGINT, or on Windows the console's Ctrl+Break event to the
+// process group RunProcess gave the program.
+void SendKeyboardBreak(int pid);
+
+// Sets the environment variable `name` of this process to `value`, or
+// removes it when `value` is null (on Windows an empty value removes it too).
+void SetEnvironment(const std::string& name, const char* value);
+
+// Makes a FIFO at `path`; false where the system has none on disk (Windows).
+bool MakeFifo(const std::string& path);
+
 // The path of tunnelN in the build tree.
 std::string ProgramPath(int number);
 

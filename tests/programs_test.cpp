@@ -1,6 +1,5 @@
 // The five programs run as a user runs them: headless, from a shell.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -57,7 +56,7 @@ TEST_P(Program, KeyboardBreakPrintsCaretCAndExits255) {
   options.stdinPath = "";  // an open pipe with nothing in it: no key ever waits
   options.whileRunning = [](int pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    kill(pid, SIGINT);
+    testing_support::SendKeyboardBreak(pid);
   };
   const auto result = RunProcess({ProgramPath(GetParam()), "--display=none"}, options);
   ASSERT_EQ(result.exitCode, 255) << result.err;

@@ -42,7 +42,7 @@ std::string Report(int program, const std::string& out) {
 std::vector<std::string> Names(const fs::path& directory) {
   std::vector<std::string> names;
   if (!fs::exists(directory)) return names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -223,6 +223,7 @@ TEST_F(Recording, AnUnwritablePathIsRefusedBeforeTheFlight) {
   EXPECT_TRUE(fs::is_empty(dir_ / "folder.gif"));
 }
 
+#if !defined(_WIN32)  // a shell's file size limit; a folder that goes while a file in it is open
 // A write that fails during the flight: the flight and its report go on, the
 // recording is removed, a sentence says why, and the exit code is 2.
 TEST_F(Recording, AWriteFailingDuringTheFlightLeavesNoFile) {
@@ -256,6 +257,7 @@ TEST_F(Recording, AWriteFailingDuringTheFlightLeavesNoFile) {
   EXPECT_NE(removed.err.find("cannot write the recording " + lost), std::string::npos) << removed.err;
   EXPECT_EQ(Names(dir_), std::vector<std::string>{});
 }
+#endif
 
 // Flights that end without a recording: one that ends before the frame the
 // recording was to start at, and one stopped by a runtime error.
@@ -285,7 +287,7 @@ TEST_F(Recording, ABreakFinishesTheRecordingWithTheFramesSoFar) {
   options.stdinPath = "";  // no key ever waits
   options.whileRunning = [&](int pid) {
     EXPECT_TRUE(WaitForTemporaryFile(dir_, 40000));  // a few frames are written
-    kill(pid, SIGINT);
+    testing_support::SendKeyboardBreak(pid);
   };
   const auto result = RunProcess({ProgramPath(1), "--display=none", "--texture=" + kTexture,
                                   "--record=" + Path("flight.gif")},
@@ -300,6 +302,7 @@ TEST_F(Recording, ABreakFinishesTheRecordingWithTheFramesSoFar) {
   ExpectRecordedFlight(gif, 1, kTexture, 1, 1);
 }
 
+#if !defined(_WIN32)  // POSIX signals; Windows ends a console program through its own events
 // Every signal whose default action ends the program ends it so, and takes
 // the unfinished recording with it (no core file is made here).
 TEST_F(Recording, EndingSignalsLeaveNoFile) {
@@ -318,5 +321,6 @@ TEST_F(Recording, EndingSignalsLeaveNoFile) {
     EXPECT_EQ(Names(dir_), std::vector<std::string>{}) << strsignal(sig);
   }
 }
+#endif
 
 }  // namespace

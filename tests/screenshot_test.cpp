@@ -43,7 +43,7 @@ TEST(Screenshot, PaletteIsTheColourTableExpandedAndPixelsAreIndices) {
 std::vector<std::string> Names(const std::string& directory) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename());
+    names.push_back(entry.path().filename().string());
   }
   return names;
 }

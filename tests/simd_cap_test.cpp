@@ -38,18 +38,14 @@ TEST(SimdCap, OnlyAValueNamingNoLevelIsAProblem) {
     bool problem;
   } cases[] = {{nullptr, false}, {"", false}, {"sse2", false}, {"avx3", true}, {"None", true}};
   for (const auto& c : cases) {
-    if (c.value) {
-      setenv("TUNNEL_SIMD", c.value, 1);
-    } else {
-      unsetenv("TUNNEL_SIMD");
-    }
+    testing_support::SetEnvironment("TUNNEL_SIMD", c.value);
     const auto problem = cpu::SimdCapProblem();
     EXPECT_EQ(problem.has_value(), c.problem) << (c.value ? c.value : "(unset)");
     if (problem) {
       EXPECT_NE(problem->find(c.value), std::string::npos) << *problem;
     }
   }
-  unsetenv("TUNNEL_SIMD");
+  testing_support::SetEnvironment("TUNNEL_SIMD", nullptr);
 }
 
 TEST(SimdCap, AProgramRefusesAnUnknownCapBeforeAnythingIsDrawn) {

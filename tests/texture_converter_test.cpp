@@ -332,7 +332,7 @@ TEST(TextureConverter, HelpAndUsage) {
 std::vector<std::string> Leftovers(const fs::path& dir, const std::set<std::string>& expected) {
   std::vector<std::string> extra;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    if (!expected.count(entry.path().filename().string())) extra.push_back(entry.path().filename());
+    if (!expected.count(entry.path().filename().string())) extra.push_back(entry.path().filename().string());
   }
   return extra;
 }

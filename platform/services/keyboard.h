@@ -8,11 +8,11 @@
 // puts them back into the terminal's input.
 #pragma once
 
-#include <termios.h>
-
 #include <csignal>
 #include <string>
 #include <string_view>
+
+#include "keyboard_modes.h"  // the system's own, from the folder CMake names
 
 namespace platform {
 
@@ -49,8 +49,8 @@ class StdinKeyboard {
 
  private:
   bool isTerminal_ = false;
-  termios saved_{};
-  termios flight_{};
+  KeyboardModes saved_{};
+  KeyboardModes flight_{};
   std::string kept_;
   volatile std::sig_atomic_t keptCount_ = 0;  // bytes of kept_ not yet given back
 };

@@ -1,24 +1,10 @@
 #include "platform/services/ticks.h"
 
-#include <cerrno>
-#include <ctime>
-
 #include "platform/uint128.h"
 
 namespace platform {
 namespace {
 int64_t g_zero = 0;  // monotonic nanoseconds at the zero point
-}
-
-int64_t MonotonicNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-bool SleepUntil(int64_t until) {
-  const timespec when{time_t(until / 1'000'000'000), long(until % 1'000'000'000)};
-  return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) != EINTR;
 }
 
 int64_t TicksIn(int64_t nanoseconds) {

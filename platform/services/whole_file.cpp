@@ -178,12 +178,6 @@ bool WholeFile::OpenStream(const std::string& destination, std::string* reason) 
   return true;
 }
 
-bool WholeFile::Check(const std::string& path, std::string* reason) {
-  if (!Open(path, reason)) return false;
-  if (!stream_) Abandon();
-  return true;
-}
-
 void WholeFile::Write(std::span<const uint8_t> bytes) {
   if (fd_ < 0 || error_ != 0) return;
   // A stream's reader that goes away fails the write (EPIPE) rather than
@@ -243,13 +237,6 @@ void WholeFile::AbandonAllFromSignal() {
   for (const char* name : g_temporaries) {
     if (name != nullptr && name[0] != '\0') unlink(name);
   }
-}
-
-bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string* reason) {
-  WholeFile file;
-  if (!file.Open(path, reason)) return false;
-  file.Write(bytes);
-  return file.Commit(reason);
 }
 
 bool SameDestination(const std::string& a, const std::string& b) {

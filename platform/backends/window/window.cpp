@@ -64,6 +64,9 @@ struct Desktop {
 
 Desktop NamedDesktop() {
   Desktop desktop;
+#if defined(_WIN32)
+  return desktop;  // one desktop, shown by SDL's one driver for it (DISPLAY is Wine's business)
+#endif
   auto add = [&](const char* driver, const char* variable) {
     const char* value = std::getenv(variable);
     if (!value || !*value) return;
@@ -223,7 +226,7 @@ class WindowBackend final : public Backend {
 
 bool WindowBackend::Open(std::string* error) {
   const Desktop desktop = NamedDesktop();
-#if !defined(__APPLE__)
+#if !defined(__APPLE__) && !defined(_WIN32)
   if (desktop.drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
     *error = "no desktop display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;

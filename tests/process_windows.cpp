@@ -1,0 +1,146 @@
+// Running a program on Windows: CreateProcessW with its arguments quoted as
+// the C library splits them again, standard input from a file (NUL for
+// /dev/null) or an open pipe, and standard output and error read on threads
+// of their own. The program runs in a job object, so that a timeout ends it
+// and anything it started.
+#include <windows.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "tests/process.h"
+
+namespace testing_support {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring wide(size_t(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), size);
+  return wide;
+}
+
+// One argument as the C library's command-line parser reads it back:
+// quoted, with backslashes doubled only where they precede a quote.
+void AppendQuoted(std::wstring& line, const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += argument;
+    return;
+  }
+  line += L'"';
+  size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
+}
+
+std::thread Drain(HANDLE from, std::string* into) {
+  return std::thread([from, into] {
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(from, buffer, sizeof buffer, &n, nullptr) && n > 0) into->append(buffer, n);
+    CloseHandle(from);
+  });
+}
+
+}  // namespace
+
+std::string ProgramPath(int number) {
+  return std::string(TUNNEL_PROGRAMS_DIR) + "/apps/tunnel" + std::to_string(number) + ".exe";
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outRead, outWrite, errRead, errWrite, in, inWrite = nullptr;
+  if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) return {};
+  if (!CreatePipe(&errRead, &errWrite, &inherit, 0)) return {};
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  if (options.stdinPath.empty()) {
+    if (!CreatePipe(&in, &inWrite, &inherit, 0)) return {};
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    const std::wstring name =
+        options.stdinPath == "/dev/null" ? std::wstring(L"NUL") : Wide(options.stdinPath);
+    in = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+
+  std::wstring line;
+  for (const std::string& argument : argv) {
+    if (!line.empty()) line += L' ';
+    AppendQuoted(line, Wide(argument));
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  PROCESS_INFORMATION process{};
+  const std::wstring directory = Wide(options.workingDirectory);
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  // No application name: the program is found as the system finds a command
+  // (".exe" added to a name without one).
+  const BOOL started = CreateProcessW(
+      nullptr, line.data(), nullptr, nullptr, TRUE,
+      CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP, nullptr,
+      directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  ProcessResult result;
+  std::thread out = Drain(outRead, &result.out);
+  std::thread err = Drain(errRead, &result.err);
+  if (!started) {
+    if (inWrite) CloseHandle(inWrite);
+    out.join();
+    err.join();
+    CloseHandle(job);
+    result.exitCode = 127;
+    return result;
+  }
+  AssignProcessToJobObject(job, process.hProcess);
+  ResumeThread(process.hThread);
+  CloseHandle(process.hThread);
+  if (options.whileRunning) options.whileRunning(int(process.dwProcessId));
+
+  if (WaitForSingleObject(process.hProcess, DWORD(options.timeout.count())) != WAIT_OBJECT_0) {
+    result.timedOut = true;
+    TerminateJobObject(job, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  out.join();
+  err.join();
+  if (inWrite) CloseHandle(inWrite);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  if (!result.timedOut) result.exitCode = int(code);
+  CloseHandle(process.hProcess);
+  CloseHandle(job);
+  return result;
+}
+
+// Ctrl+Break, not Ctrl+C: Windows sends Ctrl+C only to every process on the
+// console at once. The program takes both as the keyboard break.
+void SendKeyboardBreak(int pid) { GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(pid)); }
+
+void SetEnvironment(const std::string& name, const char* value) {
+  _putenv_s(name.c_str(), value ? value : "");
+}
+
+bool MakeFifo(const std::string&) { return false; }
+
+}  // namespace testing_support
