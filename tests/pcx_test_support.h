@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "pcx/pcx.h"
 #include "platform/machine.h"
 #include "screen/seg_buffer.h"
+#include "tests/process.h"
 
 namespace pcx_test {
 
@@ -87,17 +89,29 @@ inline Bytes ReadFile(const std::filesystem::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// A fresh directory for one test, removed afterwards.
+// A fresh directory for one test, removed afterwards. Its name is the same
+// in a death test's child, which on Windows is the test program started
+// again (the token comes through the environment), so that the child writes
+// where the parent looks.
 class ScratchDir : public testing::Test {
  protected:
+  static std::string RunToken() {
+    static const std::string token = [] {
+      if (const char* inherited = std::getenv("PCX_TEST_RUN")) return std::string(inherited);
+      const std::string made = std::to_string(std::random_device{}());
+      testing_support::SetEnvironment("PCX_TEST_RUN", made.c_str());
+      return made;
+    }();
+    return token;
+  }
+
   void SetUp() override {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pcx_test_" + name + "_" + std::to_string(std::random_device{}()));
+    dir_ = std::filesystem::temp_directory_path() / ("pcx_test_" + name + "_" + RunToken());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

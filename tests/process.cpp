@@ -31,6 +31,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     dup2(out[1], 1);
     dup2(err[1], 2);
     setpgid(0, 0);
+    for (const std::string& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -86,6 +87,8 @@ void SetEnvironment(const std::string& name, const char* value) {
     unsetenv(name.c_str());
   }
 }
+
+bool HostToolsRun() { return true; }
 
 bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
 

@@ -21,6 +21,7 @@ struct ProcessOptions {
   std::string stdinPath = "/dev/null";  // empty: a pipe that stays open (no key ever waiting)
   std::string workingDirectory;         // empty: the test's own
   std::chrono::milliseconds timeout{60000};
+  std::vector<std::string> environment;  // "NAME=value" settings added to the program's
   // Called once the child runs, with its pid (e.g. to send it a signal).
   std::function<void(int pid)> whileRunning;
 };
@@ -28,13 +29,17 @@ struct ProcessOptions {
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
 // The keyboard break as a user at the program's terminal or console types it
-// (Ctrl+C): SIGINT, or on Windows the console's Ctrl+Break event to the
-// process group RunProcess gave the program.
+// (Ctrl+C): SIGINT, or on Windows the console's Ctrl+C event on the console
+// RunProcess gave the program.
 void SendKeyboardBreak(int pid);
 
 // Sets the environment variable `name` of this process to `value`, or
 // removes it when `value` is null (on Windows an empty value removes it too).
 void SetEnvironment(const std::string& name, const char* value);
+
+// False where the tests cannot start the build machine's own tools
+// (ImageMagick, netpbm): in the Windows build, whose tests run under Wine.
+bool HostToolsRun();
 
 // Makes a FIFO at `path`; false where the system has none on disk (Windows).
 bool MakeFifo(const std::string& path);

@@ -1,8 +1,10 @@
 // Running a program on Windows: CreateProcessW with its arguments quoted as
 // the C library splits them again, standard input from a file (NUL for
 // /dev/null) or an open pipe, and standard output and error read on threads
-// of their own. The program runs in a job object, so that a timeout ends it
-// and anything it started.
+// of their own. The program gets a console of its own (hidden), as a program
+// started from a command prompt has one, so that a Ctrl+C can be sent to it
+// alone; and it runs in a job object, so that a timeout ends it and anything
+// it started.
 #include <windows.h>
 
 #include <cstdlib>
@@ -75,6 +77,17 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
+  // This process's environment with the settings added (later ones win).
+  std::wstring environment;
+  if (wchar_t* inherited = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = inherited; *entry; entry += wcslen(entry) + 1) {
+      environment.append(entry).push_back(L'\0');
+    }
+    FreeEnvironmentStringsW(inherited);
+  }
+  for (const std::string& setting : options.environment) environment.append(Wide(setting)).push_back(L'\0');
+  environment.push_back(L'\0');
+
   std::wstring line;
   for (const std::string& argument : argv) {
     if (!line.empty()) line += L' ';
@@ -82,7 +95,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
   startup.hStdInput = in;
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
@@ -96,7 +110,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   // (".exe" added to a name without one).
   const BOOL started = CreateProcessW(
       nullptr, line.data(), nullptr, nullptr, TRUE,
-      CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP, nullptr,
+      CREATE_SUSPENDED | CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT, environment.data(),
       directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   CloseHandle(outWrite);
   CloseHandle(errWrite);
@@ -133,13 +147,21 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   return result;
 }
 
-// Ctrl+Break, not Ctrl+C: Windows sends Ctrl+C only to every process on the
-// console at once. The program takes both as the keyboard break.
-void SendKeyboardBreak(int pid) { GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(pid)); }
+// A Ctrl+C goes to every process on a console: this one joins the
+// program's console for the moment, ignoring the event itself.
+void SendKeyboardBreak(int pid) {
+  FreeConsole();
+  if (!AttachConsole(DWORD(pid))) return;
+  SetConsoleCtrlHandler(nullptr, TRUE);
+  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  FreeConsole();
+}
 
 void SetEnvironment(const std::string& name, const char* value) {
   _putenv_s(name.c_str(), value ? value : "");
 }
+
+bool HostToolsRun() { return false; }
 
 bool MakeFifo(const std::string&) { return false; }
 

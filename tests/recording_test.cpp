@@ -130,6 +130,7 @@ TEST_F(Recording, FromFrameNAndScaledKTimes) {
 
 // ImageMagick, a decoder of its own, sees the same pictures, delays and loop.
 TEST_F(Recording, AnotherDecoderReadsTheSamePictures) {
+  SKIP_WITHOUT_HOST_TOOLS();
   const std::string convert = texture_test::FindTool("convert");
   const std::string identify = texture_test::FindTool("identify");
   ASSERT_FALSE(convert.empty() || identify.empty())

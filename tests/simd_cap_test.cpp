@@ -14,6 +14,7 @@
 namespace {
 
 using cpu::Simd;
+using testing_support::ProcessOptions;
 using testing_support::ProgramPath;
 using testing_support::RunProcess;
 
@@ -49,8 +50,9 @@ TEST(SimdCap, OnlyAValueNamingNoLevelIsAProblem) {
 }
 
 TEST(SimdCap, AProgramRefusesAnUnknownCapBeforeAnythingIsDrawn) {
-  const auto result =
-      RunProcess({"/usr/bin/env", "TUNNEL_SIMD=avx3", ProgramPath(1), "--display=none"});
+  ProcessOptions options;
+  options.environment = {"TUNNEL_SIMD=avx3"};
+  const auto result = RunProcess({ProgramPath(1), "--display=none"}, options);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("TUNNEL_SIMD=avx3"), std::string::npos) << result.err;
@@ -68,9 +70,10 @@ TEST(SimdCap, EveryCapDrawsTheSameFrames) {
     std::string first;
     for (const char* cap : {"avx512", "avx2", "sse2", "none"}) {
       const std::string path = testing::TempDir() + "cap-" + cap + ".png";
-      const auto result =
-          RunProcess({"/usr/bin/env", std::string("TUNNEL_SIMD=") + cap, ProgramPath(program),
-                      "--display=none", "--frames=5", "--screenshot=" + path});
+      ProcessOptions options;
+      options.environment = {std::string("TUNNEL_SIMD=") + cap};
+      const auto result = RunProcess(
+          {ProgramPath(program), "--display=none", "--frames=5", "--screenshot=" + path}, options);
       ASSERT_EQ(result.exitCode, 0) << "tunnel" << program << " " << cap << ": " << result.err;
       const std::string shot = Contents(path);
       ASSERT_FALSE(shot.empty()) << path;

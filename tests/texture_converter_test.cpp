@@ -250,6 +250,7 @@ TEST(TextureConverter, BeatsAPlain256ColourQuantisationThroughTheShadePalette) {
   const std::vector<uint8_t> rgb = PhotoLike();
   const LoadedTexture ours = ConvertPicture(dir, RgbPicture(256, 256, rgb));
 
+  SKIP_WITHOUT_HOST_TOOLS();
   const std::string convert = FindTool("convert");
   ASSERT_FALSE(convert.empty()) << "ImageMagick is not installed (bash scripts/install-deps --tests)";
   const auto plain = testing_support::RunProcess(

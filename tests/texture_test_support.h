@@ -172,6 +172,13 @@ inline LoadedTexture DecodePcxFile(const Bytes& file) {
 }
 
 // The full path of a program found on PATH, or empty.
+// Skips the rest of a test that needs the build machine's tools where they
+// cannot be started (a Windows build's files are compared byte for byte with
+// the native build's instead, by scripts/test-platforms).
+#define SKIP_WITHOUT_HOST_TOOLS()                                                   \
+  if (!testing_support::HostToolsRun())                                            \
+  GTEST_SKIP() << "the build machine's tools cannot be started from this build"
+
 inline std::string FindTool(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "");
@@ -202,6 +209,7 @@ inline Bytes ReadPpm(const fs::path& path, int* width, int* height) {
 // the tunnel shows.
 inline void ExpectToolShowsTexture(const std::string& tool, const fs::path& pcx,
                                    const LoadedTexture& expected) {
+  SKIP_WITHOUT_HOST_TOOLS();
   const std::string program = FindTool(tool);
   ASSERT_FALSE(program.empty()) << tool << " is not installed (bash scripts/install-deps --tests)";
   const fs::path ppm = pcx.parent_path() / (pcx.stem().string() + "-" + tool + ".ppm");

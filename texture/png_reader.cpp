@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "texture/over_black.h"
@@ -113,6 +114,10 @@ bool Decode(Reader& reader, RgbImage* image, std::vector<png_bytep>& rows) {
 }  // namespace
 
 bool ReadPng(const std::string& path, RgbImage* image, std::string* error) {
+  // A folder opens as a file on some systems (its read fails) and not at all
+  // on others (access denied): it is named for what it is everywhere.
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) return Fail(error, path, std::strerror(EISDIR));
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return Fail(error, path, std::strerror(errno));
   uint8_t signature[kPngSignatureBytes] = {};
