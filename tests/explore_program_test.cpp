@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "encode/png.h"
 #include "explore/compose.h"
@@ -317,7 +317,7 @@ TEST(ExploreProgram, WithoutTexmapItFliesTheBundledTextureAndSaysSo) {
   EXPECT_EQ(result.out, "");
   const fs::path bundled = fs::path(TUNNEL_SOURCE_DIR) / "assets" / "texmap.pcx";
   const std::string flown = fs::is_regular_file(TUNNEL_INSTALLED_TEXTURE) ? TUNNEL_INSTALLED_TEXTURE
-                                                                          : bundled.string();
+                                                                          : bundled.generic_string();
   EXPECT_EQ(result.err, "tunnel-explore: ./texmap.pcx is missing: flying " + flown + "\n");
   const auto program = RunIn(testing_support::ProgramPath(3),
                            {"--display=none", "--frames=50", "--screenshot=" + (scratch.dir / "p.png").string(),
@@ -331,12 +331,16 @@ TEST(ExploreProgram, WithoutTexmapItFliesTheBundledTextureAndSaysSo) {
 TEST(ExploreProgram, BreakAndTerminate) {
   Scratch scratch;
   WriteTexture(scratch.dir / "texmap.pcx");
-  for (int sig : {SIGINT, SIGTERM}) {
+  std::vector<int> endings = {SIGINT};
+#if !defined(_WIN32)  // Windows has no SIGTERM to send; it ends a console program through events
+  endings.push_back(SIGTERM);
+#endif
+  for (int sig : endings) {
     ProcessOptions options;
     options.workingDirectory = scratch.dir.string();
     options.whileRunning = [sig](int pid) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      kill(pid, sig);
+      testing_support::SendSignal(pid, sig);
     };
     const auto result = RunProcess({ToolPath("tunnel-explore"), "--display=none", "--view=split",
                                     "--screenshot=shot.png"}, options);

@@ -78,7 +78,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   return result;
 }
 
-void SendKeyboardBreak(int pid) { kill(pid, SIGINT); }
+void SendSignal(int pid, int sig) { kill(pid, sig); }
 
 void SetEnvironment(const std::string& name, const char* value) {
   if (value) {

@@ -28,10 +28,10 @@ struct ProcessOptions {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
-// The keyboard break as a user at the program's terminal or console types it
-// (Ctrl+C): SIGINT, or on Windows the console's Ctrl+C event on the console
-// RunProcess gave the program.
-void SendKeyboardBreak(int pid);
+// Sends `sig` to the program, as kill does. On Windows only SIGINT exists
+// to send: it is the Ctrl+C a user types, an event on the console RunProcess
+// gave the program (the others are not sent).
+void SendSignal(int pid, int sig);
 
 // Sets the environment variable `name` of this process to `value`, or
 // removes it when `value` is null (on Windows an empty value removes it too).

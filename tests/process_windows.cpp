@@ -7,6 +7,7 @@
 // it started.
 #include <windows.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -148,13 +149,33 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 }
 
 // A Ctrl+C goes to every process on a console: this one joins the
-// program's console for the moment, ignoring the event itself.
-void SendKeyboardBreak(int pid) {
-  FreeConsole();
-  if (!AttachConsole(DWORD(pid))) return;
-  SetConsoleCtrlHandler(nullptr, TRUE);
-  GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-  FreeConsole();
+// program's console for the moment, ignoring the event itself. Under Wine a
+// program's console comes some time after the program, and the program
+// reaches its handler a while after that (a Ctrl+C before then ends it, as
+// on every system): the first event waits for the console and a second
+// more; an event lost while a console is set up is sent again every half
+// second until the program ends (one more break changes nothing).
+void SendSignal(int pid, int sig) {
+  if (sig != SIGINT) return;
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+  if (!process) return;
+  bool attached = false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FreeConsole();
+    if (AttachConsole(DWORD(pid))) {
+      if (!attached) {
+        attached = true;
+        FreeConsole();
+        if (WaitForSingleObject(process, 1000) == WAIT_OBJECT_0) break;
+        continue;
+      }
+      SetConsoleCtrlHandler(nullptr, TRUE);
+      GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      FreeConsole();
+    }
+    if (WaitForSingleObject(process, attached ? 500 : 50) == WAIT_OBJECT_0) break;
+  }
+  CloseHandle(process);
 }
 
 void SetEnvironment(const std::string& name, const char* value) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cctype>
 #include <thread>
@@ -56,7 +57,7 @@ TEST_P(Program, KeyboardBreakPrintsCaretCAndExits255) {
   options.stdinPath = "";  // an open pipe with nothing in it: no key ever waits
   options.whileRunning = [](int pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    testing_support::SendKeyboardBreak(pid);
+    testing_support::SendSignal(pid, SIGINT);
   };
   const auto result = RunProcess({ProgramPath(GetParam()), "--display=none"}, options);
   ASSERT_EQ(result.exitCode, 255) << result.err;

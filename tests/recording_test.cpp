@@ -288,7 +288,7 @@ TEST_F(Recording, ABreakFinishesTheRecordingWithTheFramesSoFar) {
   options.stdinPath = "";  // no key ever waits
   options.whileRunning = [&](int pid) {
     EXPECT_TRUE(WaitForTemporaryFile(dir_, 40000));  // a few frames are written
-    testing_support::SendKeyboardBreak(pid);
+    testing_support::SendSignal(pid, SIGINT);
   };
   const auto result = RunProcess({ProgramPath(1), "--display=none", "--texture=" + kTexture,
                                   "--record=" + Path("flight.gif")},
