@@ -46,19 +46,6 @@ std::string StdinKeyboard::ReadWaiting() const {
   }
 }
 
-void StdinKeyboard::Keep(std::string_view keys) {
-  if (keys.empty()) return;
-  kept_.resize(size_t(keptCount_));
-  kept_ += keys;
-  keptCount_ = std::sig_atomic_t(kept_.size());
-}
-
-std::string StdinKeyboard::TakeKept() {
-  std::string keys = kept_.substr(0, size_t(keptCount_));
-  keptCount_ = 0;
-  return keys;
-}
-
 void StdinKeyboard::GiveBack() {
   const int count = keptCount_;
   keptCount_ = 0;

@@ -119,13 +119,6 @@ std::string StdinKeyboard::ReadWaiting() const {
   return Utf8Name(typed);
 }
 
-void StdinKeyboard::Keep(std::string_view keys) {
-  if (keys.empty()) return;
-  kept_.resize(size_t(keptCount_));
-  kept_ += keys;
-  keptCount_ = std::sig_atomic_t(kept_.size());
-}
-
 // Written back into the console's input as key presses.
 void StdinKeyboard::GiveBack() {
   const int count = keptCount_;

@@ -29,7 +29,6 @@
 // uncovered. Waiting for input sleeps on the X connection until something
 // arrives or a signal interrupts it.
 #include <SDL.h>
-#include <poll.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -359,10 +358,7 @@ bool WindowBackend::PicturePoint(int x, int y, int* px, int* py) const {
 void WindowBackend::WaitInput(int timeoutMs) {
   PumpEvents();
   if (!input_.empty()) return;
-  if (const int fd = X11ConnectionDescriptor(); fd >= 0) {
-    pollfd connection{fd, POLLIN, 0};
-    poll(&connection, 1, timeoutMs);
-  } else if (videoStarted_) {
+  if (!WaitX11Input(timeoutMs) && videoStarted_) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
   }

@@ -4,6 +4,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <poll.h>
 #endif
 
 namespace platform {
@@ -73,7 +74,12 @@ bool X11WithoutWindowManager() {
   return !named;
 }
 
-int X11ConnectionDescriptor() { return g_window != 0 ? ConnectionNumber(g_display) : -1; }
+bool WaitX11Input(int timeoutMs) {
+  if (g_window == 0) return false;
+  pollfd connection{ConnectionNumber(g_display), POLLIN, 0};
+  poll(&connection, 1, timeoutMs);
+  return true;
+}
 
 void ForgetX11Window() {
   if (g_window == 0) return;
@@ -91,7 +97,7 @@ void ForgetX11Window() {
 void WatchX11Window(SDL_Window*, DisplayLostHandler) {}
 bool X11WindowDestroyed(const SDL_Event&) { return false; }
 bool X11WithoutWindowManager() { return false; }
-int X11ConnectionDescriptor() { return -1; }
+bool WaitX11Input(int) { return false; }
 void ForgetX11Window() {}
 
 #endif

@@ -26,9 +26,10 @@ bool X11WindowDestroyed(const SDL_Event& event);
 // True on an X server where no window manager runs (a bare Xvfb, say): a
 // fullscreen request then has nobody to act on it.
 bool X11WithoutWindowManager();
-// The X connection's descriptor, readable when events arrive; -1 when no
-// window is watched on an X server.
-int X11ConnectionDescriptor();
+// Sleeps until events arrive on the X connection, `timeoutMs` milliseconds
+// have passed or a signal came; false, at once, when no window is watched on
+// an X server.
+bool WaitX11Input(int timeoutMs);
 // Stops watching and puts the previous X error handlers back, once the errors
 // of the requests already made about the window (its destruction by SDL) have
 // come back. Call after SDL_DestroyWindow, while the X connection is open.
