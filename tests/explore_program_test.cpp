@@ -261,8 +261,9 @@ TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
 }
 
 TEST(ExploreProgram, AnUnknownSimdCapIsRefusedBeforeAnyDisplayOpens) {
-  const auto result = RunProcess({"/usr/bin/env", "TUNNEL_SIMD=avx3", ToolPath("tunnel-explore"),
-                                  "--display=window"});
+  ProcessOptions options;
+  options.environment = {"TUNNEL_SIMD=avx3"};
+  const auto result = RunProcess({ToolPath("tunnel-explore"), "--display=window"}, options);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("TUNNEL_SIMD=avx3"), std::string::npos) << result.err;
@@ -277,8 +278,8 @@ TEST(ExploreProgram, EveryCapDrawsTheSameViews) {
     for (const char* cap : {"avx512", "avx2", "sse2", "none"}) {
       ProcessOptions options;
       options.workingDirectory = scratch.dir.string();
-      const auto result = RunProcess({"/usr/bin/env", std::string("TUNNEL_SIMD=") + cap,
-                                      ToolPath("tunnel-explore"), "--display=none", "--frame=321",
+      options.environment = {std::string("TUNNEL_SIMD=") + cap};
+      const auto result = RunProcess({ToolPath("tunnel-explore"), "--display=none", "--frame=321",
                                       "--frames=1", std::string("--view=") + view,
                                       "--overlay=grid,blocks", "--screenshot=e.png"},
                                      options);

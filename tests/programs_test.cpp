@@ -95,6 +95,7 @@ TEST(Programs, HelpAndVersion) {
   EXPECT_EQ(version.out, "tunnel4 1.0.0\n");
 }
 
+#if !defined(_WIN32)  // a shell's redirections and /dev/full
 // What standard output cannot take (a full device, a closed stream) is an
 // error: a sentence on standard error, exit code 2 in place of success, and
 // a keyboard break's 255 kept. A closed standard output is never another
@@ -124,7 +125,7 @@ TEST(Programs, WhatStandardOutputLosesIsAnError) {
   endless.stdinPath = "";
   endless.whileRunning = [](int pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGINT);
+    testing_support::SendSignal(pid, SIGINT);
   };
   const auto broken = RunProcess({"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh", ProgramPath(1), "--display=none"},
                                  endless);
@@ -142,6 +143,7 @@ TEST(Programs, WhatStandardOutputLosesIsAnError) {
   std::fclose(file);
   std::remove(gif.c_str());
 }
+#endif
 
 TEST(Programs, RetraceWaitHoldsTunnel1ToTheRefreshRate) {
   const auto result = RunProcess({ProgramPath(1), "--display=none", "--frames=70"});
