@@ -1,5 +1,6 @@
-// The 8 × 8 block interpolator of 32-bit GridCells with the angle in the low
-// half and the depth in the high half.
+// The block interpolators of 32-bit GridCells with the angle in the low half
+// and the depth in the high half, each coordinate in its own accumulator:
+// 8 × 8 blocks of the coarse grid, and 4 × 4 blocks of the fine grid.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,11 @@ namespace render {
 // differences to the other corners, so it goes the short way round the seam.
 void FillBlock8x8(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
                   SegBuffer frame);
+
+// As FillBlock8x8 for the 16 pixels of block (blockCol 0..79, blockRow
+// 0..49) of the fine grid, whose rows of 81 cells are 512 bytes apart: each
+// step a quarter of the wrapped difference.
+void FillBlockSeparate4x4(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                          SegBuffer frame);
 
 }  // namespace render

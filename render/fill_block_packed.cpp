@@ -1,6 +1,7 @@
 #include "render/fill_block_packed.h"
 
 #include "render/fixed_point.h"
+#include "render/grid_cell.h"
 
 namespace render {
 
@@ -16,35 +17,45 @@ struct PackedSteps {
   uint32_t rowStep;     // change of the row start from one row to the next
 };
 
+// The corners of the block whose top-left cell is at `cellOffset`, in grid
+// rows of kRowBytes.
+template <uint16_t kRowBytes>
 Corners ReadCorners(SegBuffer grid, uint16_t cellOffset) {
   return Corners{grid.Read32(cellOffset), grid.Read32(uint16_t(cellOffset + 4)),
-                 grid.Read32(uint16_t(cellOffset + 256)), grid.Read32(uint16_t(cellOffset + 260))};
+                 grid.Read32(uint16_t(cellOffset + kRowBytes)),
+                 grid.Read32(uint16_t(cellOffset + kRowBytes + 4))};
+}
+
+Corners Swapped(const Corners& k) {
+  return Corners{SwapHalves(k.tl), SwapHalves(k.tr), SwapHalves(k.bl), SwapHalves(k.br)};
 }
 
 // Each coordinate's steps formed in 16 bits on its own, then packed.
+template <int kWidth>
 PackedSteps StepsPerHalf(const Corners& k) {
-  const uint32_t step = Pack(Eighth(AngleHalf(k.tl), AngleHalf(k.tr)),
-                             Eighth(DepthHalf(k.tl), DepthHalf(k.tr)));
-  const uint16_t bottomAngle = Eighth(AngleHalf(k.bl), AngleHalf(k.br));
-  const uint16_t bottomDepth = Eighth(DepthHalf(k.bl), DepthHalf(k.br));
-  return PackedSteps{step,
-                     Pack(Eighth(AngleHalf(step), bottomAngle), Eighth(DepthHalf(step), bottomDepth)),
-                     Pack(Eighth(AngleHalf(k.tl), AngleHalf(k.bl)),
-                          Eighth(DepthHalf(k.tl), DepthHalf(k.bl)))};
+  const auto steps = [](uint32_t p, uint32_t q) {
+    return Pack(StepOver<kWidth>(AngleHalf(p), AngleHalf(q)),
+                StepOver<kWidth>(DepthHalf(p), DepthHalf(q)));
+  };
+  const uint32_t step = steps(k.tl, k.tr);
+  return PackedSteps{step, steps(step, steps(k.bl, k.br)), steps(k.tl, k.bl)};
 }
 
 // Steps from 32-bit differences of the packed corners (borrows included).
+template <int kWidth>
 PackedSteps StepsFromPackedDifferences(const Corners& k) {
-  const uint32_t step = EighthOfHalves(k.tr - k.tl);
-  const uint32_t bottomStep = EighthOfHalves(k.br - k.bl);
-  return PackedSteps{step, EighthOfHalves(bottomStep - step), EighthOfHalves(k.bl - k.tl)};
+  const uint32_t step = StepOverHalves<kWidth>(k.tr - k.tl);
+  const uint32_t bottomStep = StepOverHalves<kWidth>(k.br - k.bl);
+  return PackedSteps{step, StepOverHalves<kWidth>(bottomStep - step),
+                     StepOverHalves<kWidth>(k.bl - k.tl)};
 }
 
+template <int kWidth>
 void DrawPacked(uint32_t rowStart, PackedSteps s, SegBuffer texture, SegBuffer frame,
                 uint16_t out) {
-  for (int r = 0; r < 8; ++r) {
+  for (int r = 0; r < kWidth; ++r) {
     uint32_t p = rowStart;
-    for (int c = 0; c < 8; ++c) {
+    for (int c = 0; c < kWidth; ++c) {
       // Angle byte (bits 24..31) selects the texture row, depth byte (8..15) the column.
       frame[out] = texture[uint16_t((p >> 16 & 0xFF00) | (p >> 8 & 0x00FF))];
       p += s.step;
@@ -52,29 +63,49 @@ void DrawPacked(uint32_t rowStart, PackedSteps s, SegBuffer texture, SegBuffer f
     }
     rowStart += s.rowStep;
     s.step += s.stepChange;
-    out += 320 - 8;
+    out += 320 - kWidth;
   }
 }
+
+constexpr uint16_t kCoarseRowBytes = GridRowBytes(41, CellFormat::kDepthLow);
+constexpr uint16_t kFineRowBytes = GridRowBytes(81, CellFormat::kDepthLow);
 
 }  // namespace
 
 void FillBlockPackedSwapped(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                             SegBuffer frame, uint16_t pixelOffset) {
-  Corners k = ReadCorners(grid, cellOffset);
-  k = Corners{SwapHalves(k.tl), SwapHalves(k.tr), SwapHalves(k.bl), SwapHalves(k.br)};
-  DrawPacked(k.tl, StepsPerHalf(k), texture, frame, pixelOffset);
+  const Corners k = Swapped(ReadCorners<kCoarseRowBytes>(grid, cellOffset));
+  DrawPacked<8>(k.tl, StepsPerHalf<8>(k), texture, frame, pixelOffset);
 }
 
 void FillBlockPacked(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
                      uint16_t pixelOffset) {
-  const Corners k = ReadCorners(grid, cellOffset);
-  DrawPacked(k.tl, StepsPerHalf(k), texture, frame, pixelOffset);
+  const Corners k = ReadCorners<kCoarseRowBytes>(grid, cellOffset);
+  DrawPacked<8>(k.tl, StepsPerHalf<8>(k), texture, frame, pixelOffset);
 }
 
 void FillBlockPackedBorrow(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                            SegBuffer frame, uint16_t pixelOffset) {
-  const Corners k = ReadCorners(grid, cellOffset);
-  DrawPacked(k.tl, StepsFromPackedDifferences(k), texture, frame, pixelOffset);
+  const Corners k = ReadCorners<kCoarseRowBytes>(grid, cellOffset);
+  DrawPacked<8>(k.tl, StepsFromPackedDifferences<8>(k), texture, frame, pixelOffset);
+}
+
+void FillBlockPackedSwapped4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                               SegBuffer frame, uint16_t pixelOffset) {
+  const Corners k = Swapped(ReadCorners<kFineRowBytes>(grid, cellOffset));
+  DrawPacked<4>(k.tl, StepsPerHalf<4>(k), texture, frame, pixelOffset);
+}
+
+void FillBlockPacked4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+                        uint16_t pixelOffset) {
+  const Corners k = ReadCorners<kFineRowBytes>(grid, cellOffset);
+  DrawPacked<4>(k.tl, StepsPerHalf<4>(k), texture, frame, pixelOffset);
+}
+
+void FillBlockPackedBorrow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                              SegBuffer frame, uint16_t pixelOffset) {
+  const Corners k = ReadCorners<kFineRowBytes>(grid, cellOffset);
+  DrawPacked<4>(k.tl, StepsFromPackedDifferences<4>(k), texture, frame, pixelOffset);
 }
 
 }  // namespace render

@@ -1,4 +1,4 @@
-// The register block interpolators: 8 × 8 blocks drawn with both texture
+// The register block interpolators: blocks drawn with both texture
 // coordinates of a pixel in one 32-bit PackedCoord (angle in the high half,
 // depth in the low half), advanced by one 32-bit addition per pixel. The
 // carry out of the depth half passes into the angle half; that coupling is
@@ -6,7 +6,10 @@
 //
 // Each draws exactly the block whose top-left GridCell is at `cellOffset` of
 // `grid` (corners at +4, +256, +260) and whose top-left pixel is at
-// `pixelOffset` of `frame` (8 rows of 8 pixels, 320 bytes apart).
+// `pixelOffset` of `frame` (8 rows of 8 pixels, 320 bytes apart). The 4 × 4
+// ones draw the blocks of the fine grid in the same way: corners at +4,
+// +512, +516 (its rows of 81 cells are 512 bytes apart), 4 rows of 4 pixels,
+// each step a quarter of a difference where the 8 × 8 ones take an eighth.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +33,13 @@ void FillBlockPacked(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, Seg
 // depth half lowers the angle half of a step by one.
 void FillBlockPackedBorrow(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                            SegBuffer frame, uint16_t pixelOffset);
+
+// The same for 4 × 4 blocks of the fine grid.
+void FillBlockPackedSwapped4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                               SegBuffer frame, uint16_t pixelOffset);
+void FillBlockPacked4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+                        uint16_t pixelOffset);
+void FillBlockPackedBorrow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                              SegBuffer frame, uint16_t pixelOffset);
 
 }  // namespace render

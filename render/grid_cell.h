@@ -1,5 +1,6 @@
 // GridCell formats: a wall point's two texture coordinates as stored in the
-// CoordGrid (rows of 256 bytes, cell (i, j) at i × 256 + j × cell width).
+// CoordGrid (rows of GridRowBytes, cell (i, j) at i × GridRowBytes + j × cell
+// width).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,13 @@ enum class CellFormat {
 };
 
 constexpr uint16_t CellBytes(CellFormat format) { return format == CellFormat::kBytes ? 2 : 4; }
+
+// The bytes from one grid row to the next: 256, which holds a row of 41 or
+// 81 cells of 2 bytes or 41 of 4, or 512 for a row of 81 cells of 4 bytes
+// (51 such rows take 26112 bytes of the 65536).
+constexpr uint16_t GridRowBytes(int gridCols, CellFormat format) {
+  return gridCols * CellBytes(format) <= 256 ? 256 : 512;
+}
 
 // A wall point's angle coordinate before rounding, from its angle `turn` in
 // radians: 1/256 texture rows in the 32-bit formats (40.74406298522837 =

@@ -1,9 +1,10 @@
 // Drawing a block with each texture coordinate in its own 16-bit 8.8
-// accumulator: the inner loop of the 8 × 8 and the 4 × 4 interpolators.
+// accumulator: the inner loop of the interpolators that keep the two apart.
 #pragma once
 
 #include <cstdint>
 
+#include "render/fixed_point.h"
 #include "screen/seg_buffer.h"
 
 namespace render {
@@ -16,6 +17,15 @@ struct AxisSteps {
   uint16_t stepChange;  // change of `step` from one row to the next
   uint16_t rowStep;     // 8.8 change of `rowStart` from one row to the next
 };
+
+// Steps of one 8.8 coordinate across a block kWidth pixels wide from its
+// values at the four corners: each a kWidth-th of a wrapped difference.
+template <int kWidth>
+constexpr AxisSteps CornerSteps(uint16_t tl, uint16_t tr, uint16_t bl, uint16_t br) {
+  const uint16_t step = StepOver<kWidth>(tl, tr);
+  return AxisSteps{tl, step, StepOver<kWidth>(step, StepOver<kWidth>(bl, br)),
+                   StepOver<kWidth>(tl, bl)};
+}
 
 // Writes the kSize × kSize pixels from frame offset `out` on (320 bytes per
 // row). Pixel (c, r) gets the texel at angle byte × 256 + depth byte of

@@ -8,46 +8,11 @@
 #include <vector>
 
 #include "render/double_rounding.h"
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
-#include "render/passes/blocks_sse2.h"
 #include "render/passes/choose.h"
 #include "render/ray_cells.h"
 #include "render/tracer_config.h"
 
 namespace render {
-
-namespace {
-
-// The interpolators the deliverables draw with: in SSE2 lanes where the
-// processor has them, else the reference ones; both draw the same pixels.
-#if defined(TUNNEL_FILL_BLOCK_SSE2)
-constexpr FillBlockAtIndex kFill8x8 = FillBlock8x8Sse2;
-constexpr FillBlockAtIndex kFill4x4 = FillBlock4x4Sse2;
-constexpr FillBlockAtOffsets kFillPackedSwapped = FillBlockPackedSwappedSse2;
-constexpr FillBlockAtOffsets kFillPacked = FillBlockPackedSse2;
-constexpr FillBlockAtOffsets kFillPackedBorrow = FillBlockPackedBorrowSse2;
-#else
-constexpr FillBlockAtIndex kFill8x8 = FillBlock8x8;
-constexpr FillBlockAtIndex kFill4x4 = FillBlock4x4;
-constexpr FillBlockAtOffsets kFillPackedSwapped = FillBlockPackedSwapped;
-constexpr FillBlockAtOffsets kFillPacked = FillBlockPacked;
-constexpr FillBlockAtOffsets kFillPackedBorrow = FillBlockPackedBorrow;
-#endif
-
-}  // namespace
-
-const TracerConfig kTunnel1Tracer{8, 20, 12, false, AngleBase::kLinear, CellFormat::kAngleLow,
-                                  kFill8x8};
-const TracerConfig kTunnel2Tracer{4, 40, 25, false, AngleBase::kLinear, CellFormat::kBytes,
-                                  kFill4x4};
-const TracerConfig kTunnel3Tracer{8, 20, 12, true, AngleBase::kEased, CellFormat::kAngleLow,
-                                  kFillPackedSwapped};
-const TracerConfig kTunnel4Tracer{8, 20, 12, true, AngleBase::kLinear, CellFormat::kDepthLow,
-                                  kFillPacked};
-const TracerConfig kTunnel5Tracer{8, 20, 12, true, AngleBase::kEased, CellFormat::kDepthLow,
-                                  kFillPackedBorrow};
 
 namespace {
 
@@ -58,7 +23,7 @@ void BlockPass(const TracerConfig& config, Fill fill, SegBuffer texture, SegBuff
                SegBuffer frame) {
   const uint16_t cellStep = CellBytes(config.cellFormat);
   const uint16_t pixelStep = uint16_t(config.blockSize);
-  const uint16_t cellRowSkip = uint16_t(256 - config.BlockCols() * cellStep);
+  const uint16_t cellRowSkip = uint16_t(config.RowBytes() - config.BlockCols() * cellStep);
   const uint16_t pixelRowSkip = uint16_t(320 * config.blockSize - 320);
   uint16_t cellOffset = 0;
   uint16_t pixelOffset = 0;
@@ -140,11 +105,11 @@ void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
   int gridRow = 0;
   for (const RayRun& run : RaysFor(config)) {
     TraceRayCells(camera, config.cellFormat, run, cells);
-    // A grid row (at most 81 cells of 4 bytes from gridRow × 256,
+    // A grid row (at most 81 cells of 4 bytes from gridRow × 512,
     // gridRow ≤ 50) never runs round the end of the buffer: its bytes are
     // stored in turn, low byte first.
     for (int k = 0; k < run.count; k += cols, ++gridRow) {
-      uint8_t* row = &grid[uint16_t(gridRow * 256)];
+      uint8_t* row = &grid[uint16_t(gridRow * config.RowBytes())];
       if (cellBytes == 2) {
         StoreCells<2>(cells + k, cols, row);
       } else {

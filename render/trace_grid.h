@@ -17,6 +17,8 @@ namespace render {
 // render/tracer_config.h.
 struct TracerConfig;
 
+// The five programs' tracers, made from their recipes (render/recipe.h).
+
 extern const TracerConfig kTunnel1Tracer;
 extern const TracerConfig kTunnel2Tracer;
 extern const TracerConfig kTunnel3Tracer;

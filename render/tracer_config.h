@@ -22,6 +22,7 @@ struct TracerConfig {
   constexpr int16_t BlockRows() const { return int16_t(200 / blockSize); }
   constexpr int16_t GridCols() const { return int16_t(BlockCols() + 1); }
   constexpr int16_t GridRows() const { return int16_t(BlockRows() + 1); }
+  constexpr uint16_t RowBytes() const { return GridRowBytes(GridCols(), cellFormat); }
 };
 
 }  // namespace render

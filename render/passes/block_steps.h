@@ -1,4 +1,4 @@
-// The steps of an 8 × 8 block of the four 8 × 8 interpolators as
+// The steps of a block of the four interpolators of 32-bit cells as
 // PackedCoords (angle high, depth low), for the whole-frame passes that form
 // each pixel's coordinates from them.
 #pragma once
@@ -27,23 +27,28 @@ struct BlockSteps {
   uint32_t tl, h, v, dh;
 };
 
-// The steps of the block whose top-left cell is at `cell` in `grid`.
-template <BlockKind kKind>
+// The steps of the block whose top-left cell is at `cell` in `grid`, for
+// blocks kWidth pixels wide (the 8 × 8 blocks of the coarse grid, or the
+// 4 × 4 blocks of the fine grid) and grid rows kRowBytes apart.
+template <BlockKind kKind, int kWidth = 8, uint16_t kRowBytes = 256>
 [[gnu::always_inline]] inline BlockSteps StepsAt(SegBuffer grid, uint16_t cell) {
   uint32_t tl = grid.Read32(cell), tr = grid.Read32(uint16_t(cell + 4));
-  uint32_t bl = grid.Read32(uint16_t(cell + 256)), br = grid.Read32(uint16_t(cell + 260));
+  uint32_t bl = grid.Read32(uint16_t(cell + kRowBytes));
+  uint32_t br = grid.Read32(uint16_t(cell + kRowBytes + 4));
   if constexpr (kKind == BlockKind::kSeparate || kKind == BlockKind::kPackedSwapped) {
     tl = SwapHalves(tl), tr = SwapHalves(tr), bl = SwapHalves(bl), br = SwapHalves(br);
   }
   if constexpr (kKind == BlockKind::kBorrow) {
-    const uint32_t h = EighthOfHalves(tr - tl);
-    return BlockSteps{tl, h, EighthOfHalves(bl - tl), EighthOfHalves(EighthOfHalves(br - bl) - h)};
+    const uint32_t h = StepOverHalves<kWidth>(tr - tl);
+    return BlockSteps{tl, h, StepOverHalves<kWidth>(bl - tl),
+                      StepOverHalves<kWidth>(StepOverHalves<kWidth>(br - bl) - h)};
   } else {
-    const auto eighths = [](uint32_t p, uint32_t q) {
-      return Pack(Eighth(AngleHalf(p), AngleHalf(q)), Eighth(DepthHalf(p), DepthHalf(q)));
+    const auto steps = [](uint32_t p, uint32_t q) {
+      return Pack(StepOver<kWidth>(AngleHalf(p), AngleHalf(q)),
+                  StepOver<kWidth>(DepthHalf(p), DepthHalf(q)));
     };
-    const uint32_t h = eighths(tl, tr);
-    return BlockSteps{tl, h, eighths(tl, bl), eighths(h, eighths(bl, br))};
+    const uint32_t h = steps(tl, tr);
+    return BlockSteps{tl, h, steps(tl, bl), steps(h, steps(bl, br))};
   }
 }
 

@@ -6,6 +6,7 @@
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
+#include "render/grid_cell.h"
 #include "render/passes/block_steps.h"
 #include "render/separate_axes.h"
 
@@ -41,60 +42,90 @@ inline void DrawAxes(const AxisSteps& angle, const AxisSteps& depth, SegBuffer t
   }
 }
 
-// An 8 × 8 block of 32-bit PackedCoord additions at `out`.
+// A block of kSize × kSize pixels of 32-bit PackedCoord additions at `out`.
+template <int kSize>
 inline void DrawPacked(const BlockSteps& s, SegBuffer texture, uint8_t* out) {
   uint32_t rowStart = s.tl, step = s.h;
 #pragma GCC unroll 1
-  for (int r = 0; r < 8; ++r, out += 320) {
+  for (int r = 0; r < kSize; ++r, out += 320) {
     uint32_t p = rowStart;
-    for (int c = 0; c < 8; ++c, p += step) out[c] = texture[TexelOf(p)];
+    for (int c = 0; c < kSize; ++c, p += step) out[c] = texture[TexelOf(p)];
     rowStart += s.v;
     step += s.dh;
   }
 }
 
-template <BlockKind kKind>
-void Pass8(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
-  for (int blockRow = 0; blockRow < 25; ++blockRow) {
-    for (int blockCol = 0; blockCol < 40; ++blockCol) {
-      const BlockSteps s = StepsAt<kKind>(grid, uint16_t(blockRow * 256 + blockCol * 4));
-      uint8_t* out = &frame[uint16_t(blockRow * 2560 + blockCol * 8)];
+// The blocks of 32-bit cells kWidth pixels wide: 8 × 8 on the coarse grid,
+// 4 × 4 on the fine grid.
+template <BlockKind kKind, int kWidth>
+void PassOf32BitCells(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  constexpr int kCols = 320 / kWidth, kRows = 200 / kWidth;
+  constexpr uint16_t kRowBytes = GridRowBytes(kCols + 1, CellFormat::kDepthLow);
+  for (int blockRow = 0; blockRow < kRows; ++blockRow) {
+    for (int blockCol = 0; blockCol < kCols; ++blockCol) {
+      const BlockSteps s =
+          StepsAt<kKind, kWidth, kRowBytes>(grid, uint16_t(blockRow * kRowBytes + blockCol * 4));
+      uint8_t* out = &frame[uint16_t((blockRow * 320 + blockCol) * kWidth)];
       if constexpr (AddsPerHalf(kKind)) {
         const auto axis = [](uint16_t tl, uint16_t h, uint16_t v, uint16_t dh) {
           return AxisSteps{tl, h, dh, v};
         };
-        DrawAxes<8>(axis(AngleHalf(s.tl), AngleHalf(s.h), AngleHalf(s.v), AngleHalf(s.dh)),
-                    axis(DepthHalf(s.tl), DepthHalf(s.h), DepthHalf(s.v), DepthHalf(s.dh)),
-                    texture, out);
+        DrawAxes<kWidth>(axis(AngleHalf(s.tl), AngleHalf(s.h), AngleHalf(s.v), AngleHalf(s.dh)),
+                         axis(DepthHalf(s.tl), DepthHalf(s.h), DepthHalf(s.v), DepthHalf(s.dh)),
+                         texture, out);
       } else {
-        DrawPacked(s, texture, out);
+        DrawPacked<kWidth>(s, texture, out);
       }
     }
   }
 }
 
-void Pass4(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
-  for (int blockRow = 0; blockRow < 50; ++blockRow) {
-    for (int blockCol = 0; blockCol < 80; ++blockCol) {
-      const Block4Steps s = Block4StepsAt(grid, uint16_t(blockRow * 256 + blockCol * 2));
-      DrawAxes<4>(s.angle, s.depth, texture, &frame[uint16_t(blockRow * 1280 + blockCol * 4)]);
+// The blocks of byte cells kWidth pixels wide: 4 × 4 on the fine grid, 8 × 8
+// on the coarse grid.
+template <int kWidth>
+void PassOfByteCells(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  for (int blockRow = 0; blockRow < 200 / kWidth; ++blockRow) {
+    for (int blockCol = 0; blockCol < 320 / kWidth; ++blockCol) {
+      const ByteBlockSteps s = ByteStepsAt<kWidth>(grid, uint16_t(blockRow * 256 + blockCol * 2));
+      DrawAxes<kWidth>(s.angle, s.depth, texture,
+                       &frame[uint16_t((blockRow * 320 + blockCol) * kWidth)]);
     }
   }
 }
 
 }  // namespace
 
-FramePass PortablePassFor(const BlockInterpolator& fill) {
-  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock8x8) return Pass8<BlockKind::kSeparate>;
-    if (*f == FillBlock4x4) return Pass4;
-    return nullptr;
+namespace {
+
+struct PortablePass {
+  BlockInterpolator fill;
+  FramePass draw;
+  bool otherGrid;  // a fill on the grid of the block size its program does not draw
+};
+const PortablePass kPasses[] = {
+    {FillBlock8x8, PassOf32BitCells<BlockKind::kSeparate, 8>, false},
+    {FillBlock4x4, PassOfByteCells<4>, false},
+    {FillBlockPackedSwapped, PassOf32BitCells<BlockKind::kPackedSwapped, 8>, false},
+    {FillBlockPacked, PassOf32BitCells<BlockKind::kPacked, 8>, false},
+    {FillBlockPackedBorrow, PassOf32BitCells<BlockKind::kBorrow, 8>, false},
+    {FillBlockSeparate4x4, PassOf32BitCells<BlockKind::kSeparate, 4>, true},
+    {FillBlockBytes8x8, PassOfByteCells<8>, true},
+    {FillBlockPackedSwapped4x4, PassOf32BitCells<BlockKind::kPackedSwapped, 4>, true},
+    {FillBlockPacked4x4, PassOf32BitCells<BlockKind::kPacked, 4>, true},
+    {FillBlockPackedBorrow4x4, PassOf32BitCells<BlockKind::kBorrow, 4>, true},
+};
+
+FramePass PassAmong(const BlockInterpolator& fill, bool otherGridOnly) {
+  for (const PortablePass& pass : kPasses) {
+    if (pass.fill == fill && (pass.otherGrid || !otherGridOnly)) return pass.draw;
   }
-  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwapped) return Pass8<BlockKind::kPackedSwapped>;
-  if (f == FillBlockPacked) return Pass8<BlockKind::kPacked>;
-  if (f == FillBlockPackedBorrow) return Pass8<BlockKind::kBorrow>;
   return nullptr;
 }
+
+}  // namespace
+
+FramePass PortablePassFor(const BlockInterpolator& fill) { return PassAmong(fill, false); }
+
+FramePass OtherGridPassFor(const BlockInterpolator& fill) { return PassAmong(fill, true); }
 
 }  // namespace render

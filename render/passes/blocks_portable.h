@@ -10,8 +10,13 @@
 
 namespace render {
 
-// The frame pass for `fill` when it is one of the five reference
-// interpolators; otherwise nullptr.
+// The frame pass for `fill` when it is one of the reference interpolators
+// (the five programs' and those of their fills on the other grid);
+// otherwise nullptr.
 FramePass PortablePassFor(const BlockInterpolator& fill);
+
+// The same for `fill` when it is one of the fills on the other grid, which
+// no SIMD pass draws; otherwise nullptr.
+FramePass OtherGridPassFor(const BlockInterpolator& fill);
 
 }  // namespace render

@@ -1,0 +1,234 @@
+#include "render/recipe.h"
+
+#include <algorithm>
+
+#include "render/fill_block_4x4.h"
+#include "render/fill_block_8x8.h"
+#include "render/fill_block_packed.h"
+#include "render/passes/blocks_sse2.h"
+#include "render/trace_grid.h"
+
+namespace render {
+
+namespace {
+
+// Choice k of each ingredient is the enum's value k.
+constexpr std::string_view kGridWords[] = {"coarse", "fine"};
+constexpr std::string_view kRayWords[] = {"cast", "normalised"};
+constexpr std::string_view kCameraWords[] = {"grow", "swing"};
+constexpr std::string_view kFillWords[] = {"separate", "bytes", "packed-angle-low",
+                                           "packed-depth-low", "packed-borrow"};
+
+// The grid each fill's program draws on.
+constexpr GridSize NativeGrid(BlockFill fill) {
+  return fill == BlockFill::kBytes ? GridSize::kFine : GridSize::kCoarse;
+}
+
+constexpr CellFormat CellsOf(BlockFill fill) {
+  switch (fill) {
+    case BlockFill::kSeparate:
+    case BlockFill::kPackedAngleLow: return CellFormat::kAngleLow;
+    case BlockFill::kBytes: return CellFormat::kBytes;
+    case BlockFill::kPackedDepthLow:
+    case BlockFill::kPackedBorrow: break;
+  }
+  return CellFormat::kDepthLow;
+}
+
+// The interpolator of a fill on its program's grid: in SSE2 lanes where the
+// processor has them, else the reference one; both draw the same pixels.
+constexpr BlockInterpolator NativeInterpolator(BlockFill fill) {
+#if defined(TUNNEL_FILL_BLOCK_SSE2)
+  constexpr BlockInterpolator kInterpolators[] = {FillBlock8x8Sse2, FillBlock4x4Sse2,
+                                                  FillBlockPackedSwappedSse2, FillBlockPackedSse2,
+                                                  FillBlockPackedBorrowSse2};
+#else
+  constexpr BlockInterpolator kInterpolators[] = {FillBlock8x8, FillBlock4x4,
+                                                  FillBlockPackedSwapped, FillBlockPacked,
+                                                  FillBlockPackedBorrow};
+#endif
+  return kInterpolators[int(fill)];
+}
+
+// The reference interpolator of a fill on the grid of the other block size.
+constexpr BlockInterpolator OtherGridInterpolator(BlockFill fill) {
+  constexpr BlockInterpolator kInterpolators[] = {FillBlockSeparate4x4, FillBlockBytes8x8,
+                                                  FillBlockPackedSwapped4x4, FillBlockPacked4x4,
+                                                  FillBlockPackedBorrow4x4};
+  return kInterpolators[int(fill)];
+}
+
+constexpr TracerConfig MakeTracer(const Recipe& r) {
+  const bool coarse = r.grid == GridSize::kCoarse;
+  // The forward ray passes through the middle grid point, (20, 12) or (40, 25).
+  return TracerConfig{int16_t(coarse ? 8 : 4),
+                      int16_t(coarse ? 20 : 40),
+                      int16_t(coarse ? 12 : 25),
+                      r.rays == RayKind::kNormalised,
+                      r.camera,
+                      CellsOf(r.fill),
+                      r.grid == NativeGrid(r.fill) ? NativeInterpolator(r.fill)
+                                                   : OtherGridInterpolator(r.fill)};
+}
+
+constexpr Recipe kTunnel1{GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear, BlockFill::kSeparate};
+constexpr Recipe kTunnel2{GridSize::kFine, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes};
+constexpr Recipe kTunnel3{GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased,
+                          BlockFill::kPackedAngleLow};
+constexpr Recipe kTunnel4{GridSize::kCoarse, RayKind::kNormalised, AngleBase::kLinear,
+                          BlockFill::kPackedDepthLow};
+constexpr Recipe kTunnel5{GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased,
+                          BlockFill::kPackedBorrow};
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
+}  // namespace
+
+constinit const TracerConfig kTunnel1Tracer = MakeTracer(kTunnel1);
+constinit const TracerConfig kTunnel2Tracer = MakeTracer(kTunnel2);
+constinit const TracerConfig kTunnel3Tracer = MakeTracer(kTunnel3);
+constinit const TracerConfig kTunnel4Tracer = MakeTracer(kTunnel4);
+constinit const TracerConfig kTunnel5Tracer = MakeTracer(kTunnel5);
+
+const std::array<ProgramRecipe, 5> kProgramRecipes = {{{"tunnel1", kTunnel1},
+                                                        {"tunnel2", kTunnel2},
+                                                        {"tunnel3", kTunnel3},
+                                                        {"tunnel4", kTunnel4},
+                                                        {"tunnel5", kTunnel5}}};
+
+std::string_view IngredientName(Ingredient ingredient) {
+  constexpr std::string_view kNames[] = {"GRID", "RAYS", "CAMERA", "FILL"};
+  return kNames[int(ingredient)];
+}
+
+std::span<const std::string_view> IngredientWords(Ingredient ingredient) {
+  switch (ingredient) {
+    case Ingredient::kGrid: return kGridWords;
+    case Ingredient::kRays: return kRayWords;
+    case Ingredient::kCamera: return kCameraWords;
+    case Ingredient::kFill: break;
+  }
+  return kFillWords;
+}
+
+int ChoiceOf(const Recipe& recipe, Ingredient ingredient) {
+  switch (ingredient) {
+    case Ingredient::kGrid: return int(recipe.grid);
+    case Ingredient::kRays: return int(recipe.rays);
+    case Ingredient::kCamera: return int(recipe.camera);
+    case Ingredient::kFill: break;
+  }
+  return int(recipe.fill);
+}
+
+namespace {
+
+Recipe WithChoice(Recipe recipe, Ingredient ingredient, int choice) {
+  switch (ingredient) {
+    case Ingredient::kGrid: recipe.grid = GridSize(choice); break;
+    case Ingredient::kRays: recipe.rays = RayKind(choice); break;
+    case Ingredient::kCamera: recipe.camera = AngleBase(choice); break;
+    case Ingredient::kFill: recipe.fill = BlockFill(choice); break;
+  }
+  return recipe;
+}
+
+}  // namespace
+
+Recipe WithNextChoice(Recipe recipe, Ingredient ingredient, int by) {
+  const int count = int(IngredientWords(ingredient).size());
+  const int choice = ((ChoiceOf(recipe, ingredient) + by) % count + count) % count;
+  return WithChoice(recipe, ingredient, choice);
+}
+
+std::optional<std::string_view> ProgramOf(const Recipe& recipe) {
+  for (const ProgramRecipe& program : kProgramRecipes) {
+    if (program.recipe == recipe) return program.name;
+  }
+  return std::nullopt;
+}
+
+std::string FormatRecipe(const Recipe& recipe) {
+  std::string text;
+  for (const Ingredient ingredient : kIngredients) {
+    if (!text.empty()) text += ',';
+    text += IngredientWords(ingredient)[ChoiceOf(recipe, ingredient)];
+  }
+  return text;
+}
+
+std::string RecipeSyntax() {
+  std::string text = "a recipe is GRID,RAYS,CAMERA,FILL or a program's name (tunnel1 ... tunnel5):";
+  for (const Ingredient ingredient : kIngredients) {
+    text += "\n  ";
+    text += IngredientName(ingredient);
+    text += std::string(8 - IngredientName(ingredient).size(), ' ');
+    for (const std::string_view word : IngredientWords(ingredient)) {
+      if (word != IngredientWords(ingredient).front()) text += " | ";
+      text += word;
+    }
+  }
+  return text;
+}
+
+std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {
+  const std::string_view whole = Trim(text);
+  for (const ProgramRecipe& program : kProgramRecipes) {
+    if (whole == program.name) return program.recipe;
+  }
+  std::array<std::optional<int>, kIngredients.size()> choices;
+  int words = 0;
+  std::string_view rest = text;
+  for (bool more = true; more; ++words) {
+    const auto comma = rest.find(',');
+    more = comma != std::string_view::npos;
+    const std::string_view word = Trim(rest.substr(0, comma));
+    if (more) rest = rest.substr(comma + 1);
+    bool known = false;
+    for (const Ingredient ingredient : kIngredients) {
+      const auto list = IngredientWords(ingredient);
+      const auto found = std::find(list.begin(), list.end(), word);
+      if (found == list.end()) continue;
+      known = true;
+      auto& choice = choices[int(ingredient)];
+      if (choice) {
+        *message = "recipe " + Quoted(text) + " gives " + std::string(IngredientName(ingredient)) +
+                   " twice (" + std::string(list[*choice]) + " and " + std::string(word) +
+                   "); " + RecipeSyntax();
+        return std::nullopt;
+      }
+      choice = int(found - list.begin());
+    }
+    if (!known) {
+      *message = (word.empty() ? "recipe " + Quoted(text) + " has an empty word"
+                               : "unknown word " + Quoted(word) + " in recipe " + Quoted(text)) +
+                 "; " + RecipeSyntax();
+      return std::nullopt;
+    }
+  }
+  if (words != int(kIngredients.size())) {
+    *message = "recipe " + Quoted(text) + " has " + std::to_string(words) +
+               " words, not 4; " + RecipeSyntax();
+    return std::nullopt;
+  }
+  Recipe recipe{};
+  for (const Ingredient ingredient : kIngredients) {
+    recipe = WithChoice(recipe, ingredient, *choices[int(ingredient)]);
+  }
+  return recipe;
+}
+
+TracerConfig TracerFor(const Recipe& recipe) { return MakeTracer(recipe); }
+
+}  // namespace render
