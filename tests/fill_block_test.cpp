@@ -29,7 +29,22 @@ const Interpolator kSeparate4{"4x4", CellFormat::kBytes, 4, FillBlock4x4};
 const Interpolator kSwapped{"packed swapped", CellFormat::kAngleLow, 8, FillBlockPackedSwapped};
 const Interpolator kPacked{"packed", CellFormat::kDepthLow, 8, FillBlockPacked};
 const Interpolator kBorrow{"packed borrow", CellFormat::kDepthLow, 8, FillBlockPackedBorrow};
-const Interpolator* const kAll[] = {&kSeparate8, &kSeparate4, &kSwapped, &kPacked, &kBorrow};
+// The same fills on the grid of the other block size.
+const Interpolator kSeparateFine{"separate 4x4", CellFormat::kAngleLow, 4, FillBlockSeparate4x4};
+const Interpolator kBytesCoarse{"bytes 8x8", CellFormat::kBytes, 8, FillBlockBytes8x8};
+const Interpolator kSwappedFine{"packed swapped 4x4", CellFormat::kAngleLow, 4,
+                                FillBlockPackedSwapped4x4};
+const Interpolator kPackedFine{"packed 4x4", CellFormat::kDepthLow, 4, FillBlockPacked4x4};
+const Interpolator kBorrowFine{"packed borrow 4x4", CellFormat::kDepthLow, 4,
+                               FillBlockPackedBorrow4x4};
+const Interpolator* const kAll[] = {&kSeparate8,    &kSeparate4,   &kSwapped,     &kPacked,
+                                    &kBorrow,       &kSeparateFine, &kBytesCoarse, &kSwappedFine,
+                                    &kPackedFine,   &kBorrowFine};
+
+// The bytes from one grid row to the next on the interpolator's grid.
+uint16_t RowBytes(const Interpolator& interp) {
+  return GridRowBytes(320 / interp.size + 1, interp.format);
+}
 
 // A corner's coordinates: 8.8 values, or whole bytes for the 4 × 4 cells.
 struct Coord {
@@ -62,12 +77,12 @@ class BlockFixture {
   }
 
   void SetCorners(Coord tl, Coord tr, Coord bl, Coord br) {
-    const uint16_t w = CellBytes(interp_.format);
-    const uint16_t cell = uint16_t(at_.row * 256 + at_.col * w);
+    const uint16_t w = CellBytes(interp_.format), rowBytes = RowBytes(interp_);
+    const uint16_t cell = uint16_t(at_.row * rowBytes + at_.col * w);
     Store(cell, tl);
     Store(uint16_t(cell + w), tr);
-    Store(uint16_t(cell + 256), bl);
-    Store(uint16_t(cell + 256 + w), br);
+    Store(uint16_t(cell + rowBytes), bl);
+    Store(uint16_t(cell + rowBytes + w), br);
   }
 
   // Fills the texture with texel(offset) and draws the block into a frame
@@ -79,7 +94,8 @@ class BlockFixture {
     std::visit(
         [&](auto fill) {
           if constexpr (std::is_same_v<decltype(fill), FillBlockAtOffsets>) {
-            fill(t, g, uint16_t(at_.row * 256 + at_.col * 4), f, uint16_t(at_.row * 2560 + at_.col * 8));
+            fill(t, g, uint16_t(at_.row * RowBytes(interp_) + at_.col * 4), f,
+                 uint16_t((at_.row * 320 + at_.col) * interp_.size));
           } else {
             fill(at_.col, at_.row, t, g, f);
           }
@@ -308,6 +324,64 @@ TEST(FillBlockTest, FineGridBlocks) {
        }},
   };
   for (const Case& k : cases) ExpectBlock(kSeparate4, k.tl, k.tr, k.bl, k.br, k.expect, k.name);
+}
+
+// A fill on the grid of the other block size divides its steps by that
+// block's width: the 8.8 fills step a quarter of each difference over a
+// 4 × 4 block, the byte fill an eighth over an 8 × 8 one, and both still go
+// the short way round the seam. Corners chosen so that no division rounds:
+// pixel (c, r) lies at TL + c/w × (TR − TL) + r/w × (BL − TL) + c·r/w² ×
+// (BR − BL − TR + TL) exactly.
+TEST(FillBlockTest, FillsOnTheOtherBlockSize) {
+  struct Case {
+    const char* name;
+    const Interpolator* interp;
+    Coord tl, tr, bl, br;
+    Expectation expect;
+  };
+  // Angle 1000h + 40h·c + 80h·r + 10h·c·r; depth 2000h + 100h·c − 40h·r.
+  const Expectation bilinear4 = [](int c, int r) {
+    const int angle = 0x1000 + 0x40 * c + 0x80 * r + 0x10 * c * r;
+    const int depth = 0x2000 + 0x100 * c - 0x40 * r;
+    return Texel{angle >> 8, depth >> 8};
+  };
+  const Coord tl{0x1000, 0x2000}, tr{0x1100, 0x2400}, bl{0x1200, 0x1F00}, br{0x1400, 0x2300};
+  const Expectation seam4 = [](int c, int) { return Texel{c < 2 ? 0xFF : 0x00, 0x40}; };
+  const Case cases[] = {
+      {"bilinear", &kSeparateFine, tl, tr, bl, br, bilinear4},
+      {"bilinear", &kSwappedFine, tl, tr, bl, br, bilinear4},
+      {"bilinear", &kPackedFine, tl, tr, bl, br, bilinear4},
+      {"bilinear", &kBorrowFine, tl, tr, bl, br, bilinear4},
+      {"seam FF00h to 0100h", &kSeparateFine, {0xFF00, 0x4000}, {0x0100, 0x4000},
+       {0xFF00, 0x4000}, {0x0100, 0x4000}, seam4},
+      {"seam FF00h to 0100h", &kPackedFine, {0xFF00, 0x4000}, {0x0100, 0x4000},
+       {0xFF00, 0x4000}, {0x0100, 0x4000}, seam4},
+      // The eighth of 8 texels is one texel a pixel, of 24 three: the step
+      // grows by 2 texels over the 8 rows, 40h a row in 8.8.
+      {"bytes bilinear", &kBytesCoarse, {0, 0}, {8, 0}, {0, 16}, {24, 16},
+       [](int c, int r) { return Texel{(0x100 * c + 0x40 * c * r) >> 8, 2 * r}; }},
+      {"bytes seam", &kBytesCoarse, {250, 10}, {2, 10}, {250, 10}, {2, 10},
+       [](int c, int) { return Texel{(250 + c) & 0xFF, 10}; }},
+      {"bytes half turn", &kBytesCoarse, {0, 9}, {128, 9}, {0, 9}, {128, 9},
+       [](int c, int) { return Texel{16 * c, 9}; }},
+  };
+  for (const Case& k : cases) ExpectBlock(*k.interp, k.tl, k.tr, k.bl, k.br, k.expect, k.name);
+}
+
+// Where the packed fills on the fine grid part from the separate one, as on
+// the coarse grid: a depth step of −1/4 texel (FFC0h) carries one into the
+// angle half at every pixel, which the packed differences' borrow takes
+// back.
+TEST(FillBlockTest, CarryBetweenPackedHalvesOnTheFineGrid) {
+  const Coord tl{0x10FE, 0x8000}, tr{0x10FE, 0x7F00};
+  const Expectation separate = [](int c, int) { return Texel{0x10, c == 0 ? 0x80 : 0x7F}; };
+  const Expectation carry = [](int c, int) {
+    return c == 0 ? Texel{0x10, 0x80} : Texel{c < 2 ? 0x10 : 0x11, 0x7F};
+  };
+  ExpectBlock(kSeparateFine, tl, tr, tl, tr, separate, "negative depth step");
+  ExpectBlock(kSwappedFine, tl, tr, tl, tr, carry, "negative depth step");
+  ExpectBlock(kPackedFine, tl, tr, tl, tr, carry, "negative depth step");
+  ExpectBlock(kBorrowFine, tl, tr, tl, tr, separate, "negative depth step");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 # The renderer's portable path (render/CMakeLists.txt) checked against the
 # same golden frames and worked cells.
-foreach(name golden_frames_test tracer_test)
+foreach(name golden_frames_test recipe_test tracer_test)
   add_executable(portable_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp
                  ${PROJECT_SOURCE_DIR}/apps/deliverable.cpp ${PROJECT_SOURCE_DIR}/apps/extended.cpp
                  ${PROJECT_SOURCE_DIR}/apps/rate.cpp)

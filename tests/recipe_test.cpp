@@ -1,0 +1,226 @@
+// Recipes: the words, the tracers they make, and the frames those draw,
+// every one of the 40 against the reference interpolators block by block.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "render/fill_block_4x4.h"
+#include "render/fill_block_8x8.h"
+#include "render/fill_block_packed.h"
+#include "render/frame_texels.h"
+#include "render/recipe.h"
+#include "render/trace_grid.h"
+#include "tests/checker_texture.h"
+
+namespace render {
+namespace {
+
+std::vector<Recipe> AllRecipes() {
+  std::vector<Recipe> all;
+  for (int g = 0; g < 2; ++g)
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c)
+        for (int f = 0; f < 5; ++f)
+          all.push_back(Recipe{GridSize(g), RayKind(r), AngleBase(c), BlockFill(f)});
+  return all;
+}
+
+TEST(RecipeTest, WordsNameTheRecipes) {
+  const Recipe tunnel3 = kProgramRecipes[2].recipe;
+  struct Case {
+    const char* text;
+    Recipe recipe;
+  };
+  const Case cases[] = {
+      {"tunnel3", tunnel3},
+      {"coarse,normalised,swing,packed-angle-low", tunnel3},
+      {"swing,packed-angle-low,coarse,normalised", tunnel3},  // any order
+      {" fine , cast , grow , bytes ", kProgramRecipes[1].recipe},
+      {"fine,normalised,swing,packed-borrow",
+       Recipe{GridSize::kFine, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedBorrow}},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    const auto recipe = ParseRecipe(c.text, &message);
+    ASSERT_TRUE(recipe) << c.text << ": " << message;
+    EXPECT_EQ(*recipe, c.recipe) << c.text;
+  }
+  EXPECT_EQ(FormatRecipe(tunnel3), "coarse,normalised,swing,packed-angle-low");
+}
+
+TEST(RecipeTest, EveryRecipeIsWrittenAndReadBack) {
+  std::set<std::string> texts;
+  for (const Recipe& recipe : AllRecipes()) {
+    const std::string text = FormatRecipe(recipe);
+    texts.insert(text);
+    std::string message;
+    const auto back = ParseRecipe(text, &message);
+    ASSERT_TRUE(back) << text << ": " << message;
+    EXPECT_EQ(*back, recipe) << text;
+  }
+  EXPECT_EQ(texts.size(), 40u);
+}
+
+TEST(RecipeTest, BadRecipesSayWhatIsWrongAndNameTheWords) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"coarse,cast,grow", "has 3 words, not 4"},
+      {"coarse,cast,grow,bytes,swing", "CAMERA twice (grow and swing)"},
+      {"coarse,fine,grow,bytes", "GRID twice (coarse and fine)"},
+      {"coarse,cast,grow,blocky", "unknown word 'blocky'"},
+      {"tunnel6", "unknown word 'tunnel6'"},
+      {"Coarse,cast,grow,bytes", "unknown word 'Coarse'"},
+      {"coarse,cast,,bytes", "has an empty word"},
+      {"", "has an empty word"},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    EXPECT_FALSE(ParseRecipe(c.text, &message)) << c.text;
+    EXPECT_NE(message.find(c.says), std::string::npos) << c.text << ": " << message;
+    for (const Ingredient ingredient : kIngredients) {
+      EXPECT_NE(message.find(IngredientName(ingredient)), std::string::npos) << message;
+      for (const std::string_view word : IngredientWords(ingredient)) {
+        EXPECT_NE(message.find(word), std::string::npos) << word << " in " << message;
+      }
+    }
+    EXPECT_NE(message.find("tunnel1"), std::string::npos) << message;
+  }
+}
+
+TEST(RecipeTest, ChoicesGoRoundTheirWords) {
+  const Recipe start = kProgramRecipes[0].recipe;
+  Recipe r = start;
+  std::set<int> fills;
+  for (int k = 0; k < 5; ++k) {
+    fills.insert(ChoiceOf(r, Ingredient::kFill));
+    r = WithNextChoice(r, Ingredient::kFill);
+    EXPECT_EQ(r.grid, start.grid);
+  }
+  EXPECT_EQ(r, start);
+  EXPECT_EQ(fills.size(), 5u);
+  EXPECT_EQ(WithNextChoice(start, Ingredient::kFill, -1).fill, BlockFill::kPackedBorrow);
+  EXPECT_EQ(WithNextChoice(start, Ingredient::kGrid).grid, GridSize::kFine);
+  EXPECT_EQ(WithNextChoice(WithNextChoice(start, Ingredient::kGrid), Ingredient::kGrid), start);
+}
+
+void ExpectSameTracer(const TracerConfig& a, const TracerConfig& b, const std::string& label) {
+  EXPECT_EQ(a.blockSize, b.blockSize) << label;
+  EXPECT_EQ(a.forwardCol, b.forwardCol) << label;
+  EXPECT_EQ(a.forwardRow, b.forwardRow) << label;
+  EXPECT_EQ(a.normaliseRays, b.normaliseRays) << label;
+  EXPECT_EQ(a.angleBase, b.angleBase) << label;
+  EXPECT_EQ(a.cellFormat, b.cellFormat) << label;
+  EXPECT_TRUE(a.fillBlock == b.fillBlock) << label;
+}
+
+// The five recipes are the five programs; every other recipe on a fill's own
+// block size draws with that fill's program's interpolator.
+TEST(RecipeTest, TheProgramsAreTheirRecipes) {
+  const TracerConfig* const programs[] = {&kTunnel1Tracer, &kTunnel2Tracer, &kTunnel3Tracer,
+                                          &kTunnel4Tracer, &kTunnel5Tracer};
+  for (int k = 0; k < 5; ++k) {
+    const ProgramRecipe& program = kProgramRecipes[k];
+    EXPECT_EQ(program.name, "tunnel" + std::to_string(k + 1));
+    EXPECT_EQ(ProgramOf(program.recipe), program.name);
+    ExpectSameTracer(TracerFor(program.recipe), *programs[k], std::string(program.name));
+  }
+  int named = 0;
+  for (const Recipe& recipe : AllRecipes()) {
+    named += ProgramOf(recipe).has_value();
+    const TracerConfig config = TracerFor(recipe);
+    const TracerConfig& program = *programs[int(recipe.fill)];  // the fills in program order
+    EXPECT_EQ(config.cellFormat, program.cellFormat) << FormatRecipe(recipe);
+    if (config.blockSize == program.blockSize) {
+      EXPECT_TRUE(config.fillBlock == program.fillBlock) << FormatRecipe(recipe);
+    }
+  }
+  EXPECT_EQ(named, 5);
+}
+
+// The reference interpolator of each fill on each grid, written out here.
+BlockInterpolator ReferenceFill(const Recipe& recipe) {
+  const bool coarse = recipe.grid == GridSize::kCoarse;
+  switch (recipe.fill) {
+    case BlockFill::kSeparate: return coarse ? BlockInterpolator{FillBlock8x8} : FillBlockSeparate4x4;
+    case BlockFill::kBytes: return coarse ? BlockInterpolator{FillBlockBytes8x8} : FillBlock4x4;
+    case BlockFill::kPackedAngleLow:
+      return coarse ? FillBlockPackedSwapped : FillBlockPackedSwapped4x4;
+    case BlockFill::kPackedDepthLow: return coarse ? FillBlockPacked : FillBlockPacked4x4;
+    case BlockFill::kPackedBorrow: break;
+  }
+  return coarse ? FillBlockPackedBorrow : FillBlockPackedBorrow4x4;
+}
+
+// The frame drawn block by block by the reference interpolator.
+void DrawReference(const Recipe& recipe, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  const TracerConfig config = TracerFor(recipe);
+  const int size = config.blockSize;
+  const uint16_t cellBytes = CellBytes(config.cellFormat);
+  std::visit(
+      [&](auto fill) {
+        for (int16_t row = 0; row < 200 / size; ++row) {
+          for (int16_t col = 0; col < 320 / size; ++col) {
+            if constexpr (std::is_same_v<decltype(fill), FillBlockAtOffsets>) {
+              fill(texture, grid, uint16_t(row * config.RowBytes() + col * cellBytes), frame,
+                   uint16_t((row * 320 + col) * size));
+            } else {
+              fill(col, row, texture, grid, frame);
+            }
+          }
+        }
+      },
+      ReferenceFill(recipe));
+}
+
+// Every recipe's frames, drawn by TraceGrid with whichever pass this build
+// and processor pick, are the reference interpolator's, block by block, on
+// the cells the grid pass traced: frames through a flight and far into one.
+TEST(RecipeTest, EveryRecipeDrawsTheReferenceFrames) {
+  std::vector<uint8_t> texture = testing_support::CheckerTexture();
+  for (int k = 0; k < int(kSegBytes); k += 7) texture[k] = uint8_t(k * 131 >> 8);  // no runs
+  std::vector<uint8_t> grid(kSegBytes), frame(kSegBytes), expected(kSegBytes);
+  const SegBuffer t{texture.data()}, g{grid.data()};
+  for (const Recipe& recipe : AllRecipes()) {
+    const TracerConfig config = TracerFor(recipe);
+    for (const int n : {1, 2, 57, 100, 163, 240, 300, 1111, 4567, 123456}) {
+      TraceGrid(n * 0.02, config, t, g, SegBuffer{frame.data()});
+      DrawReference(recipe, t, g, SegBuffer{expected.data()});
+      ASSERT_EQ(frame, expected) << FormatRecipe(recipe) << " frame " << n;
+    }
+  }
+}
+
+// The short way round a texel's 256-texel repeat.
+int WrappedDistance(int a, int b) {
+  const int d = std::abs(a - b) & 0xFF;
+  return d > 128 ? 256 - d : d;
+}
+
+// Every recipe draws the tunnel its exact trace shows: nearly every pixel
+// (95 %) within two texels of the exact one (a fill that stepped by the wrong
+// width, or read its corners from the wrong grid row, would not).
+TEST(RecipeTest, EveryRecipeDrawsCloseToItsExactTrace) {
+  std::vector<uint8_t> grid(kSegBytes), frame(kSegBytes);
+  TexelOffsets drawn{}, exact{};
+  for (const Recipe& recipe : AllRecipes()) {
+    const TracerConfig config = TracerFor(recipe);
+    DrawnTexelOffsets(100 * 0.02, config, SegBuffer{grid.data()}, SegBuffer{frame.data()}, drawn);
+    ExactTexelOffsets(100 * 0.02, config, exact);
+    int close = 0;
+    for (int p = 0; p < 64000; ++p) {
+      close += WrappedDistance(drawn[p] >> 8, exact[p] >> 8) <= 2 &&
+               WrappedDistance(drawn[p] & 0xFF, exact[p] & 0xFF) <= 2;
+    }
+    EXPECT_GT(close, 64000 * 95 / 100) << FormatRecipe(recipe);
+  }
+}
+
+}  // namespace
+}  // namespace render
