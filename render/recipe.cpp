@@ -168,18 +168,41 @@ std::string FormatRecipe(const Recipe& recipe) {
   return text;
 }
 
-std::string RecipeSyntax() {
-  std::string text = "a recipe is GRID,RAYS,CAMERA,FILL or a program's name (tunnel1 ... tunnel5):";
+std::string RecipeWordLines(int indent) {
+  constexpr int kWidth = 79;  // columns a line may take
+  const std::string margin(size_t(indent), ' ');
+  std::string text;
   for (const Ingredient ingredient : kIngredients) {
-    text += "\n  ";
-    text += IngredientName(ingredient);
-    text += std::string(8 - IngredientName(ingredient).size(), ' ');
-    for (const std::string_view word : IngredientWords(ingredient)) {
-      if (word != IngredientWords(ingredient).front()) text += " | ";
-      text += word;
+    const std::string_view name = IngredientName(ingredient);
+    std::string line = margin + std::string(name) + std::string(8 - name.size(), ' ');
+    const size_t wordsAt = line.size();
+    const auto words = IngredientWords(ingredient);
+    for (size_t k = 0; k < words.size(); ++k) {
+      const std::string word = std::string(words[k]) + (k + 1 < words.size() ? " |" : "");
+      if (line.size() > wordsAt && line.size() + 1 + word.size() > kWidth) {
+        text += line + "\n";
+        line = std::string(wordsAt, ' ');
+      }
+      if (line.size() > wordsAt) line += ' ';
+      line += word;
     }
+    text += line + "\n";
   }
   return text;
+}
+
+std::string ProgramRecipeLines(int indent) {
+  std::string text;
+  for (const ProgramRecipe& program : kProgramRecipes) {
+    text += std::string(size_t(indent), ' ') + std::string(program.name) + "  " +
+            FormatRecipe(program.recipe) + "\n";
+  }
+  return text;
+}
+
+std::string RecipeSyntax() {
+  return "a recipe is GRID,RAYS,CAMERA,FILL, each once, or a program's name:\n" +
+         RecipeWordLines(2) + ProgramRecipeLines(2);
 }
 
 std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {

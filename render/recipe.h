@@ -68,7 +68,14 @@ std::string FormatRecipe(const Recipe& recipe);
 // twice) and naming the valid words.
 std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message);
 
-// What ParseRecipe accepts, in a few lines for a --help or a message.
+// Each ingredient's name and words, a line each (wrapped within 79
+// columns), every line indented by `indent` spaces and ended by a newline.
+std::string RecipeWordLines(int indent);
+
+// "tunnel1  coarse,cast,grow,separate" and so on, a line a program.
+std::string ProgramRecipeLines(int indent);
+
+// What ParseRecipe accepts, for a message: a sentence and the lines above.
 std::string RecipeSyntax();
 
 // The tracer that draws the recipe: for the five programs' recipes exactly

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "render/frame_texels.h"
+#include "render/recipe.h"
 #include "tests/flight_frames.h"
 #include "tests/gif_file.h"
 #include "tests/png_file.h"
@@ -362,12 +364,56 @@ TEST(CompareTool, FiguresStandardOutputLosesAreAnError) {
 }
 #endif
 
+// --recipe gives the rows, in the order given: a program's recipe is the
+// program's row (tunnel4.png), any other recipe's frames are named by its
+// words; each frame is the one its recipe's tracer draws, and the exact
+// frame the exact trace of its camera and its grid's rays.
+TEST(CompareTool, RecipesAreTheRowsInTheOrderGiven) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx", MixedTexel);
+  const std::vector<std::string> recipes = {"fine,normalised,swing,packed-borrow", "tunnel4",
+                                            "coarse,cast,swing,bytes"};
+  const auto result = Compare(
+      {"--frame=23", "--recipe=" + recipes[0], "--recipe=" + recipes[1], "--recipe=" + recipes[2]},
+      scratch.dir);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string json = ReadText(scratch.dir / "compare" / "compare.json");
+  const size_t first = json.find("{\"program\": null, \"recipe\": \"" + recipes[0] + "\"");
+  const size_t second = json.find("{\"program\": \"tunnel4\", \"recipe\": "
+                                  "\"coarse,normalised,grow,packed-depth-low\"");
+  const size_t third = json.find("{\"program\": null, \"recipe\": \"" + recipes[2] + "\"");
+  EXPECT_TRUE(first != std::string::npos && second != std::string::npos &&
+              third != std::string::npos && first < second && second < third)
+      << json;
+  EXPECT_EQ(json.find("tunnel1"), std::string::npos) << json;
+  EXPECT_NE(result.out.find("# Recipes against an exact trace"), std::string::npos) << result.out;
+  for (const std::string& text : recipes) {
+    std::string message;
+    const auto recipe = render::ParseRecipe(text, &message);
+    ASSERT_TRUE(recipe) << message;
+    const render::TracerConfig tracer = render::TracerFor(*recipe);
+    testing_support::FlightFrames flight(tracer, (scratch.dir / "texmap.pcx").string());
+    flight.Skip(22);
+    const std::vector<uint8_t>& expected = flight.Next();
+    const Png frame = ReadFrame(scratch.dir / "compare" / (text + ".png"));
+    EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), expected.begin())) << text;
+    render::TexelOffsets exact;
+    render::ExactTexelOffsets(flight.Time(), tracer, exact);
+    const Png exactFrame = ReadFrame(scratch.dir / "compare" / ("exact-" + text + ".png"));
+    int differing = 0;
+    for (int p = 0; p < 64000; ++p) differing += exactFrame.pixels[p] != flight.Texture()[exact[p]];
+    EXPECT_EQ(differing, 0) << text;
+  }
+}
+
 TEST(CompareTool, BadOptionsAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frame=0"},   {"--frame=abc"},  {"--frame=12x"},      {"--frame"},
       {"--frames=5..3"}, {"--frames=3"}, {"--frames=..4"},     {"--frames=1..200000000"},
       {"--out="},      {"--texture="},   {"--frame=2", "--frames=1..3"},
       {"--bogus"},     {"extra"},        {"--gif=yes"},
+      {"--recipe="},   {"--recipe=coarse,cast,grow"},   {"--recipe=coarse,cast,grow,blocky"},
+      {"--recipe=fine,fine,grow,bytes"},  {"--recipe=tunnel1", "--recipe=coarse,cast,grow,separate"},
   };
   Scratch scratch;
   for (const auto& args : cases) {
@@ -376,6 +422,11 @@ TEST(CompareTool, BadOptionsAreRefusedWithAMessage) {
     EXPECT_EQ(result.out, "") << args[0];
     EXPECT_NE(result.err.find("tunnel-compare: "), std::string::npos) << args[0] << ": " << result.err;
     EXPECT_NE(result.err.find("--help"), std::string::npos) << args[0] << ": " << result.err;
+    if (args.back().starts_with("--recipe=") && args.size() == 1 && args[0] != "--recipe=") {
+      for (const char* word : {"coarse", "fine", "normalised", "swing", "packed-borrow"}) {
+        EXPECT_NE(result.err.find(word), std::string::npos) << args[0] << ": " << result.err;
+      }
+    }
   }
   EXPECT_TRUE(fs::is_empty(scratch.dir)) << "a refused run wrote something";
 }

@@ -15,6 +15,7 @@
 #include "pcx/pcx.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
+#include "render/tracer_config.h"
 #include "tests/gif_file.h"
 
 namespace testing_support {
@@ -23,7 +24,10 @@ class FlightFrames {
  public:
   // The flight of tunnel`program` through the PCX texture `texture`.
   FlightFrames(int program, const std::string& texture)
-      : tracer_(demo::kDeliverables[program - 1].tracer) {
+      : FlightFrames(*demo::kDeliverables[program - 1].tracer, texture) {}
+
+  // The flight that `tracer` draws through `texture`.
+  FlightFrames(const render::TracerConfig& tracer, const std::string& texture) : tracer_(tracer) {
     EXPECT_FALSE(pcx::LoadPcx(texture, SegBuffer{texture_.data()}).has_value()) << texture;
     render::BuildShades(pcx::Palette);
     for (int i = 0; i < 256; ++i) {
@@ -35,7 +39,7 @@ class FlightFrames {
   // The next frame's 64000 colour indices.
   const std::vector<uint8_t>& Next() {
     time_ = demo::AdvanceTime(time_);
-    render::TraceGrid(time_, *tracer_, SegBuffer{texture_.data()}, SegBuffer{grid_.data()},
+    render::TraceGrid(time_, tracer_, SegBuffer{texture_.data()}, SegBuffer{grid_.data()},
                       SegBuffer{frame_.data()});
     return frame_;
   }
@@ -44,9 +48,11 @@ class FlightFrames {
     for (int i = 0; i < count; ++i) Next();
   }
   const encode::ColourTable& Colours() const { return colours_; }
+  double Time() const { return time_; }  // of the last frame drawn
+  const std::vector<uint8_t>& Texture() const { return texture_; }
 
  private:
-  const render::TracerConfig* tracer_;
+  const render::TracerConfig tracer_;
   std::vector<uint8_t> texture_ = std::vector<uint8_t>(kSegBytes);
   std::vector<uint8_t> grid_ = std::vector<uint8_t>(kSegBytes);
   std::vector<uint8_t> frame_ = std::vector<uint8_t>(kSegBytes);

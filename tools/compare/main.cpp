@@ -1,7 +1,7 @@
-// tunnel-compare: tunnel1 … tunnel5 against an exact per-pixel trace of the
-// same frame, in pictures (tunnelN.png, exact-tunnelN.png, compare.png, and
-// with --gif the flights in compare.gif) and numbers (compare.json,
-// compare.md).
+// tunnel-compare: tunnel1 … tunnel5, or the recipes given, against an exact
+// per-pixel trace of the same frame, in pictures (tunnelN.png,
+// exact-tunnelN.png, compare.png, and with --gif the flights in
+// compare.gif) and numbers (compare.json, compare.md).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/deliverable.h"
 #include "apps/rate.h"
 #include "encode/png.h"
 #include "pcx/pcx.h"
@@ -42,10 +41,15 @@ struct alignas(4096) Segment {
   SegBuffer Buffer() { return SegBuffer{bytes}; }
 };
 
-// One program's state through a run.
+// One row's state through a run: a program, or a recipe that is none.
 struct Program {
-  explicit Program(const demo::Deliverable& d) : deliverable(&d) {}
-  const demo::Deliverable* deliverable;
+  explicit Program(const render::Recipe& r)
+      : recipe(r),
+        name(render::ProgramOf(r).value_or(render::FormatRecipe(r))),
+        tracer(render::TracerFor(r)) {}
+  render::Recipe recipe;
+  std::string name;  // the program's, or the recipe's words
+  render::TracerConfig tracer;
   std::unique_ptr<Segment> grid = std::make_unique<Segment>();
   std::unique_ptr<Segment> frame = std::make_unique<Segment>();
   std::unique_ptr<Segment> exactFrame = std::make_unique<Segment>();
@@ -63,7 +67,7 @@ double MicrosecondsSince(Clock::time_point start) {
 // `repetitions` times), traces it exactly (timed) and adds its figures.
 void CompareFrame(Program& program, double t, SegBuffer texture, Segment& scratchGrid,
                   Segment& scratchFrame, const PaletteTable& palette, int repetitions) {
-  const render::TracerConfig& config = *program.deliverable->tracer;
+  const render::TracerConfig& config = program.tracer;
   for (int k = 0; k < repetitions; ++k) {
     const auto start = Clock::now();
     render::TraceGrid(t, config, texture, program.grid->Buffer(), program.frame->Buffer());
@@ -164,7 +168,13 @@ int Compare(int argc, char** argv) {
   // Ctrl+C and every ending signal leave no temporary file from here on.
   platform::StartTool();
   if (!PrepareOut(options.out, &message)) return Usage(message);
-  compare::FlightsGif gif(std::size(demo::kDeliverables));
+  std::vector<render::Recipe> recipes = options.recipes;
+  if (recipes.empty()) {
+    for (const render::ProgramRecipe& program : render::kProgramRecipes) {
+      recipes.push_back(program.recipe);
+    }
+  }
+  compare::FlightsGif gif(recipes.size());
   const std::string gifPath = options.out + "/compare.gif";
   if (options.gif && !gif.Open(gifPath, &message)) return Usage("cannot write " + gifPath + ": " + message);
   platform::SetProgramName(kProgram);
@@ -179,11 +189,11 @@ int Compare(int argc, char** argv) {
   const PaletteTable& palette = pcx::Palette;
   const encode::ColourTable colours = Colours(palette);
 
-  std::vector<Program> programs(std::begin(demo::kDeliverables), std::end(demo::kDeliverables));
+  std::vector<Program> programs(recipes.begin(), recipes.end());
   Segment scratchGrid, scratchFrame;
   std::vector<compare::Flight> flights;
   for (const Program& program : programs) {
-    flights.push_back(compare::Flight{program.deliverable->name, program.frame->bytes});
+    flights.push_back(compare::Flight{program.name, program.frame->bytes});
   }
 
   compare::Progress progress(kProgram);
@@ -204,11 +214,16 @@ int Compare(int argc, char** argv) {
   }
   progress.Done();
 
-  compare::Report report{options.firstFrame, options.lastFrame, options.texture, {}};
+  const bool five = options.recipes.empty();
+  compare::Report report{five ? "The five programs" : "Recipes", options.firstFrame,
+                         options.lastFrame, options.texture, {}};
   std::vector<compare::SheetRow> sheetRows;
   for (Program& program : programs) {
-    const std::string name = program.deliverable->name;
-    report.rows.push_back(compare::ProgramRow{name, program.figures.PsnrDb(),
+    const std::string& name = program.name;
+    const auto programName = render::ProgramOf(program.recipe);
+    report.rows.push_back(compare::ProgramRow{
+        programName ? std::optional<std::string>(*programName) : std::nullopt,
+        render::FormatRecipe(program.recipe), program.figures.PsnrDb(),
                                               program.figures.MeanTexelError(),
                                               program.figures.MaxTexelError(),
                                               compare::Median(program.frameUs),
@@ -222,7 +237,8 @@ int Compare(int argc, char** argv) {
     }
   }
 
-  std::string title = "The five against an exact trace: frame " + std::to_string(options.lastFrame);
+  std::string title = std::string(five ? "The five" : "Recipes") +
+                      " against an exact trace: frame " + std::to_string(options.lastFrame);
   if (frames > 1) {
     title += " (figures over frames " + std::to_string(options.firstFrame) + " to " +
              std::to_string(options.lastFrame) + ")";

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/option_table.h"
+#include "render/recipe.h"
 
 namespace compare {
 namespace {
@@ -23,7 +24,10 @@ constexpr cli::Option kOptions[] = {
      "the texture (default texmap.pcx in the current directory; black when missing, as the "
      "programs fly then)"},
     {"--out", Value::Directory, "DIR", "where to write, created when missing (default compare)"},
-    {"--gif", Value::None, {}, "also write compare.gif: the five flights side by side"},
+    {"--gif", Value::None, {}, "also write compare.gif: the flights side by side"},
+    {"--recipe", Value::Text, "R",
+     "compare recipe R instead of the five programs; repeated, a row a recipe in the order "
+     "given (see Recipes below)"},
     {"--help", Value::None, {}, "show this help and exit"},
 };
 
@@ -53,7 +57,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         *message = "option " + std::string(name) + " takes no value";
         return Command::Invalid;
       }
-      options->gif = true;
+      options->gif = true;  // the one flag besides --help
       continue;
     }
     if (value.empty()) {
@@ -78,6 +82,20 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         return Command::Invalid;
       }
       rangeGiven = true;
+    } else if (name == "--recipe") {
+      std::string why;
+      const auto recipe = render::ParseRecipe(value, &why);
+      if (!recipe) {
+        *message = "--recipe: " + why;
+        return Command::Invalid;
+      }
+      for (const render::Recipe& given : options->recipes) {
+        if (given == *recipe) {
+          *message = "--recipe: " + render::FormatRecipe(*recipe) + " is given twice";
+          return Command::Invalid;
+        }
+      }
+      options->recipes.push_back(*recipe);
     } else if (name == "--texture") {
       options->texture = std::string(value);
     } else {
@@ -96,7 +114,7 @@ const cli::CommandLine kCommandLine{"tunnel-compare", cli::Spelling::Joined, kOp
 std::string HelpText() {
   return
     "Usage: tunnel-compare [--frame=N | --frames=A..B] [--texture=FILE] [--out=DIR]\n"
-    "                      [--gif]\n"
+    "                      [--gif] [--recipe=R]...\n"
     "Shows what tunnel1 ... tunnel5 trade for their speed: each program's frame\n"
     "against an exact trace of the same frame, in pictures and numbers.\n"
     "\n"
@@ -108,12 +126,23 @@ std::string HelpText() {
     "\n" +
     cli::OptionList(kCommandLine) +
     "\n"
+    "Recipes: the four ingredients a frame is drawn with, GRID,RAYS,CAMERA,FILL (in\n"
+    "any order, each once), or a program's name for its four:\n" +
+    render::RecipeWordLines(2) + render::ProgramRecipeLines(2) +
+    "The coarse grid casts 41x26 rays and fills 8x8 blocks, the fine one 81x51 rays\n"
+    "and 4x4 blocks; a fill on the grid its program does not draw divides its steps\n"
+    "by that grid's block width. A recipe's exact trace is its camera and its\n"
+    "grid's rays.\n"
+    "\n"
     "Written into DIR, each file under a temporary name and then renamed:\n"
     "  tunnelN.png, exact-tunnelN.png  the two frames of each program, 320x200\n"
-    "                  indexed PNGs as the programs' --screenshot writes them\n"
+    "                  indexed PNGs as the programs' --screenshot writes them; for\n"
+    "                  a recipe that is none of the five, R.png and exact-R.png,\n"
+    "                  R its four words in the order above (coarse,cast,grow,bytes)\n"
     "  compare.png     a sheet: per program its frame, the exact frame and a heat\n"
     "                  map of the texel error, with a colour scale\n"
-    "  compare.json    per program: psnr_db (of the RGB colours against the exact\n"
+    "  compare.json    per program: recipe (its four words), psnr_db (of the RGB\n"
+    "                  colours against the exact\n"
     "                  frame, peak 255; null when identical), mean_texel_error and\n"
     "                  max_texel_error (texels; the distance between the texel\n"
     "                  shown and the exact one, angle and depth each the short way\n"

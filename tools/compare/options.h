@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cli/option_table.h"
+#include "render/recipe.h"
 
 namespace compare {
 
@@ -17,6 +19,7 @@ struct Options {
   std::string texture = "texmap.pcx";
   std::string out = "compare";
   bool gif = false;  // also write compare.gif, the flights side by side
+  std::vector<render::Recipe> recipes;  // the sheet's rows, in order; none given: the five programs
 };
 
 enum class Command { Compare, Help, Invalid };

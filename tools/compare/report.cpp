@@ -47,7 +47,8 @@ std::string ReportJson(const Report& report) {
   for (size_t k = 0; k < report.rows.size(); ++k) {
     const ProgramRow& row = report.rows[k];
     out += k ? ",\n  " : "\n  ";
-    out += "{\"program\": " + JsonString(row.program) + ", \"psnr_db\": " +
+    out += "{\"program\": " + (row.program ? JsonString(*row.program) : "null") +
+           ", \"recipe\": " + JsonString(row.recipe) + ", \"psnr_db\": " +
            (row.psnrDb ? Fixed(*row.psnrDb, 4) : "null") +
            ", \"mean_texel_error\": " + Fixed(row.meanTexelError, 6) +
            ", \"max_texel_error\": " + Fixed(row.maxTexelError, 6) +
@@ -58,12 +59,13 @@ std::string ReportJson(const Report& report) {
 }
 
 std::string ReportMarkdown(const Report& report) {
-  std::string out = "# The five programs against an exact trace: " + FramesText(report) + "\n\n" +
-                    "Texture: `" + report.texture + "`\n\n" +
-                    "| program | PSNR (dB) | mean texel error | max texel error | frame (µs) | exact trace (µs) |\n" +
-                    "|---|---:|---:|---:|---:|---:|\n";
+  std::string out = "# " + report.subject + " against an exact trace: " + FramesText(report) +
+                    "\n\n" + "Texture: `" + report.texture + "`\n\n" +
+                    "| program | recipe | PSNR (dB) | mean texel error | max texel error | frame (µs) | exact trace (µs) |\n" +
+                    "|---|---|---:|---:|---:|---:|---:|\n";
   for (const ProgramRow& row : report.rows) {
-    out += "| `" + row.program + "` | " + (row.psnrDb ? Fixed(*row.psnrDb, 2) : "identical") +
+    out += "| " + (row.program ? "`" + *row.program + "`" : std::string()) + " | `" + row.recipe +
+           "` | " + (row.psnrDb ? Fixed(*row.psnrDb, 2) : "identical") +
            " | " + Fixed(row.meanTexelError, 3) + " | " + Fixed(row.maxTexelError, 2) + " | " +
            Fixed(row.frameUs, 1) + " | " + Fixed(row.exactUs, 1) + " |\n";
   }

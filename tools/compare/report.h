@@ -9,7 +9,8 @@
 namespace compare {
 
 struct ProgramRow {
-  std::string program;
+  std::optional<std::string> program;  // none: the recipe is none of the five programs
+  std::string recipe;                  // its four words
   std::optional<double> psnrDb;  // none: the frames were identical
   double meanTexelError = 0;     // texels
   double maxTexelError = 0;      // texels
@@ -18,6 +19,7 @@ struct ProgramRow {
 };
 
 struct Report {
+  std::string subject;  // what the rows are, for the heading: "The five programs"
   int64_t firstFrame = 0, lastFrame = 0;
   std::string texture;  // as given on the command line
   std::vector<ProgramRow> rows;

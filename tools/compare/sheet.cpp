@@ -79,7 +79,7 @@ texture::RgbImage DrawSheet(const std::string& title, const std::vector<SheetRow
   Fill(image, 0, 0, image.width, image.height, kBackground);
 
   DrawText(image, kGap, 8, title, kText, 2);
-  const char* const kColumns[] = {"program", "exact trace", "texel error"};
+  const char* const kColumns[] = {"as drawn", "exact trace", "texel error"};
   for (int c = 0; c < 3; ++c) {
     const int x = kGap + c * (kFrameWidth + kGap);
     DrawText(image, x, 32, kColumns[c], kDim, 1);
