@@ -1,10 +1,13 @@
 // Frame/tunnelN: one whole frame (TraceGrid); Trace/tunnelN: its grid pass
 // alone; Fill/tunnelN: its block pass alone. Frame and Trace fly through
 // kFrameCount successive frame times; Fill draws from the grid of one of them.
+// Frame/RECIPE: the whole frame of three recipes that share their fill and
+// block size with one of the five, beside them in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "cpu/simd.h"
 #include "render/passes/choose.h"
 #include "render/ray_cells.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
 
@@ -61,6 +65,11 @@ void Fill(benchmark::State& state, const TracerConfig* config) {
   }
 }
 
+std::optional<render::Recipe> Recipe(const char* text) {
+  std::string message;
+  return render::ParseRecipe(text, &message);
+}
+
 const TracerConfig* const kConfigs[] = {&render::kTunnel1Tracer, &render::kTunnel2Tracer,
                                         &render::kTunnel3Tracer, &render::kTunnel4Tracer,
                                         &render::kTunnel5Tracer};
@@ -88,6 +97,14 @@ const bool kRegistered = [] {
       const std::string name = std::string(pass.kind) + "/tunnel" + std::to_string(k + 1);
       benchmark::RegisterBenchmark(name.c_str(), pass.run, kConfigs[k]);
     }
+  }
+  static std::vector<TracerConfig> hybrids;  // kept for the benchmarks' lifetime
+  const char* const kHybrids[] = {"coarse,normalised,grow,separate", "fine,normalised,swing,bytes",
+                                  "coarse,cast,swing,packed-borrow"};
+  for (const char* text : kHybrids) hybrids.push_back(render::TracerFor(*Recipe(text)));
+  for (size_t k = 0; k < hybrids.size(); ++k) {
+    const std::string name = std::string("Frame/") + kHybrids[k];
+    benchmark::RegisterBenchmark(name.c_str(), Frame, &hybrids[k]);
   }
   return true;
 }();
