@@ -2,6 +2,7 @@
 // every one of the 40 against the reference interpolators block by block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -11,7 +12,9 @@
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
+#include "cpu/simd.h"
 #include "render/frame_texels.h"
+#include "render/passes/choose.h"
 #include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
@@ -179,20 +182,31 @@ void DrawReference(const Recipe& recipe, SegBuffer texture, SegBuffer grid, SegB
       ReferenceFill(recipe));
 }
 
-// Every recipe's frames, drawn by TraceGrid with whichever pass this build
-// and processor pick, are the reference interpolator's, block by block, on
-// the cells the grid pass traced: frames through a flight and far into one.
-TEST(RecipeTest, EveryRecipeDrawsTheReferenceFrames) {
+// Every recipe's frames are the reference interpolator's, block by block, on
+// the cells the grid pass traced: drawn by TraceGrid with the pass this
+// build and processor pick, and by the pass each narrower cap of
+// TUNNEL_SIMD would pick (down to the portable one), through a flight and
+// far into one.
+TEST(RecipeTest, EveryRecipeDrawsTheReferenceFramesOnEveryPass) {
   std::vector<uint8_t> texture = testing_support::CheckerTexture();
   for (int k = 0; k < int(kSegBytes); k += 7) texture[k] = uint8_t(k * 131 >> 8);  // no runs
   std::vector<uint8_t> grid(kSegBytes), frame(kSegBytes), expected(kSegBytes);
-  const SegBuffer t{texture.data()}, g{grid.data()};
+  const SegBuffer t{texture.data()}, g{grid.data()}, f{frame.data()};
+  using cpu::Simd;
   for (const Recipe& recipe : AllRecipes()) {
     const TracerConfig config = TracerFor(recipe);
     for (const int n : {1, 2, 57, 100, 163, 240, 300, 1111, 4567, 123456}) {
-      TraceGrid(n * 0.02, config, t, g, SegBuffer{frame.data()});
+      TraceGrid(n * 0.02, config, t, g, f);
       DrawReference(recipe, t, g, SegBuffer{expected.data()});
       ASSERT_EQ(frame, expected) << FormatRecipe(recipe) << " frame " << n;
+      for (const Simd cap : {Simd::kNone, Simd::kSse2, Simd::kAvx2, Simd::kAvx512}) {
+        if (!cpu::SimdAllowed(cap)) continue;
+        const NamedPass pass = PassFor(config.fillBlock, cap);
+        ASSERT_NE(pass.draw, nullptr) << FormatRecipe(recipe) << " cap " << cpu::SimdName(cap);
+        std::fill(frame.begin(), frame.begin() + 64000, uint8_t(0xAA));  // the pixels
+        pass.draw(t, g, f);
+        ASSERT_EQ(frame, expected) << FormatRecipe(recipe) << " frame " << n << ": " << pass.name;
+      }
     }
   }
 }
