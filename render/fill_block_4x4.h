@@ -18,7 +18,8 @@ template <int kWidth>
 constexpr AxisSteps ByteSteps(uint8_t tl, uint8_t tr, uint8_t bl, uint8_t br) {
   const int16_t step = WrapStep<kWidth>(tl, tr);
   const int16_t bottomStep = WrapStep<kWidth>(bl, br);
-  return AxisSteps{uint16_t(tl << 8), uint16_t(step), StepOver<kWidth>(uint16_t(step), uint16_t(bottomStep)),
+  return AxisSteps{uint16_t(tl << 8), uint16_t(step),
+                   StepOver<kWidth>(uint16_t(step), uint16_t(bottomStep)),
                    uint16_t(WrapStep<kWidth>(tl, bl))};
 }
 

@@ -71,7 +71,8 @@ constexpr TracerConfig MakeTracer(const Recipe& r) {
                                                    : OtherGridInterpolator(r.fill)};
 }
 
-constexpr Recipe kTunnel1{GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear, BlockFill::kSeparate};
+constexpr Recipe kTunnel1{GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear,
+                          BlockFill::kSeparate};
 constexpr Recipe kTunnel2{GridSize::kFine, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes};
 constexpr Recipe kTunnel3{GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased,
                           BlockFill::kPackedAngleLow};

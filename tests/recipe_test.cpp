@@ -151,7 +151,8 @@ TEST(RecipeTest, TheProgramsAreTheirRecipes) {
 BlockInterpolator ReferenceFill(const Recipe& recipe) {
   const bool coarse = recipe.grid == GridSize::kCoarse;
   switch (recipe.fill) {
-    case BlockFill::kSeparate: return coarse ? BlockInterpolator{FillBlock8x8} : FillBlockSeparate4x4;
+    case BlockFill::kSeparate:
+      return coarse ? BlockInterpolator{FillBlock8x8} : FillBlockSeparate4x4;
     case BlockFill::kBytes: return coarse ? BlockInterpolator{FillBlockBytes8x8} : FillBlock4x4;
     case BlockFill::kPackedAngleLow:
       return coarse ? FillBlockPackedSwapped : FillBlockPackedSwapped4x4;
