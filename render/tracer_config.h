@@ -1,4 +1,5 @@
-// TracerConfig: what one deliverable's TraceGrid does differently, as data.
+// TracerConfig: what one tracer (a program's, or a recipe's: render/recipe.h)
+// does differently, as data.
 #pragma once
 
 #include <cstdint>
