@@ -1,7 +1,7 @@
 #include "bench/explore_picture.h"
 
 #include "bench/bench_frames.h"
-#include "explore/programs.h"
+#include "render/recipe.h"
 #include "render/shades.h"
 
 namespace bench {
@@ -10,13 +10,13 @@ ExplorePicture::ExplorePicture() : texture_(CheckerTexture()) {
   texture_.resize(kSegBytes);
   for (int i = 0; i < 32; ++i) palette_[i] = PaletteEntry{uint8_t(2 * i), uint8_t(63 - 2 * i), uint8_t(i)};
   render::BuildShades(palette_);
-  shown_.program = 1;
+  shown_.recipe = render::kProgramRecipes[0].recipe;
   shown_.view = explore::View::Heat;
   shown_.grid = shown_.blocks = true;
 }
 
 void ExplorePicture::Compose(int n) {
-  const render::TracerConfig& config = *explore::Program(shown_.program).tracer;
+  const render::TracerConfig config = render::TracerFor(shown_.recipe);
   const double t = FrameTime(kFirstFrame + n);
   explore::TraceProgram(t, config, SegBuffer{texture_.data()}, *traces_);
   explore::TraceExact(t, config, SegBuffer{texture_.data()}, *traces_);

@@ -38,7 +38,13 @@ State Apply(State s, const Action& a) {
     case Verb::NormalSpeed: s.speed = 1; break;
     case Verb::Seek: s.frame = MoveFrame(s.frame, a.amount); break;
     case Verb::FirstFrame: s.frame = 1; break;
-    case Verb::Program: s.program = int(std::clamp<int64_t>(a.amount, 1, 5)); break;
+    case Verb::Program:
+      s.recipe = render::kProgramRecipes[size_t(std::clamp<int64_t>(a.amount, 1, 5) - 1)].recipe;
+      break;
+    case Verb::Ingredient:
+      s.recipe = render::WithNextChoice(
+          s.recipe, render::kIngredients[size_t(std::clamp<int64_t>(a.amount, 0, 3))]);
+      break;
     case Verb::Exact: s.view = Toggle(s.view, View::Exact); break;
     case Verb::Heat: s.view = Toggle(s.view, View::Heat); break;
     case Verb::Split: s.view = Toggle(s.view, View::Split); break;

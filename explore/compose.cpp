@@ -6,7 +6,7 @@
 #include "compare/heat.h"
 #include "encode/frame.h"
 #include "explore/pixel_loops.h"
-#include "explore/programs.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
 
@@ -184,7 +184,7 @@ void ComposePicture(const State& state, const FrameTraces& traces, const Palette
       DrawIndices(traces.exactFrame.data(), palette, picture, kWidth);
       break;
   }
-  const int blockSize = Program(state.program).tracer->blockSize;
+  const int blockSize = render::TracerFor(state.recipe).blockSize;
   for (int left = 0; left < picture->width; left += kWidth) {
     if (state.blocks) DrawBlockEdges(picture, left, blockSize);
     if (state.grid) DrawGrid(picture, left, blockSize);

@@ -20,4 +20,37 @@ const ProgramRow kRows[kProgramCount] = {
 
 const ProgramRow& Program(int number) { return kRows[number - 1]; }
 
+int ProgramNumber(const render::Recipe& recipe) {
+  for (int k = 0; k < kProgramCount; ++k) {
+    if (render::kProgramRecipes[size_t(k)].recipe == recipe) return k + 1;
+  }
+  return 0;
+}
+
+const ProgramRow* ProgramRowOf(const render::Recipe& recipe) {
+  const int number = ProgramNumber(recipe);
+  return number ? &kRows[number - 1] : nullptr;
+}
+
+std::string RecipeLine(const render::Recipe& recipe) {
+  const std::string words = render::FormatRecipe(recipe);
+  if (const ProgramRow* program = ProgramRowOf(recipe)) return std::string(program->name) + " = " + words;
+  for (const render::ProgramRecipe& program : render::kProgramRecipes) {
+    int differing = 0;
+    render::Ingredient changed{};
+    for (const render::Ingredient ingredient : render::kIngredients) {
+      if (render::ChoiceOf(program.recipe, ingredient) != render::ChoiceOf(recipe, ingredient)) {
+        ++differing;
+        changed = ingredient;
+      }
+    }
+    if (differing != 1) continue;
+    std::string name(render::IngredientName(changed));
+    for (char& c : name) c = char(c - 'A' + 'a');
+    return words + " = " + std::string(program.name) + " with " + name + " " +
+           std::string(render::IngredientWords(changed)[size_t(render::ChoiceOf(recipe, changed))]);
+  }
+  return words;
+}
+
 }  // namespace explore

@@ -1,7 +1,10 @@
 // The five programs as the explorer shows them: each one's renderer and, in
-// one line, what it trades for its speed.
+// one line, what it trades for its speed; and how a recipe is named.
 #pragma once
 
+#include <string>
+
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
 
@@ -17,5 +20,16 @@ struct ProgramRow {
 
 // The row of program `number`, 1 to 5.
 const ProgramRow& Program(int number);
+
+// The number (1 to 5) of the program whose recipe `recipe` is; 0 for any other.
+int ProgramNumber(const render::Recipe& recipe);
+
+// The row of the program whose recipe `recipe` is; nullptr for any other.
+const ProgramRow* ProgramRowOf(const render::Recipe& recipe);
+
+// "tunnel3 = coarse,normalised,swing,packed-angle-low" for a program's
+// recipe; for any other its words and the first program it is one
+// ingredient away from: "coarse,cast,grow,bytes = tunnel1 with fill bytes".
+std::string RecipeLine(const render::Recipe& recipe);
 
 }  // namespace explore

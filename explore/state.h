@@ -1,4 +1,4 @@
-// What the explorer shows, as a value: which program at which frame, how
+// What the explorer shows, as a value: which recipe at which frame, how
 // time moves, the view, the overlays and the text laid over them. Actions
 // change it (Apply); the picture and its text are made from it alone, so a
 // headless run, a test and a display all rebuild the same picture.
@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "render/recipe.h"
 
 namespace explore {
 
@@ -28,7 +30,9 @@ struct Pixel {
 };
 
 struct State {
-  int program = 3;        // 1 … 5: whose frame is shown; the picture's one choice of renderer
+  // What the picture is drawn with: a program's recipe (tunnel3's by
+  // default) or any other; the picture's one choice of renderer.
+  render::Recipe recipe = render::kProgramRecipes[2].recipe;
   int64_t frame = 1;      // 1 … kLastFrame: the picture after this many frames of the program's time
   double speed = 1;       // kSlowest … kFastest, × kFramesPerSecond frames a second while playing
   bool paused = false;

@@ -4,6 +4,7 @@
 
 #include "compare/figures.h"
 #include "explore/programs.h"
+#include "render/recipe.h"
 #include "render/tracer_config.h"
 
 namespace explore {
@@ -28,8 +29,8 @@ std::vector<std::string> StatusLines(const State& state, const Readings& reading
                                      const FrameTraces& traces) {
   std::vector<std::string> lines;
   if (state.osd) {
-    const ProgramRow& program = Program(state.program);
-    lines.push_back(std::string(program.name) + ": " + program.trade);
+    lines.push_back(RecipeLine(state.recipe));
+    if (const ProgramRow* program = ProgramRowOf(state.recipe)) lines.push_back(program->trade);
     // Paused, nothing is drawn: no rate to tell.
     const std::string pace = state.paused ? "paused" : Format("%.0f pictures/s", readings.framesShown);
     lines.push_back(Format("frame %lld  speed %.2f×  %s  render %.0f µs",
@@ -54,7 +55,7 @@ std::vector<std::string> StatusLines(const State& state, const Readings& reading
 std::string InspectorLine(const State& state, const FrameTraces& traces, Pixel pixel) {
   const int x = pixel.x % 320, y = pixel.y;
   const int p = y * 320 + x;
-  const int blockSize = Program(state.program).tracer->blockSize;
+  const int blockSize = render::TracerFor(state.recipe).blockSize;
   const int col = x / blockSize, row = y / blockSize;
   const uint16_t drawn = traces.drawn[p], exact = traces.exact[p];
   return Format("x %d y %d  block %d,%d  grid cell %d,%d-%d,%d  program angle %d depth %d  "
@@ -64,7 +65,9 @@ std::string InspectorLine(const State& state, const FrameTraces& traces, Pixel p
 }
 
 std::string SaveName(const State& state, const std::function<bool(const std::string&)>& exists) {
-  std::string stem = std::string(Program(state.program).name) + "-" + std::to_string(state.frame);
+  const ProgramRow* program = ProgramRowOf(state.recipe);
+  std::string stem = (program ? std::string(program->name) : render::FormatRecipe(state.recipe)) +
+                     "-" + std::to_string(state.frame);
   if (state.view != View::Program) stem += std::string("-") + ViewName(state.view);
   std::string name = stem + ".png";
   for (int k = 1; exists(name); ++k) name = stem + "-" + std::to_string(k) + ".png";

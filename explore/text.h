@@ -23,8 +23,9 @@ struct Readings {
 };
 
 // The display's lines for `state`: with the on-screen display on, the
-// program and its trade, the frame, the speed, paused or the pictures a
-// second, the render cost, the figures, the view and overlays, and the texture;
+// recipe (RecipeLine) and a program's trade, the frame, the speed, paused or
+// the pictures a second, the render cost, the figures, the view and
+// overlays, and the texture;
 // then the note; then the inspector's line for the pinned (else probed) pixel.
 std::vector<std::string> StatusLines(const State& state, const Readings& readings,
                                      const FrameTraces& traces);
@@ -36,7 +37,9 @@ std::string InspectorLine(const State& state, const FrameTraces& traces, Pixel p
 
 // The file `s` saves the picture as: tunnelP-N.png for the program view,
 // tunnelP-N-exact.png, -heat.png or -split.png for the others, with -1, -2,
-// … appended before ".png" while `exists` says that name is taken.
+// … appended before ".png" while `exists` says that name is taken; a recipe
+// that is none of the five's in place of tunnelP by its words
+// (fine,cast,grow,separate-N.png).
 std::string SaveName(const State& state, const std::function<bool(const std::string&)>& exists);
 
 }  // namespace explore

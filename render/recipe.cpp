@@ -71,16 +71,6 @@ constexpr TracerConfig MakeTracer(const Recipe& r) {
                                                    : OtherGridInterpolator(r.fill)};
 }
 
-constexpr Recipe kTunnel1{GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear,
-                          BlockFill::kSeparate};
-constexpr Recipe kTunnel2{GridSize::kFine, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes};
-constexpr Recipe kTunnel3{GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased,
-                          BlockFill::kPackedAngleLow};
-constexpr Recipe kTunnel4{GridSize::kCoarse, RayKind::kNormalised, AngleBase::kLinear,
-                          BlockFill::kPackedDepthLow};
-constexpr Recipe kTunnel5{GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased,
-                          BlockFill::kPackedBorrow};
-
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -96,17 +86,11 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-constinit const TracerConfig kTunnel1Tracer = MakeTracer(kTunnel1);
-constinit const TracerConfig kTunnel2Tracer = MakeTracer(kTunnel2);
-constinit const TracerConfig kTunnel3Tracer = MakeTracer(kTunnel3);
-constinit const TracerConfig kTunnel4Tracer = MakeTracer(kTunnel4);
-constinit const TracerConfig kTunnel5Tracer = MakeTracer(kTunnel5);
-
-const std::array<ProgramRecipe, 5> kProgramRecipes = {{{"tunnel1", kTunnel1},
-                                                        {"tunnel2", kTunnel2},
-                                                        {"tunnel3", kTunnel3},
-                                                        {"tunnel4", kTunnel4},
-                                                        {"tunnel5", kTunnel5}}};
+constinit const TracerConfig kTunnel1Tracer = MakeTracer(kProgramRecipes[0].recipe);
+constinit const TracerConfig kTunnel2Tracer = MakeTracer(kProgramRecipes[1].recipe);
+constinit const TracerConfig kTunnel3Tracer = MakeTracer(kProgramRecipes[2].recipe);
+constinit const TracerConfig kTunnel4Tracer = MakeTracer(kProgramRecipes[3].recipe);
+constinit const TracerConfig kTunnel5Tracer = MakeTracer(kProgramRecipes[4].recipe);
 
 std::string_view IngredientName(Ingredient ingredient) {
   constexpr std::string_view kNames[] = {"GRID", "RAYS", "CAMERA", "FILL"};

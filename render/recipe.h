@@ -54,7 +54,16 @@ struct ProgramRecipe {
   std::string_view name;
   Recipe recipe;
 };
-extern const std::array<ProgramRecipe, 5> kProgramRecipes;
+inline constexpr std::array<ProgramRecipe, 5> kProgramRecipes = {{
+    {"tunnel1", {GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear, BlockFill::kSeparate}},
+    {"tunnel2", {GridSize::kFine, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes}},
+    {"tunnel3",
+     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedAngleLow}},
+    {"tunnel4",
+     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kLinear, BlockFill::kPackedDepthLow}},
+    {"tunnel5",
+     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedBorrow}},
+}};
 
 // The program whose recipe this is, if any.
 std::optional<std::string_view> ProgramOf(const Recipe& recipe);

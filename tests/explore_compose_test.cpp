@@ -115,7 +115,7 @@ TEST(Text, StatusAndInspector) {
   traces->drawn[321] = 0x1020;  // frame pixel (1, 1), shown at (321, 1) in the split picture
   traces->exact[321] = 0x1122;
   State state;
-  state.program = 2;
+  state.recipe = render::kProgramRecipes[1].recipe;
   state.frame = 2;
   state.paused = true;
   state.speed = 0.5;
@@ -129,7 +129,8 @@ TEST(Text, StatusAndInspector) {
   readings.texture = "./texmap.pcx is missing: flying /x/texmap.pcx";
   const std::vector<std::string> lines = StatusLines(state, readings, *traces);
   const std::vector<std::string> expected = {
-      std::string("tunnel2: ") + Program(2).trade,
+      "tunnel2 = fine,cast,grow,bytes",
+      Program(2).trade,
       "frame 2  speed 0.50×  paused  render 41 µs",
       "against the exact trace: PSNR 31.25 dB, mean texel error 0.500",
       "view split, block edges",
@@ -140,7 +141,7 @@ TEST(Text, StatusAndInspector) {
   EXPECT_EQ(lines, expected);
 
   state.paused = false;
-  EXPECT_EQ(StatusLines(state, readings, *traces)[1], "frame 2  speed 0.50×  70 pictures/s  render 41 µs");
+  EXPECT_EQ(StatusLines(state, readings, *traces)[2], "frame 2  speed 0.50×  70 pictures/s  render 41 µs");
   state.osd = false;
   state.note = "? for keys";
   state.pinned.reset();

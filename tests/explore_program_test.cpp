@@ -128,6 +128,32 @@ TEST(ExploreProgram, FrameNReachedBackwardsIsTheProgramsNthFrame) {
   }
 }
 
+// --recipe draws what tunnel-compare --recipe draws, byte for byte, in the
+// program view and the exact one: a program's recipe, by its name or its
+// words, the program's own frames; any other, at either block size, the
+// comparison's R.png and exact-R.png.
+TEST(ExploreProgram, RecipesAreTheComparisonsFrames) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx");
+  const std::vector<std::string> recipes = {"coarse,cast,grow,bytes", "fine,normalised,swing,packed-borrow",
+                                            "fine,cast,grow,separate", "coarse,cast,swing,packed-angle-low"};
+  std::vector<std::string> args = {"--frame=211", "--out=cmp"};
+  for (const std::string& r : recipes) args.push_back("--recipe=" + r);
+  const auto compared = RunIn(ToolPath("tunnel-compare"), args, scratch.dir);
+  ASSERT_EQ(compared.exitCode, 0) << compared.err;
+  for (const std::string& r : recipes) {
+    EXPECT_TRUE(ExploreShot({"--recipe=" + r, "--frame=211", "--frames=1"}, scratch.dir) ==
+                ReadBytes(scratch.dir / "cmp" / (r + ".png"))) << r;
+    EXPECT_TRUE(ExploreShot({"--recipe=" + r, "--frame=211", "--frames=1", "--view=exact"}, scratch.dir) ==
+                ReadBytes(scratch.dir / "cmp" / ("exact-" + r + ".png"))) << r;
+  }
+  const Bytes tunnel4 = ProgramShot(4, 211, scratch.dir);
+  for (const char* r : {"tunnel4", "grow,packed-depth-low,coarse,normalised"}) {
+    EXPECT_TRUE(ExploreShot({std::string("--recipe=") + r, "--frame=211", "--frames=1"}, scratch.dir) ==
+                tunnel4) << r;
+  }
+}
+
 // The exact view is tunnel-compare's exact-tunnelN.png, byte for byte; the
 // heat view is the heat map on its sheet; split is the two frames side by side.
 TEST(ExploreProgram, ViewsAreTheComparisonToolsPictures) {
@@ -247,6 +273,11 @@ TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
       {{"--texture=missing.pcx"}, "--texture: cannot read missing.pcx"},
       {{"--texture=broken.pcx"}, "broken.pcx"},
       {{"--screenshot=no/such/dir/x.png"}, "cannot write the screenshot no/such/dir/x.png"},
+      {{"--recipe=coarse,cast,grow"}, "--recipe: recipe 'coarse,cast,grow' has 3 words, not 4"},
+      {{"--recipe=coarse,cast,grow,blocky"}, "--recipe: unknown word 'blocky'"},
+      {{"--recipe=fine,cast,swing,grow"}, "--recipe: recipe 'fine,cast,swing,grow' gives CAMERA twice"},
+      {{"--recipe="}, "option --recipe needs a value"},
+      {{"--program=2", "--recipe=tunnel3"}, "--program and --recipe cannot be used together"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -256,6 +287,11 @@ TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
     EXPECT_EQ(result.out, "") << c.args[0];
     EXPECT_NE(result.err.find("tunnel-explore: " + c.message), std::string::npos)
         << c.args[0] << ": " << result.err;
+    if (c.message.starts_with("--recipe: ")) {  // the message names the words
+      for (const char* word : {"GRID", "coarse", "fine", "normalised", "swing", "packed-borrow"}) {
+        EXPECT_NE(result.err.find(word), std::string::npos) << c.args[0] << ": " << result.err;
+      }
+    }
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir), fs::directory_iterator()), 1);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "apps/rate.h"
 #include "explore/actions.h"
 #include "explore/keys.h"
+#include "explore/programs.h"
 #include "explore/text.h"
 #include "explore/timeline.h"
 
@@ -44,6 +46,8 @@ TEST(Apply, Table) {
   State inspecting;
   inspecting.inspector = true;
   inspecting.probe = Pixel{0, 199};
+  State lastFill;
+  lastFill.recipe.fill = render::BlockFill::kPackedBorrow;
 
   struct Case {
     const char* what;
@@ -70,7 +74,18 @@ TEST(Apply, Table) {
       {"slowest", slow, {Verb::HalfSpeed}, [](State& s) { s.speed = kSlowest; }},
       {"fastest", fast, {Verb::DoubleSpeed}, [](State& s) { s.speed = kFastest; }},
       {"speed 1", fast, {Verb::NormalSpeed}, [](State& s) { s.speed = 1; }},
-      {"program keeps the frame", At(777), {Verb::Program, 5}, [](State& s) { s.program = 5; }},
+      {"program keeps the frame", At(777), {Verb::Program, 5},
+       [](State& s) { s.recipe = render::kProgramRecipes[4].recipe; }},
+      {"the other grid", At(777), {Verb::Ingredient, 0},
+       [](State& s) { s.recipe.grid = render::GridSize::kFine; }},
+      {"the other rays", State{}, {Verb::Ingredient, 1},
+       [](State& s) { s.recipe.rays = render::RayKind::kCast; }},
+      {"the other camera", State{}, {Verb::Ingredient, 2},
+       [](State& s) { s.recipe.camera = render::AngleBase::kLinear; }},
+      {"the next fill", State{}, {Verb::Ingredient, 3},
+       [](State& s) { s.recipe.fill = render::BlockFill::kPackedDepthLow; }},
+      {"the fill after the last is the first", lastFill, {Verb::Ingredient, 3},
+       [](State& s) { s.recipe.fill = render::BlockFill::kSeparate; }},
       {"exact", State{}, {Verb::Exact}, [](State& s) { s.view = View::Exact; }},
       {"exact again: back", exact, {Verb::Exact}, [](State& s) { s.view = View::Program; }},
       {"heat from exact", exact, {Verb::Heat}, [](State& s) { s.view = View::Heat; }},
@@ -154,6 +169,11 @@ TEST(Keys, EventsGiveTheirActions) {
       {"1", Key('1'), State{}, Action{Verb::Program, 1}},
       {"4", Key('4'), State{}, Action{Verb::Program, 4}},
       {"5", Key('5'), State{}, Action{Verb::Program, 5}},
+      {"G", Key('G'), State{}, Action{Verb::Ingredient, 0}},
+      {"R", Key('R'), State{}, Action{Verb::Ingredient, 1}},
+      {"C", Key('C'), State{}, Action{Verb::Ingredient, 2}},
+      {"F", Key('F'), State{}, Action{Verb::Ingredient, 3}},
+      {"lower-case f is no key of ours", Key('f'), State{}, Action{Verb::Unknown}},
       {"6 is no program", Key('6'), State{}, Action{Verb::Unknown}},
       {"x", Key('x'), State{}, Action{Verb::Exact}},
       {"e", Key('e'), State{}, Action{Verb::Heat}},
@@ -225,9 +245,41 @@ TEST(Keys, ManualPageListsTheTable) {
       << ManualKeys();
 }
 
+// The display's first line names the recipe, with the program it is (and
+// then its trade on the next line) or the one it is one ingredient away from.
+TEST(StatusLines, NameTheRecipeAndTheProgram) {
+  const auto traces = std::make_unique<FrameTraces>();
+  const auto lines = [&](const char* text) {
+    State state;
+    std::string message;
+    state.recipe = *render::ParseRecipe(text, &message);
+    return StatusLines(state, Readings{}, *traces);
+  };
+  struct Case {
+    const char* recipe;
+    std::string first, second;  // second: the start of the next line
+  };
+  const Case cases[] = {
+      {"tunnel2", "tunnel2 = fine,cast,grow,bytes", Program(2).trade},
+      {"coarse,normalised,swing,packed-borrow", "tunnel5 = coarse,normalised,swing,packed-borrow",
+       Program(5).trade},
+      {"fine,cast,grow,separate", "fine,cast,grow,separate = tunnel1 with grid fine", "frame 1"},
+      {"coarse,cast,grow,bytes", "coarse,cast,grow,bytes = tunnel1 with fill bytes", "frame 1"},
+      {"fine,normalised,grow,bytes", "fine,normalised,grow,bytes = tunnel2 with rays normalised",
+       "frame 1"},
+      {"fine,cast,swing,packed-borrow", "fine,cast,swing,packed-borrow", "frame 1"},  // two away
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> got = lines(c.recipe);
+    ASSERT_GE(got.size(), 2u) << c.recipe;
+    EXPECT_EQ(got[0], c.first) << c.recipe;
+    EXPECT_EQ(got[1].rfind(c.second, 0), 0u) << c.recipe << ": " << got[1];
+  }
+}
+
 TEST(SaveName, NamesTheViewAndNeverOverwrites) {
   State heat;
-  heat.program = 2;
+  heat.recipe = render::kProgramRecipes[1].recipe;
   heat.frame = 173;
   heat.view = View::Heat;
   State split = heat;
@@ -237,6 +289,8 @@ TEST(SaveName, NamesTheViewAndNeverOverwrites) {
   State program = heat;
   program.view = View::Program;
   program.grid = true;
+  State hybrid = heat;
+  hybrid.recipe.fill = render::BlockFill::kSeparate;
   struct Case {
     State state;
     std::set<std::string> taken;
@@ -250,6 +304,7 @@ TEST(SaveName, NamesTheViewAndNeverOverwrites) {
       {heat, {"tunnel2-173-heat.png"}, "tunnel2-173-heat-1.png"},
       {heat, {"tunnel2-173-heat.png", "tunnel2-173-heat-1.png"}, "tunnel2-173-heat-2.png"},
       {program, {"tunnel2-173-heat.png"}, "tunnel2-173.png"},
+      {hybrid, {}, "fine,cast,grow,separate-173-heat.png"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SaveName(c.state, [&](const std::string& f) { return c.taken.count(f) > 0; }), c.name);

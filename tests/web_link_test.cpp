@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "explore/programs.h"
+#include "render/recipe.h"
+
 #include <string>
 #include <vector>
 
@@ -13,7 +16,7 @@ using explore::View;
 
 struct Case {
   const char* fragment;
-  int program;
+  int program;  // 0: a recipe that is none of the five's
   int64_t frame;
   View view;
   bool grid, blocks, paused;
@@ -40,6 +43,11 @@ const Case kCases[] = {
     {"explore&colour=red&frame=7", 3, 7, View::Program, false, false, false, {"“colour=red” means nothing"}},
     {"explore&paused=yes", 3, 1, View::Program, false, false, false, {"“paused=yes”", "takes no value"}},
     {"explore&view=", 3, 1, View::Program, false, false, false, {"“view=”", "needs a value"}},
+    {"explore&recipe=coarse,normalised,grow,packed-depth-low", 4, 1, View::Program, false, false,
+     false, {}},
+    {"explore&recipe=fine,cast,grow,separate&frame=12", 0, 12, View::Program, false, false, false, {}},
+    {"explore&recipe=fine,cast&program=2", 2, 1, View::Program, false, false, false,
+     {"“recipe=fine,cast”", "has 2 words, not 4"}},
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -56,7 +64,7 @@ TEST(WebLinkTest, AFragmentOpensItsStateAndSaysWhatWasLeftOut) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.fragment);
     const web::LinkReading reading = web::ReadLink(c.fragment);
-    EXPECT_EQ(reading.state.program, c.program);
+    EXPECT_EQ(explore::ProgramNumber(reading.state.recipe), c.program);
     EXPECT_EQ(reading.state.frame, c.frame);
     EXPECT_EQ(reading.state.view, c.view);
     EXPECT_EQ(reading.state.grid, c.grid);
@@ -90,13 +98,13 @@ TEST(WebLinkTest, TheFragmentWrittenForAStateOpensThatState) {
     SCOPED_TRACE(c.fragment);
     const explore::State state = web::ReadLink(c.fragment).state;
     const std::string link = web::LinkOf(state);
-    EXPECT_TRUE(link.starts_with("explore&program=")) << link;
+    EXPECT_TRUE(link.starts_with(c.program ? "explore&program=" : "explore&recipe=")) << link;
     const web::LinkReading again = web::ReadLink(link);
     EXPECT_EQ(again.said, "");
     EXPECT_EQ(again.state, state);
   }
   explore::State state;
-  state.program = 4;
+  state.recipe = render::kProgramRecipes[3].recipe;
   state.frame = 99;
   state.blocks = true;
   EXPECT_EQ(web::LinkOf(state), "explore&program=4&frame=99&view=program&overlay=blocks");
@@ -104,6 +112,10 @@ TEST(WebLinkTest, TheFragmentWrittenForAStateOpensThatState) {
   state.paused = true;
   state.view = View::Split;
   EXPECT_EQ(web::LinkOf(state), "explore&program=4&frame=99&view=split&overlay=grid,blocks&paused");
+  state.recipe.grid = render::GridSize::kFine;
+  EXPECT_EQ(web::LinkOf(state),
+            "explore&recipe=fine,normalised,grow,packed-depth-low&frame=99&view=split&overlay=grid,"
+            "blocks&paused");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "explore/text.h"
 #include "explore/timeline.h"
 #include "pcx/pcx.h"
+#include "render/recipe.h"
 #include "render/shades.h"
 #include "web/link.h"
 
@@ -34,7 +36,7 @@ struct Session {
   explore::State state;
   explore::Timeline timeline;
   std::unique_ptr<explore::FrameTraces> traces = std::make_unique<explore::FrameTraces>();
-  int tracedProgram = 0;  // what the traces hold; 0: nothing yet
+  std::optional<render::Recipe> tracedRecipe;  // what the traces hold; none: nothing yet
   int64_t tracedFrame = 0;
   bool tracedExact = false;
   explore::Readings readings;
@@ -69,12 +71,12 @@ std::string Joined(const std::vector<std::string>& lines) {
 // the picture or the text needs them.
 void Trace(const explore::State& state) {
   Session& s = session();
-  const explore::ProgramRow& program = explore::Program(state.program);
+  const render::TracerConfig tracer = render::TracerFor(state.recipe);
   const double t = s.timeline.TimeOf(state.frame);
   const SegBuffer texture{s.texture.data()};
-  if (s.tracedProgram != state.program || s.tracedFrame != state.frame) {
+  if (s.tracedRecipe != state.recipe || s.tracedFrame != state.frame) {
     const auto start = std::chrono::steady_clock::now();
-    explore::TraceProgram(t, *program.tracer, texture, *s.traces);
+    explore::TraceProgram(t, tracer, texture, *s.traces);
     // A browser's clock has steps of 100 µs or so, about a frame's cost: the
     // display shows the mean of the last frames' costs.
     const double us =
@@ -84,14 +86,14 @@ void Trace(const explore::State& state) {
     double sum = 0;
     for (size_t k = 0; k < kept; ++k) sum += s.renderCosts[k];
     s.readings.renderUs = sum / double(kept);
-    s.tracedProgram = state.program;
+    s.tracedRecipe = state.recipe;
     s.tracedFrame = state.frame;
     s.tracedExact = false;
   }
   const bool needsExact = state.view != explore::View::Program || state.osd || state.probe ||
                           state.pinned;
   if (needsExact && !s.tracedExact) {
-    explore::TraceExact(t, *program.tracer, texture, *s.traces);
+    explore::TraceExact(t, tracer, texture, *s.traces);
     s.readings.figures = explore::Measure(*s.traces, pcx::Palette);
     s.tracedExact = true;
   }
@@ -144,7 +146,7 @@ int tunnel_explore_open() {
     result = 1;
   }
   render::BuildShades(pcx::Palette);
-  s.tracedProgram = 0;
+  s.tracedRecipe.reset();
   Text(reason);
   return result;
 }
@@ -171,7 +173,10 @@ const char* tunnel_explore_state() {
   auto flag = [](bool on) { return on ? "true" : "false"; };
   char speed[32];
   std::snprintf(speed, sizeof speed, "%.17g", s.speed);
-  return Text(std::string("{\"program\":") + std::to_string(s.program) +
+  // "program": 1 to 5, or null for a recipe that is none of the five's.
+  const int program = explore::ProgramNumber(s.recipe);
+  return Text(std::string("{\"program\":") + (program ? std::to_string(program) : "null") +
+              ",\"recipe\":\"" + render::FormatRecipe(s.recipe) + "\"" +
               ",\"frame\":" + std::to_string(s.frame) + ",\"speed\":" + speed +
               ",\"paused\":" + flag(s.paused) + ",\"view\":\"" + explore::ViewName(s.view) +
               "\",\"grid\":" + flag(s.grid) + ",\"blocks\":" + flag(s.blocks) +

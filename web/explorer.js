@@ -28,6 +28,12 @@ function keyCode(key) {
   return KEY_CODES[key] || 0;
 }
 
+// A saved file's name before its frames: the program's, or a recipe's words
+// when it is none of the five, as tunnel-explore names its files.
+function fileStem(s) {
+  return s.program ? `tunnel${s.program}` : s.recipe;
+}
+
 function modifiersOf(event) {
   return (event.shiftKey ? 1 : 0) | (event.ctrlKey || event.metaKey ? 2 : 0) | (event.altKey ? 4 : 0);
 }
@@ -251,8 +257,12 @@ const explorer = {
       element('gif-from').value = String(s.frame);
       element('gif-to').value = String(s.frame + 99);
     }
+    // A recipe that is none of the five (program null) checks no program.
     const chosen = document.querySelector(`input[name="program"][value="tunnel${s.program}"]`);
     if (chosen && !chosen.checked) chosen.checked = true;
+    if (!chosen) {
+      for (const input of document.querySelectorAll('input[name="program"]')) input.checked = false;
+    }
   },
 
   // Downloads a file made in the page.
@@ -324,7 +334,7 @@ const explorer = {
     gif.finish();
     const s = this.state;
     const view = s.view === 'program' ? '' : '-' + s.view;
-    const name = `tunnel${s.program}-${from}-${to}${view}.gif`;
+    const name = `${fileStem(s)}-${from}-${to}${view}.gif`;
     this.download(name, new Blob([gif.bytes()], {type: 'image/gif'}));
     button.disabled = false;
     progress.hidden = true;
@@ -348,7 +358,7 @@ const explorer = {
     const recorder = new MediaRecorder(stream, {mimeType: type});
     const chunks = [];
     const s = this.state;
-    const name = `tunnel${s.program}-${s.frame}${s.view === 'program' ? '' : '-' + s.view}.webm`;
+    const name = `${fileStem(s)}-${s.frame}${s.view === 'program' ? '' : '-' + s.view}.webm`;
     recorder.ondataavailable = (event) => { if (event.data.size) chunks.push(event.data); };
     recorder.onstop = () => this.download(name, new Blob(chunks, {type: 'video/webm'}));
     recorder.start(250);

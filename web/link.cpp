@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "explore/programs.h"
+#include "render/recipe.h"
 #include "tools/explore/options.h"
 
 namespace web {
@@ -14,9 +16,9 @@ struct LinkWord {
   const char* name;
   const char* option;
 };
-constexpr LinkWord kLinkWords[] = {{"program", "--program"}, {"frame", "--frame"},
-                                   {"view", "--view"}, {"overlay", "--overlay"},
-                                   {"paused", "--paused"}};
+constexpr LinkWord kLinkWords[] = {{"program", "--program"}, {"recipe", "--recipe"},
+                                   {"frame", "--frame"},       {"view", "--view"},
+                                   {"overlay", "--overlay"},   {"paused", "--paused"}};
 
 const LinkWord* FindWord(std::string_view name) {
   for (const LinkWord& word : kLinkWords) {
@@ -80,6 +82,9 @@ LinkReading ReadLink(std::string_view fragment) {
               std::to_string(options.state.frame) + ".\n";
     } else {
       if (message.starts_with("--")) message.erase(0, 2);
+      // A recipe's message goes on to list the words: its first sentence.
+      message.erase(std::min(message.find('\n'), message.size()));
+      if (message.ends_with(".")) message.pop_back();
       said += "The link's “" + part + "” was left out: " + message + ".\n";
     }
   }
@@ -87,8 +92,11 @@ LinkReading ReadLink(std::string_view fragment) {
 }
 
 std::string LinkOf(const explore::State& state) {
-  std::string link = "explore&program=" + std::to_string(state.program) +
-                     "&frame=" + std::to_string(state.frame) + "&view=" + explore::ViewName(state.view);
+  // A program by its number, any other recipe by its words.
+  const int program = explore::ProgramNumber(state.recipe);
+  std::string link = program ? "explore&program=" + std::to_string(program)
+                             : "explore&recipe=" + render::FormatRecipe(state.recipe);
+  link += "&frame=" + std::to_string(state.frame) + "&view=" + explore::ViewName(state.view);
   if (state.grid || state.blocks) {
     link += "&overlay=";
     link += state.grid && state.blocks ? "grid,blocks" : state.grid ? "grid" : "blocks";

@@ -21,7 +21,8 @@ struct LinkReading {
 // frame number out of range is taken to the nearest frame.
 LinkReading ReadLink(std::string_view fragment);
 
-// The fragment for `state`: "explore", then program, frame and view, then
+// The fragment for `state`: "explore", then the program (or, for a recipe
+// that is none of the five's, recipe= and its words), frame and view, then
 // the overlays and "paused" when they are on.
 std::string LinkOf(const explore::State& state);
 

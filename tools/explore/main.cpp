@@ -1,10 +1,11 @@
-// tunnel-explore: any of the five programs at any frame, moved through as a
-// video player moves, with the exact trace, the texel error, the ray grid
-// and the block edges laid over it.
+// tunnel-explore: any of the five programs, or any recipe, at any frame,
+// moved through as a video player moves, with the exact trace, the texel
+// error, the ray grid and the block edges laid over it.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,6 @@
 #include "explore/actions.h"
 #include "explore/compose.h"
 #include "explore/keys.h"
-#include "explore/programs.h"
 #include "explore/text.h"
 #include "explore/timeline.h"
 #include "pcx/pcx.h"
@@ -21,6 +21,7 @@
 #include "platform/services/console.h"
 #include "platform/services/ticks.h"
 #include "platform/services/whole_file.h"
+#include "render/recipe.h"
 #include "render/shades.h"
 #include "tools/explore/options.h"
 #include "tools/explore/picture_file.h"
@@ -90,7 +91,7 @@ class Explorer {
   int Run();
 
  private:
-  // Brings the traces to the state's program and frame, the exact ones too when needed.
+  // Brings the traces to the state's recipe and frame, the exact ones too when needed.
   void Trace();
   void Show();
   void Save();
@@ -105,27 +106,27 @@ class Explorer {
   explore::Picture picture_;
   explore::Readings readings_;
   PictureRate rate_;
-  int tracedProgram_ = 0;    // what the traces hold; 0: nothing yet
+  std::optional<render::Recipe> tracedRecipe_;  // what the traces hold; none: nothing yet
   int64_t tracedFrame_ = 0;
   bool tracedExact_ = false;
   int64_t noteSince_ = 0;
 };
 
 void Explorer::Trace() {
-  const explore::ProgramRow& program = explore::Program(state_.program);
+  const render::TracerConfig tracer = render::TracerFor(state_.recipe);
   const double t = timeline_.TimeOf(state_.frame);
-  if (tracedProgram_ != state_.program || tracedFrame_ != state_.frame) {
+  if (tracedRecipe_ != state_.recipe || tracedFrame_ != state_.frame) {
     const int64_t start = platform::MonotonicNanoseconds();
-    explore::TraceProgram(t, *program.tracer, texture_, *traces_);
+    explore::TraceProgram(t, tracer, texture_, *traces_);
     readings_.renderUs = double(platform::MonotonicNanoseconds() - start) / 1000;
-    tracedProgram_ = state_.program;
+    tracedRecipe_ = state_.recipe;
     tracedFrame_ = state_.frame;
     tracedExact_ = false;
   }
   const bool needsExact = state_.view != explore::View::Program || state_.osd || state_.probe ||
                           state_.pinned;
   if (needsExact && !tracedExact_) {
-    explore::TraceExact(t, *program.tracer, texture_, *traces_);
+    explore::TraceExact(t, tracer, texture_, *traces_);
     readings_.figures = explore::Measure(*traces_, pcx::Palette);
     tracedExact_ = true;
   }

@@ -1,17 +1,22 @@
 #include "tools/explore/options.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "explore/keys.h"
 #include "explore/programs.h"
+#include "render/recipe.h"
 
 namespace tools_explore {
 namespace {
 
 constexpr OptionRow kOptions[] = {
     {"--program", "P", "1 2 3 4 5", "the program shown first, 1 to 5 (default 3)"},
+    {"--recipe", "R", "", "the recipe shown first, in place of a program:\n"
+                          "GRID,RAYS,CAMERA,FILL or a program's name (see\n"
+                          "Recipes below)"},
     {"--frame", "N", "", "the frame shown first, 1 to 100000000 (default 1):\n"
                          "what tunnelP draws as its N-th frame"},
     {"--paused", "", "", "start paused (default: playing at the programs'\n"
@@ -139,6 +144,7 @@ cli::CommandLine CommandLine() {
 }
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
+  bool programGiven = false, recipeGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Command::Help;
@@ -169,7 +175,17 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         *message = Invalid(*row, Choices(*row), value);
         return Command::Invalid;
       }
-      state.program = int(number);
+      state.recipe = render::kProgramRecipes[size_t(number - 1)].recipe;
+      programGiven = true;
+    } else if (name == "--recipe") {
+      std::string why;
+      const std::optional<render::Recipe> recipe = render::ParseRecipe(value, &why);
+      if (!recipe) {
+        *message = "--recipe: " + why;
+        return Command::Invalid;
+      }
+      state.recipe = *recipe;
+      recipeGiven = true;
     } else if (name == "--frame") {
       if (!ParseNumber(value, 1, explore::kLastFrame, &state.frame)) {
         *message = Invalid(*row, "a frame number from 1 to " + std::to_string(explore::kLastFrame), value);
@@ -209,13 +225,18 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
       options->screenshot = std::string(value);
     }
   }
+  if (programGiven && recipeGiven) {
+    *message = "--program and --recipe cannot be used together (--recipe=tunnelP is --program=P)";
+    return Command::Invalid;
+  }
   return Command::Explore;
 }
 
 std::string HelpText() {
   std::string text =
       "Usage: tunnel-explore [OPTION]...\n"
-      "Hold any of tunnel1 ... tunnel5 at any frame, move through time as a video\n"
+      "Hold any of tunnel1 ... tunnel5 (or any recipe) at any frame, move through\n"
+      "time as a video player does, switch program or change one ingredient at the\n"
       "player does, switch program at the same moment, and lay the exact trace, the\n"
       "texel error, the ray grid and the block edges over the picture.\n"
       "\n"
@@ -239,6 +260,14 @@ std::string HelpText() {
       help = newline == std::string_view::npos ? std::string_view{} : help.substr(newline + 1);
     }
   }
+  text += "\nRecipes: the four ingredients a picture is drawn with, GRID,RAYS,CAMERA,FILL\n"
+          "(in any order, each once), or a program's name for its four:\n";
+  text += render::RecipeWordLines(2) + render::ProgramRecipeLines(2);
+  text +=
+      "The coarse grid casts 41x26 rays and fills 8x8 blocks, the fine one 81x51 rays\n"
+      "and 4x4 blocks; a fill on the grid its program does not draw divides its steps\n"
+      "by that grid's block width. The exact trace is the recipe's camera and its\n"
+      "grid's rays. G, R, C and F change one ingredient while exploring.\n";
   text += "\nKeys (and the pointer, in a window):\n";
   for (const std::string& line : explore::HelpLines()) text += "  " + line + "\n";
   text +=
@@ -249,7 +278,9 @@ std::string HelpText() {
       "in the display's colours (the program view byte for byte what\n"
       "tunnelP --frames=N --screenshot writes), the others as an RGB PNG. s names the\n"
       "file tunnelP-N.png (-exact, -heat or -split before .png for the other views,\n"
-      "then -1, -2, ... rather than overwrite a file) in the current directory.\n"
+      "then -1, -2, ... rather than overwrite a file) in the current directory; a\n"
+      "recipe that is none of the five's is named by its words in place of tunnelP\n"
+      "(fine,cast,grow,separate-N.png).\n"
       "\n"
       "Exit status: 0 after q, Esc or closing the window, 255 after Ctrl+C, 1 when\n"
       "the display asked for cannot be opened, 2 on a bad option, a texture that\n"
