@@ -186,8 +186,10 @@ std::string ProgramRecipeLines(int indent) {
 }
 
 std::string RecipeSyntax() {
-  return "a recipe is GRID,RAYS,CAMERA,FILL, each once, or a program's name:\n" +
-         RecipeWordLines(2) + ProgramRecipeLines(2);
+  std::string text = "A recipe is GRID,RAYS,CAMERA,FILL, each once, or a program's name:\n" +
+                     RecipeWordLines(2) + ProgramRecipeLines(2);
+  text.pop_back();  // the last line's newline: the caller ends the message
+  return text;
 }
 
 std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {
@@ -213,7 +215,7 @@ std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {
       if (choice) {
         *message = "recipe " + Quoted(text) + " gives " + std::string(IngredientName(ingredient)) +
                    " twice (" + std::string(list[*choice]) + " and " + std::string(word) +
-                   "); " + RecipeSyntax();
+                   ").\n" + RecipeSyntax();
         return std::nullopt;
       }
       choice = int(found - list.begin());
@@ -221,13 +223,13 @@ std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {
     if (!known) {
       *message = (word.empty() ? "recipe " + Quoted(text) + " has an empty word"
                                : "unknown word " + Quoted(word) + " in recipe " + Quoted(text)) +
-                 "; " + RecipeSyntax();
+                 ".\n" + RecipeSyntax();
       return std::nullopt;
     }
   }
   if (words != int(kIngredients.size())) {
     *message = "recipe " + Quoted(text) + " has " + std::to_string(words) +
-               " words, not 4; " + RecipeSyntax();
+               (words == 1 ? " word" : " words") + ", not 4.\n" + RecipeSyntax();
     return std::nullopt;
   }
   Recipe recipe{};

@@ -84,7 +84,8 @@ std::string RecipeWordLines(int indent);
 // "tunnel1  coarse,cast,grow,separate" and so on, a line a program.
 std::string ProgramRecipeLines(int indent);
 
-// What ParseRecipe accepts, for a message: a sentence and the lines above.
+// What ParseRecipe accepts, for a message: a sentence and the lines above,
+// the last without its newline.
 std::string RecipeSyntax();
 
 // The tracer that draws the recipe: for the five programs' recipes exactly
