@@ -60,7 +60,8 @@ constexpr BlockInterpolator OtherGridInterpolator(BlockFill fill) {
 
 constexpr TracerConfig MakeTracer(const Recipe& r) {
   const bool coarse = r.grid == GridSize::kCoarse;
-  // The forward ray passes through the middle grid point, (20, 12) or (40, 25).
+  // The grid point the forward ray passes through: (20, 12) of the coarse
+  // grid, (40, 25) of the fine one, as the programs have it.
   return TracerConfig{int16_t(coarse ? 8 : 4),
                       int16_t(coarse ? 20 : 40),
                       int16_t(coarse ? 12 : 25),
