@@ -1,8 +1,9 @@
 // tunnel-explore on a pseudo-terminal of its own, as a user runs it from a
 // shell: the on-screen display written as the terminal's text under a
 // picture of half blocks, keys that step through time and move the
-// inspector's pixel, s saving the program's own frame, and the terminal
-// given back as it was found after q, Ctrl+C and SIGTERM.
+// inspector's pixel, s saving the program's own frame, the ingredient keys
+// saving what --recipe draws, and the terminal given back as it was found
+// after q, Ctrl+C and SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -77,6 +78,42 @@ TEST_F(ExploreTerminal, KeysStepTheInspectorMovesAndSSaves) {
   ASSERT_EQ(program.exitCode, 0);
   EXPECT_TRUE(texture_test::ReadBytes(scratch_.dir / "tunnel3-51.png") ==
               texture_test::ReadBytes(scratch_.dir / "p.png"));
+}
+
+// G, F, R and C change one ingredient at the same frame, a digit goes back
+// to a program, and each picture s saves is the one --recipe draws, under
+// the recipe's name; the display names each recipe.
+TEST_F(ExploreTerminal, IngredientKeysChangeOneIngredientAtATime) {
+  auto run = Start({"--paused", "--frame=40"});
+  ASSERT_TRUE(run->WaitForOutput("tunnel3 = coarse,normalised,swing,packed-angle-low"));
+  size_t before = run->Output().size();
+  run->Type("G");
+  ASSERT_TRUE(run->WaitForOutput("fine,normalised,swing,packed-angle-low = tunnel3 with grid fine",
+                                 before));
+  // The next fill, then cast rays and the growing camera; back to tunnel3.
+  run->Type("sFsRCs3sq");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
+  const struct {
+    const char* file;
+    const char* recipe;
+  } saved[] = {
+      {"fine,normalised,swing,packed-angle-low-40.png", "fine,normalised,swing,packed-angle-low"},
+      {"fine,normalised,swing,packed-depth-low-40.png", "fine,normalised,swing,packed-depth-low"},
+      {"fine,cast,grow,packed-depth-low-40.png", "fine,cast,grow,packed-depth-low"},
+      {"tunnel3-40.png", "tunnel3"},
+  };
+  testing_support::ProcessOptions options;
+  options.workingDirectory = scratch_.dir.string();
+  for (const auto& s : saved) {
+    const auto headless = testing_support::RunProcess(
+        {texture_test::ToolPath("tunnel-explore"), "--display=none", "--frames=1", "--frame=40",
+         std::string("--recipe=") + s.recipe, "--screenshot=shot.png"},
+        options);
+    ASSERT_EQ(headless.exitCode, 0) << headless.err;
+    EXPECT_TRUE(texture_test::ReadBytes(scratch_.dir / s.file) ==
+                texture_test::ReadBytes(scratch_.dir / "shot.png"))
+        << s.file;
+  }
 }
 
 TEST_F(ExploreTerminal, GivenBackOnEveryWayOut) {
