@@ -155,24 +155,15 @@ std::string FormatRecipe(const Recipe& recipe) {
 }
 
 std::string RecipeWordLines(int indent) {
-  constexpr int kWidth = 79;  // columns a line may take
-  const std::string margin(size_t(indent), ' ');
   std::string text;
   for (const Ingredient ingredient : kIngredients) {
     const std::string_view name = IngredientName(ingredient);
-    std::string line = margin + std::string(name) + std::string(8 - name.size(), ' ');
-    const size_t wordsAt = line.size();
-    const auto words = IngredientWords(ingredient);
-    for (size_t k = 0; k < words.size(); ++k) {
-      const std::string word = std::string(words[k]) + (k + 1 < words.size() ? " |" : "");
-      if (line.size() > wordsAt && line.size() + 1 + word.size() > kWidth) {
-        text += line + "\n";
-        line = std::string(wordsAt, ' ');
-      }
-      if (line.size() > wordsAt) line += ' ';
-      line += word;
+    text.append(size_t(indent), ' ').append(name).append(7 - name.size(), ' ');
+    for (const std::string_view word : IngredientWords(ingredient)) {
+      if (word != IngredientWords(ingredient).front()) text += " | ";
+      text += word;
     }
-    text += line + "\n";
+    text += '\n';
   }
   return text;
 }

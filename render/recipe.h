@@ -77,8 +77,8 @@ std::string FormatRecipe(const Recipe& recipe);
 // twice) and naming the valid words.
 std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message);
 
-// Each ingredient's name and words, a line each (wrapped within 79
-// columns), every line indented by `indent` spaces and ended by a newline.
+// Each ingredient's name and words, a line each, indented by `indent`
+// spaces and ended by a newline (79 columns at most for an indent of 2).
 std::string RecipeWordLines(int indent);
 
 // "tunnel1  coarse,cast,grow,separate" and so on, a line a program.
