@@ -11,6 +11,7 @@ namespace compare {
 struct ProgramRow {
   std::string program;
   std::optional<double> psnrDb;  // none: the frames were identical
+  std::optional<uint32_t> oneColour;  // 0xRRGGBB when every pixel of both frames showed it
   double meanTexelError = 0;     // texels
   double maxTexelError = 0;      // texels
   double frameUs = 0;            // median microseconds for the program's frame
@@ -19,7 +20,7 @@ struct ProgramRow {
 
 struct Report {
   int64_t firstFrame = 0, lastFrame = 0;
-  std::string texture;  // as given on the command line
+  std::string texture;  // the file flown through
   std::vector<ProgramRow> rows;
 };
 
