@@ -6,10 +6,11 @@ mkdir -p build/logs
 steps_failed=()
 
 # Prints what is worth reading in a ctest log: no per-test "Start" or
-# "Passed" lines, so what is left is the failures in full and the summary.
+# "Passed" lines and no dots padding the names, so what is left is the
+# failures in full and the summary.
 ctest_digest() {
   grep -v -E '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$)' "$1" |
-    grep -v -E '^(Test project |$)' || true
+    grep -v -E '^(Test project |$)' | sed -E 's/ \.{2,}(\*{0,3}[A-Z])/ \1/' || true
 }
 
 # step NAME COMMAND...: runs COMMAND quietly; on failure shows its log and
