@@ -10,8 +10,13 @@ namespace {
 
 // Whether this process's group is the terminal's foreground group: only then
 // is the terminal's keyboard ours to read and its modes ours to set (a
-// background job that tried would be stopped with SIGTTIN or SIGTTOU).
-bool InForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+// background job that tried would be stopped with SIGTTIN or SIGTTOU). A
+// terminal that is not the process's controlling terminal (tcgetpgrp fails)
+// has no job control over it, and counts as its own.
+bool InForeground() {
+  const pid_t group = tcgetpgrp(STDIN_FILENO);
+  return group == -1 || group == getpgrp();
+}
 
 }  // namespace
 
