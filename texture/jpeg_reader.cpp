@@ -50,11 +50,14 @@ bool Fail(std::string* error, const std::string& path, const std::string& reason
   return false;
 }
 
-// CMYK samples as libjpeg gives them (Adobe's inverted ink, so 255 is no ink)
-// to RGB: each colour is its ink's complement darkened by black.
-void CmykToRgb(const uint8_t* cmyk, uint8_t* rgb, JDIMENSION pixels) {
+// CMYK samples as libjpeg gives them to RGB: each colour is its ink's
+// complement darkened by black. Files with Adobe's marker (nearly all) store
+// the ink inverted, 255 for none; others store the ink itself.
+void CmykToRgb(const uint8_t* cmyk, uint8_t* rgb, JDIMENSION pixels, bool inverted) {
+  const int flip = inverted ? 0 : 255;
   for (JDIMENSION i = 0; i < pixels; ++i, cmyk += 4, rgb += 3) {
-    for (int c = 0; c < 3; ++c) rgb[c] = uint8_t((cmyk[c] * cmyk[3] + 127) / 255);
+    const int black = cmyk[3] ^ flip;
+    for (int c = 0; c < 3; ++c) rgb[c] = uint8_t(((cmyk[c] ^ flip) * black + 127) / 255);
   }
 }
 
@@ -85,7 +88,7 @@ bool Decode(Decompressor& d, ErrorManager& errors, std::FILE* file, RgbImage* im
     uint8_t* out = &image->rgb[size_t(d.info.output_scanline) * width * 3];
     JSAMPROW rows[1] = {cmyk ? row.data() : out};
     jpeg_read_scanlines(&d.info, rows, 1);
-    if (cmyk) CmykToRgb(row.data(), out, width);
+    if (cmyk) CmykToRgb(row.data(), out, width, d.info.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&d.info);
   return true;
