@@ -84,6 +84,26 @@ INSTANTIATE_TEST_SUITE_P(All, TextureOptionEach, testing::Range(1, 6),
                            return "tunnel" + std::to_string(info.param);
                          });
 
+// ./texmap.pcx is read as specified whatever it holds: a header that does
+// not begin as a PCX file's changes nothing there, though --texture refuses
+// the same file as not a texture.
+TEST_F(TextureOption, TexmapPcxIsReadWhateverItHolds) {
+  const Bytes data = pcx_test::Encode(pcx_test::RandomBytes(kSegBytes, 41));
+  fs::create_directories(dir_ / "plain");
+  fs::create_directories(dir_ / "odd");
+  pcx_test::WriteFile(dir_ / "plain" / "texmap.pcx", pcx_test::PcxFile(data));
+  pcx_test::WriteFile(dir_ / "odd" / "texmap.pcx",
+                      pcx_test::PcxFile(data, pcx_test::TestPalette(), Bytes(128, 0)));
+  const auto plain = Fly(2, "plain");
+  const auto odd = Fly(2, "odd");
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  ASSERT_EQ(odd.exitCode, 0) << odd.err;
+  EXPECT_EQ(odd.err, "");
+  EXPECT_TRUE(Shot("odd") == Shot("plain"));
+  const auto named = Fly(2, "named", {"--texture=" + Path("odd/texmap.pcx")});
+  EXPECT_EQ(named.exitCode, 2) << named.err;
+}
+
 // A PNG picture is converted at start-up as tunnel-texture converts it; it
 // is told by its content, so a PNG named .pcx is a picture too.
 TEST_F(TextureOption, PngPictureFliesAsItsConvertedFile) {
