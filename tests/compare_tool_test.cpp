@@ -293,9 +293,8 @@ std::vector<std::string> Names(const fs::path& directory) {
 TEST(CompareTool, GifShowsTheFiveFlightsSideBySide) {
   Scratch scratch;
   WriteTexture(scratch.dir / "texmap.pcx", MixedTexel);
-  const int first = 6, last = 9;
-  const auto result = Compare({"--frames=" + std::to_string(first) + ".." + std::to_string(last), "--gif"},
-                              scratch.dir);
+  const int first = 6, last = 9;  // the range below
+  const auto result = Compare({"--frames=6..9", "--gif"}, scratch.dir);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   testing_support::Gif gif;
   std::string error;
