@@ -20,14 +20,17 @@ endif()
 
 # The terminal cases again with standard input a terminal (a pseudo-terminal
 # made by script), as a person runs the suite; CI's runner gives /dev/null.
-# What a test starts must behave the same either way.
+# What a test starts must behave the same either way. script itself reads
+# /dev/null, so that a suite run as a background job is not stopped for
+# reading the person's terminal.
 find_program(SCRIPT_COMMAND script)
 if(SCRIPT_COMMAND AND NOT CMAKE_CROSSCOMPILING)
   foreach(test terminal_backend_test terminal_background_test terminal_emulator_test
                terminal_graphics_test terminal_probe_test)
     if(TARGET ${test})
       add_test(NAME ${test}_on_a_terminal
-               COMMAND ${SCRIPT_COMMAND} --quiet --return --command "$<TARGET_FILE:${test}>" /dev/null)
+               COMMAND sh -c "exec \"$0\" --quiet --return --command \"$1\" /dev/null </dev/null"
+                       ${SCRIPT_COMMAND} $<TARGET_FILE:${test}>)
       set_tests_properties(${test}_on_a_terminal PROPERTIES TIMEOUT 600)
     endif()
   endforeach()
