@@ -34,7 +34,7 @@ test_step() {
   local name=$1 log="build/logs/$1.log" start=$SECONDS summary
   shift
   if "$@" >"$log" 2>&1; then
-    summary=$(grep -E 'tests passed|^# pass|^ℹ pass' "$log" | tail -n 1)
+    summary=$(grep -E 'tests passed|^# pass|^ℹ pass' "$log" | tail -n 1 || true)
     echo "== $name: ok ($((SECONDS - start)) s)${summary:+; ${summary#\# }}"
   else
     echo "== $name: FAILED ($((SECONDS - start)) s); $log:"
