@@ -30,15 +30,17 @@ int Written(const char* what, int code) {
   return code == 0 ? kExitUsage : code;
 }
 
-void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
+std::string StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
   if (auto failure = screen::AllocBuffers()) platform::Fatal(*failure);
   screen::SetVideoMode(platform::VideoMode::Graphics);
-  if (auto failure = LoadTexture(texture, screen::TextureSeg)) platform::Fatal(*failure);
+  std::string missing;
+  if (auto failure = LoadTexture(texture, screen::TextureSeg, &missing)) platform::Fatal(*failure);
   render::BuildShades(pcx::Palette);
   pcx::ApplyPalette();
   platform::SetTickZero();
   screen::ClearBuffer(screen::FrameSeg, 0);
   if (deliverable.clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
+  return missing;
 }
 
 Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
@@ -114,7 +116,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     return kExitNoDisplay;
   }
 
-  StartUp(deliverable, texture);
+  const std::string missingTexture = StartUp(deliverable, texture);
   const Flight flight = Fly(deliverable, options.frameLimit);
   const double rate = FrameRate(flight.frames, platform::ElapsedTicks());
 
@@ -132,6 +134,8 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     platform::WriteLine("test" + std::to_string(uint16_t(render::WrapDelta(0, 1))));
   }
   platform::Shutdown();
+  // Said again where it can be read: a display may have drawn over the first.
+  if (!missingTexture.empty()) platform::Notice(missingTexture);
   for (const std::string& error : outputErrors) platform::Notice(error);
   if (!outputsWritten && code == 0) code = kExitUsage;
   return Written("the report", code);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "apps/deliverable.h"
 #include "apps/texture_choice.h"
@@ -20,7 +21,9 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
 // Start-up from the buffers on: obtains them, enters the graphics mode,
 // loads the texture and its shaded palette and clears the buffers. A buffer
 // or a texture that cannot be had ends the program through the fatal error.
-void StartUp(const Deliverable& deliverable, const TextureChoice& texture = {});
+// Returns the line that said ./texmap.pcx is missing and named the installed
+// texture, if it was written, for saying again after the report.
+std::string StartUp(const Deliverable& deliverable, const TextureChoice& texture = {});
 
 struct Flight {
   uint64_t frames = 0;  // frames presented; does not wrap

@@ -39,8 +39,9 @@ constexpr cli::Option kOptions[] = {
     {"--record-from", Value::Text, "N", "start the recording at frame N (default 1)"},
     {"--record-scale", Value::Text, "K", "scale the recording K times, 1 to 4 (default 1), with sharp pixels"},
     {"--texture", Value::File, "FILE",
-     "fly through FILE instead of ./texmap.pcx: a PCX file, loaded as texmap.pcx is, or a PNG "
-     "picture, converted as tunnel-texture converts it. The bundled texture is installed as "
+     "fly through FILE instead of ./texmap.pcx, told by its content: a PCX file (first byte "
+     "10), loaded as texmap.pcx is, or a PNG or JPEG picture, converted as tunnel-texture "
+     "converts it; anything else is refused. The bundled texture is installed as "
      TUNNEL_INSTALLED_TEXTURE},
     {"--help", Value::None, {}, "show this help and exit"},
     {"--version", Value::None, {}, "show the version and exit"},
@@ -171,7 +172,8 @@ std::string HelpText(const std::string& program) {
          "\n"
          "Exit status: 0 after a flight, 255 after a keyboard break, 1 when the\n"
          "display asked for cannot be opened, 2 for a bad option, a texture file\n"
-         "that cannot be read, a screenshot or recording that cannot be written\n"
+         "that cannot be read or is not a texture, a screenshot or recording that\n"
+         "cannot be written\n"
          "(refused before the flight, or, when a write fails during it, after the\n"
          "report, with no file left) or a report that standard output lost, and\n"
          "NNN after \"Runtime error NNN at ...\".\n";

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "pcx/pcx.h"
-#include "platform/services/files.h"
+#include "platform/services/program_file.h"
 #include "texture/convert.h"
-#include "texture/png_reader.h"
+#include "texture/file_kind.h"
 #include "texture/shade_palette.h"
 
 namespace demo {
@@ -17,51 +17,105 @@ const char* const kInstalledTexture = TUNNEL_INSTALLED_TEXTURE;
 
 namespace {
 
-// Opens `file` and reads its first bytes; 0, or the error that stopped it.
-int ReadHead(const std::string& file, std::array<uint8_t, texture::kPngSignatureBytes>* head,
-             size_t* delivered) {
+// The texture in the source tree, taken by the tools when they run from the
+// build tree (TUNNEL_BUILD_DIR) and no texmap.pcx is at hand.
+constexpr const char* kBundledTexture = TUNNEL_BUNDLED_TEXTURE;
+constexpr const char* kBuildDir = TUNNEL_BUILD_DIR;
+
+std::string Unreadable(const std::string& file, int error) {
+  return "--texture: cannot read " + file + ": " + platform::ErrorText(error);
+}
+
+// True when `file` opens as a regular file.
+bool Opens(const std::string& file) {
   std::unique_ptr<platform::File> opened;
-  int error = platform::Files().OpenExisting(file, opened);
-  if (error == 0) error = opened->Read(*head, *delivered);
-  if (opened) {
-    const int closing = opened->Close();
-    if (error == 0) error = closing;
-  }
-  return error;
+  return platform::Files().OpenExisting(file, opened) == 0 && opened->Close() == 0;
+}
+
+bool RunFromBuildTree() {
+  const std::string program = platform::ProgramFile();
+  const std::string dir = std::string(kBuildDir) + "/";
+  return !program.empty() && program.starts_with(dir);
 }
 
 }  // namespace
 
 bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* message) {
-  std::array<uint8_t, texture::kPngSignatureBytes> head{};
+  std::unique_ptr<platform::File> opened;
+  if (const int error = platform::Files().OpenExisting(file, opened); error != 0) {
+    *message = Unreadable(file, error);
+    return false;
+  }
+  std::array<uint8_t, texture::kKindBytes> head{};
   size_t delivered = 0;
-  if (const int error = ReadHead(file, &head, &delivered); error != 0) {
-    *message = "--texture: cannot read " + file + ": " + platform::ErrorText(error);
+  if (const int error = opened->Read(head, delivered); error != 0) {
+    *message = Unreadable(file, error);
     return false;
   }
   choice->file = file;
   choice->named = true;
-  if (texture::HasPngSignature(std::span(head).first(delivered))) {
-    texture::Texture picture;
-    if (!texture::ConvertPicture(file, &picture, message)) {
-      message->insert(0, "--texture: ");
-      return false;
+  switch (texture::KindOf(std::span(head).first(delivered))) {
+    case texture::FileKind::Pcx:
+      // Loaded from its start, as if opened afresh.
+      if (const int error = opened->Seek(0); error != 0) {
+        *message = Unreadable(file, error);
+        return false;
+      }
+      choice->opened = std::move(opened);
+      return true;
+    case texture::FileKind::Png:
+    case texture::FileKind::Jpeg: {
+      opened->Close();
+      texture::Texture picture;
+      if (!texture::ConvertPicture(file, &picture, message)) {
+        message->insert(0, "--texture: ");
+        return false;
+      }
+      choice->picture = std::move(picture);
+      return true;
     }
-    choice->picture = std::move(picture);
+    case texture::FileKind::Other:
+      break;
   }
-  return true;
+  *message = "--texture: " + file +
+             (delivered == 0 ? " is empty" : " is not a texture") +
+             ": neither a PCX file (first byte 10) nor a PNG or JPEG picture";
+  return false;
 }
 
-std::optional<platform::Failure> LoadTexture(const TextureChoice& choice,
-                                             SegBuffer destination) {
+TextureChoice ToolTexture(std::string* notice) {
+  TextureChoice choice;
+  if (Opens(choice.file)) return choice;
+  const struct {
+    const char* file;
+    const char* what;
+    bool usable;
+  } fallbacks[] = {
+      {kInstalledTexture, "the installed texture", *kInstalledTexture != '\0'},
+      {kBundledTexture, "the bundled texture", RunFromBuildTree()},
+  };
+  for (const auto& fallback : fallbacks) {
+    std::string unused;
+    if (!fallback.usable || !Opens(fallback.file) ||
+        !ChooseTexture(fallback.file, &choice, &unused)) {
+      continue;
+    }
+    *notice = "texmap.pcx not found in the current directory; using " +
+              std::string(fallback.what) + " " + fallback.file;
+    return choice;
+  }
+  return TextureChoice{};
+}
+
+std::optional<platform::Failure> LoadTexture(const TextureChoice& choice, SegBuffer destination,
+                                             std::string* repeat) {
+  if (choice.opened) return pcx::LoadOpenPcx(*choice.opened, choice.file, destination);
   if (!choice.picture) {
     // A missing ./texmap.pcx flies black; the hint says where a texture is,
     // when there is an installed one to name.
-    const std::string advice = choice.named || *kInstalledTexture == '\0'
-                                   ? ""
-                                   : std::string("the bundled texture: --texture=") +
-                                         kInstalledTexture;
-    return pcx::LoadPcx(choice.file, destination, advice);
+    if (choice.named || *kInstalledTexture == '\0') return pcx::LoadPcx(choice.file, destination);
+    const std::string advice = std::string("the bundled texture: --texture=") + kInstalledTexture;
+    return pcx::LoadPcx(choice.file, destination, advice, repeat);
   }
   // What loading the converted file would give: its texels from offset 0 and
   // its palette, the base colours and their shades.

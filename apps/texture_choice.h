@@ -1,16 +1,21 @@
 // The texture a flight uses: ./texmap.pcx, or the file --texture names.
 //
-// A PCX file is loaded at start-up exactly as texmap.pcx is, with the same
-// runtime errors for a broken one. A PNG picture, told by its signature
-// whatever its name, is converted as tunnel-texture converts it. A named
-// file is opened, and a picture converted, before the display opens, so a
-// file that cannot be used is refused with nothing shown.
+// ./texmap.pcx is loaded at start-up exactly as specified, whatever it
+// holds. A file --texture names is told by its content, whatever its name:
+// a PCX file (first byte 10) is loaded as texmap.pcx is, with the same
+// runtime errors for a broken one, and stays open from the check to the
+// load so that it cannot go missing between them; a PNG or JPEG picture is
+// converted as tunnel-texture converts it; anything else is refused. All of
+// that happens before the display opens, so a file that cannot be used is
+// refused with nothing shown.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/services/files.h"
 #include "screen/seg_buffer.h"
 #include "texture/texture_image.h"
 
@@ -23,17 +28,28 @@ extern const char* const kInstalledTexture;
 struct TextureChoice {
   std::string file = "texmap.pcx";
   bool named = false;                        // by --texture; else it may be missing
-  std::optional<texture::Texture> picture;  // the converted picture when the file is a PNG
+  std::shared_ptr<platform::File> opened;    // a named PCX file, open since the check
+  std::optional<texture::Texture> picture;  // the converted picture when the file is one
 };
 
 // The choice for --texture=FILE. False with `message` when FILE does not
-// exist, is not a regular file or cannot be read, or is a PNG that cannot
-// be decoded.
+// exist, is not a regular file or cannot be read, is none of a PCX file, a
+// PNG or a JPEG picture, or is a picture that cannot be decoded.
 bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* message);
 
+// The tools' choice when no --texture is given: ./texmap.pcx when it can be
+// opened; else the installed texture, or for a tool run from the build tree
+// the bundled one, with `notice` saying which was taken; else ./texmap.pcx,
+// to be flown black as the programs fly it.
+TextureChoice ToolTexture(std::string* notice);
+
 // Fills `destination` and pcx::Palette from the choice, as LoadPcx does,
-// and returns LoadPcx's failure for a PCX file that breaks.
+// and returns LoadPcx's failure for a PCX file that breaks. When the
+// current directory's texmap.pcx is missing and there is an installed
+// texture, `repeat` receives the line that said so, for saying again where
+// it can be read.
 [[nodiscard]] std::optional<platform::Failure> LoadTexture(const TextureChoice& choice,
-                                                           SegBuffer destination);
+                                                           SegBuffer destination,
+                                                           std::string* repeat = nullptr);
 
 }  // namespace demo

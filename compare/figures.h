@@ -33,6 +33,10 @@ class Figures {
   // 10 log10(255² / mean squared error) over every red, green and blue of
   // every frame added; none when all were identical.
   std::optional<double> PsnrDb() const;
+  // The colour (0xRRGGBB, 8-bit components) every pixel of every frame added,
+  // the program's and the exact one, showed, when they all showed one: such
+  // frames are alike whatever the program draws, so PsnrDb says nothing.
+  std::optional<uint32_t> OneColour() const;
   double MeanTexelError() const;  // texels, over every pixel of every frame
   double MaxTexelError() const { return maxTexelError_; }
 
@@ -41,6 +45,8 @@ class Figures {
   uint64_t squaredError_ = 0;  // summed over components: at most 255² × 192000 a frame
   double texelError_ = 0;
   double maxTexelError_ = 0;
+  std::optional<uint32_t> firstColour_;  // of the first pixel added
+  bool manyColours_ = false;
 };
 
 // The median of `samples` (not empty); the mean of the middle two for an even count.

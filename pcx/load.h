@@ -18,6 +18,6 @@ inline constexpr size_t kReadBufferBytes = 10000;
 // LoadPcx reading the pixel data in chunks of `chunkBytes` (at least 1).
 [[nodiscard]] std::optional<platform::Failure> LoadPcxInChunks(
     const std::string& name, SegBuffer destination, size_t chunkBytes,
-    std::string_view missingAdvice = {});
+    std::string_view missingAdvice = {}, std::string* missingNotice = nullptr);
 
 }  // namespace pcx

@@ -103,23 +103,13 @@ std::string MissingHint(const std::string& name, int error, std::string_view adv
   return hint;
 }
 
-}  // namespace
-
-std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuffer destination,
-                                                 size_t chunkBytes, std::string_view missingAdvice) {
-  if (int missing = 0; !FileExists(name, missing)) {
-    platform::Notice(MissingHint(name, missing, missingAdvice));
-    return std::nullopt;  // nothing changed: not the destination, not the Palette
-  }
+// Everything after the file is open: size, buffer, header, pixel data,
+// palette, close.
+Outcome LoadFrom(platform::File& file, const std::string& name, SegBuffer destination,
+                 size_t chunkBytes) {
   DecoderState state;  // offset 0, no run pending: every load is a fresh stream
-
-  std::unique_ptr<platform::File> file;
-  if (auto failure = Check(platform::Files().OpenExisting(name, file), kOpen, name,
-                           "opening the file")) {
-    return failure;
-  }
   int64_t size = 0;
-  if (auto failure = Check(file->Size(size), kSize, name, "taking the file's size")) return failure;
+  if (auto failure = Check(file.Size(size), kSize, name, "taking the file's size")) return failure;
   const int64_t dataEnd = size - kTailBytes;  // file position of the palette marker
 
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[chunkBytes]);
@@ -127,12 +117,12 @@ std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuf
   const std::span<uint8_t> chunk(buffer.get(), chunkBytes);
 
   std::array<uint8_t, kHeaderBytes> header;  // read and ignored
-  if (auto failure = ReadExactly(*file, header, kHeader, name, "the header")) return failure;
+  if (auto failure = ReadExactly(file, header, kHeader, name, "the header")) return failure;
 
   int64_t readPosition = kHeaderBytes;  // file position just past the bytes read
   for (;;) {
     size_t delivered = 0;
-    if (auto failure = Check(file->Read(chunk, delivered), kChunk, name, "reading pixel data")) {
+    if (auto failure = Check(file.Read(chunk, delivered), kChunk, name, "reading pixel data")) {
       return failure;
     }
     const int64_t chunkStart = readPosition;
@@ -142,7 +132,7 @@ std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuf
     const int64_t pixelBytes = std::clamp<int64_t>(dataEnd - chunkStart, 0, int64_t(delivered));
     DecodeChunk(chunk.first(size_t(pixelBytes)), state, destination);
     bool atEnd = false;
-    if (auto failure = Check(file->AtEnd(atEnd), kEndTest, name, "testing for the file's end")) {
+    if (auto failure = Check(file.AtEnd(atEnd), kEndTest, name, "testing for the file's end")) {
       return failure;
     }
     // A read that delivers nothing cannot make progress either.
@@ -153,18 +143,18 @@ std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuf
     return Fail(kShortRead, kMarker, name,
                 "the file is too short to hold a palette (" + std::to_string(size) + " bytes)");
   }
-  if (auto failure = Check(file->Seek(dataEnd), kSeek, name, "moving to the palette")) {
+  if (auto failure = Check(file.Seek(dataEnd), kSeek, name, "moving to the palette")) {
     return failure;
   }
   uint8_t marker;  // read and not examined
-  if (auto failure = ReadExactly(*file, {&marker, 1}, kMarker, name, "the palette marker")) {
+  if (auto failure = ReadExactly(file, {&marker, 1}, kMarker, name, "the palette marker")) {
     return failure;
   }
   std::array<uint8_t, kPaletteBytes> components;
-  if (auto failure = ReadExactly(*file, components, kPaletteRead, name, "the palette")) {
+  if (auto failure = ReadExactly(file, components, kPaletteRead, name, "the palette")) {
     return failure;
   }
-  if (auto failure = Check(file->Close(), kClose, name, "closing the file")) return failure;
+  if (auto failure = Check(file.Close(), kClose, name, "closing the file")) return failure;
 
   // 8-bit components to the display's 6 bits: the two low bits are dropped.
   for (size_t i = 0; i < Palette.size(); ++i) {
@@ -174,9 +164,34 @@ std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuf
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuffer destination,
+                                                 size_t chunkBytes, std::string_view missingAdvice,
+                                                 std::string* missingNotice) {
+  if (int missing = 0; !FileExists(name, missing)) {
+    const std::string hint = MissingHint(name, missing, missingAdvice);
+    platform::Notice(hint);
+    if (missingNotice) *missingNotice = hint;
+    return std::nullopt;  // nothing changed: not the destination, not the Palette
+  }
+  std::unique_ptr<platform::File> file;
+  if (auto failure = Check(platform::Files().OpenExisting(name, file), kOpen, name,
+                           "opening the file")) {
+    return failure;
+  }
+  return LoadFrom(*file, name, destination, chunkBytes);
+}
+
 std::optional<platform::Failure> LoadPcx(std::string name, SegBuffer destination,
-                                         std::string_view missingAdvice) {
-  return LoadPcxInChunks(name, destination, kReadBufferBytes, missingAdvice);
+                                         std::string_view missingAdvice,
+                                         std::string* missingNotice) {
+  return LoadPcxInChunks(name, destination, kReadBufferBytes, missingAdvice, missingNotice);
+}
+
+std::optional<platform::Failure> LoadOpenPcx(platform::File& file, const std::string& name,
+                                             SegBuffer destination) {
+  return LoadFrom(file, name, destination, kReadBufferBytes);
 }
 
 void ApplyPalette() {

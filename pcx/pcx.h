@@ -9,6 +9,7 @@
 
 #include "pcx/palette.h"
 #include "platform/failure.h"
+#include "platform/services/files.h"
 #include "screen/seg_buffer.h"
 
 namespace pcx {
@@ -26,8 +27,18 @@ extern PaletteTable Palette;
 // returned, for the caller to end the program with: the operating system's
 // error code, the short-read error 100 (a file under 769 bytes among them)
 // or 203 for memory, at the failing step.
+// When `missingNotice` is not null it receives that hint (else it is left as
+// it was).
 [[nodiscard]] std::optional<platform::Failure> LoadPcx(std::string name, SegBuffer destination,
-                                                       std::string_view missingAdvice = {});
+                                                       std::string_view missingAdvice = {},
+                                                       std::string* missingNotice = nullptr);
+
+// LoadPcx for a file opened before (so that it cannot go missing between a
+// check and the load), read from its start: every step after the open, the
+// close included, with the same failures.
+[[nodiscard]] std::optional<platform::Failure> LoadOpenPcx(platform::File& file,
+                                                           const std::string& name,
+                                                           SegBuffer destination);
 
 // Sends all 256 Palette entries to the display, in index order.
 void ApplyPalette();

@@ -195,19 +195,72 @@ TEST(CompareTool, FramesAreTheProgramsScreenshotsAndPsnrIsTheirColours) {
   EXPECT_GE(sheet.height, 5 * 200u);
 }
 
-// Without a texture both frames are black, as the programs fly then: no
-// colour differs (psnr_db null) though the texels still do.
-TEST(CompareTool, MissingTextureGivesIdenticalBlackFrames) {
+// Without ./texmap.pcx a tool run from the build tree takes the bundled
+// texture and says so; a texture of one colour (black) gives frames that
+// are alike whatever the program draws, and are said to be of one colour,
+// never "identical", though the texels still differ.
+TEST(CompareTool, WithoutTexmapTheBundledTextureIsTakenAndABlackOneIsOneColour) {
   Scratch scratch;
-  const auto result = Compare({"--frame=3"}, scratch.dir);
+  const auto bundled = Compare({"--frame=3", "--out=bundled"}, scratch.dir);
+  ASSERT_EQ(bundled.exitCode, 0) << bundled.err;
+  EXPECT_EQ(bundled.err, "tunnel-compare: texmap.pcx not found in the current directory; using the "
+                         "bundled texture " TUNNEL_SOURCE_DIR "/assets/texmap.pcx\n");
+  const std::string withTexture = ReadText(scratch.dir / "bundled" / "compare.json");
+  for (const char* program : kPrograms) {
+    bool isNull = true;
+    EXPECT_GT(Field(withTexture, program, "psnr_db", &isNull), 0) << program;
+    Field(withTexture, program, "one_colour", &isNull);
+    EXPECT_TRUE(isNull) << program;
+  }
+
+  texture::Texture black;  // every base colour black
+  WriteBytes(scratch.dir / "black.pcx", texture::EncodePcx(black));
+  const auto result = Compare({"--frame=3", "--texture=black.pcx", "--out=black"}, scratch.dir);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_NE(result.err.find("texmap.pcx"), std::string::npos) << result.err;
-  const std::string json = ReadText(scratch.dir / "compare" / "compare.json");
+  EXPECT_EQ(result.err, "");
+  const std::string json = ReadText(scratch.dir / "black" / "compare.json");
   for (const char* program : kPrograms) {
     bool isNull = false;
     Field(json, program, "psnr_db", &isNull);
     EXPECT_TRUE(isNull) << program << ": " << json;
+    const std::string row = "\"program\": \"" + std::string(program) + "\", \"recipe\": ";
+    const size_t at = json.find(row);
+    ASSERT_NE(at, std::string::npos) << json;
+    const size_t end = json.find('}', at);
+    EXPECT_NE(json.substr(at, end - at).find("\"psnr_db\": null, \"one_colour\": \"#000000\""),
+              std::string::npos)
+        << json;
     EXPECT_GT(Field(json, program, "mean_texel_error"), 0) << program;
+  }
+  const std::string markdown = ReadText(scratch.dir / "black" / "compare.md");
+  EXPECT_EQ(result.out, markdown);
+  EXPECT_EQ(markdown.find("identical"), std::string::npos) << markdown;
+  EXPECT_NE(markdown.find("| `tunnel1` | `coarse,cast,grow,separate` | one colour (#000000) |"), std::string::npos) << markdown;
+}
+
+// --texture is chosen as the programs choose it: a picture is converted, and
+// what is not a texture is refused as a bad option, before anything is written.
+TEST(CompareTool, TextureIsChosenAsTheProgramsChooseIt) {
+  Scratch scratch;
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < 64 * 48; ++i) {
+    for (int c = 0; c < 3; ++c) rgb.push_back(uint8_t(i * (c + 3)));
+  }
+  WritePng(scratch.dir / "picture.png", RgbPicture(64, 48, rgb));
+  const auto picture = Compare({"--frame=2", "--texture=picture.png", "--out=picture"}, scratch.dir);
+  ASSERT_EQ(picture.exitCode, 0) << picture.err;
+  bool isNull = true;
+  EXPECT_GT(Field(ReadText(scratch.dir / "picture" / "compare.json"), "tunnel1", "psnr_db", &isNull), 0);
+
+  WriteBytes(scratch.dir / "notes.txt", Bytes{'n', 'o', 't', 'e', 's'});
+  fs::create_directories(scratch.dir / "folder");
+  for (const std::string texture : {"notes.txt", "folder", "/dev/zero", "missing.pcx"}) {
+    const auto result = Compare({"--texture=" + texture, "--out=refused"}, scratch.dir);
+    EXPECT_EQ(result.exitCode, 2) << texture;
+    EXPECT_EQ(result.out, "") << texture;
+    EXPECT_TRUE(result.err.starts_with("tunnel-compare: --texture: ")) << result.err;
+    EXPECT_NE(result.err.find(texture), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(scratch.dir / "refused")) << texture;
   }
 }
 
@@ -245,9 +298,8 @@ std::vector<std::string> Names(const fs::path& directory) {
 TEST(CompareTool, GifShowsTheFiveFlightsSideBySide) {
   Scratch scratch;
   WriteTexture(scratch.dir / "texmap.pcx", MixedTexel);
-  const int first = 6, last = 9;
-  const auto result = Compare({"--frames=" + std::to_string(first) + ".." + std::to_string(last), "--gif"},
-                              scratch.dir);
+  const int first = 6, last = 9;  // the range below
+  const auto result = Compare({"--frames=6..9", "--gif"}, scratch.dir);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   testing_support::Gif gif;
   std::string error;

@@ -250,7 +250,9 @@ TEST(ExploreProgram, OverlaysLieOnTheProgramsRaysAndBlocks) {
 
 TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
   Scratch scratch;
-  WriteBytes(scratch.dir / "broken.pcx", Bytes(10, 0xAB));
+  Bytes broken(10, 0xAB);
+  broken[0] = 10;  // a PCX file by its first byte, cut short in its header
+  WriteBytes(scratch.dir / "broken.pcx", broken);
   const struct {
     std::vector<std::string> args;
     std::string message;

@@ -125,8 +125,9 @@ TEST_F(Installed, ProgramsFlyThroughTheInstalledTexture) {
   }
 }
 
-// Without ./texmap.pcx the one line on standard error says where the
-// installed texture is; the report is unchanged.
+// Without ./texmap.pcx the line on standard error says where the installed
+// texture is, after the flight and again after the report; the report is
+// unchanged.
 TEST_F(Installed, MissingTexmapNamesTheInstalledTexture) {
   fs::create_directories(dir_ / "empty");
   testing_support::ProcessOptions options;
@@ -137,9 +138,10 @@ TEST_F(Installed, MissingTexmapNamesTheInstalledTexture) {
   EXPECT_TRUE(result.out.starts_with("FRAME RATE:") &&
               result.out.find('\n') == result.out.size() - 1)
       << result.out;
-  EXPECT_EQ(result.err,
-            "tunnel5: texmap.pcx not found in the current directory; flying with a black palette "
-            "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n");
+  const std::string line =
+      "tunnel5: texmap.pcx not found in the current directory; flying with a black palette "
+      "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n";
+  EXPECT_EQ(result.err, line + line);
 }
 
 // The installed converter writes the same file as the built one.

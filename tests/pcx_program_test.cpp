@@ -50,9 +50,11 @@ TEST_F(ProgramTexture, MissingFileFliesBlackWithTheNormalReport) {
   const auto result = Run();
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(IsReport(result.out)) << result.out;
-  EXPECT_EQ(result.err,
-            "tunnel1: texmap.pcx not found in the current directory; flying with a black palette "
-            "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n");
+  // Said after the flight, and again after the report.
+  const std::string line =
+      "tunnel1: texmap.pcx not found in the current directory; flying with a black palette "
+      "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n";
+  EXPECT_EQ(result.err, line + line);
   const auto palette = ShotPalette();
   ASSERT_EQ(palette.size(), 256u);
   for (const png_color& c : palette) EXPECT_EQ(c.red | c.green | c.blue, 0);
@@ -63,9 +65,10 @@ TEST_F(ProgramTexture, DirectoryNamedLikeTheTextureCountsAsMissing) {
   const auto result = Run();
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(IsReport(result.out)) << result.out;
-  EXPECT_EQ(result.err,
-            "tunnel1: texmap.pcx cannot be read (Is a directory); flying with a black palette "
-            "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n");
+  const std::string line =
+      "tunnel1: texmap.pcx cannot be read (Is a directory); flying with a black palette "
+      "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n";
+  EXPECT_EQ(result.err, line + line);
 }
 
 // The first 32 colours reach the display as loaded (the rest are shades of them).

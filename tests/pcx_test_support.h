@@ -58,9 +58,17 @@ inline Bytes TestPalette() {
   return out;
 }
 
+// A header the loader skips, beginning as every PCX file does (10), so that
+// --texture takes the file for one.
+inline Bytes PcxHeader() {
+  Bytes header(kHeaderBytes, 0);
+  header[0] = 10;
+  return header;
+}
+
 // Header, pixel data, palette marker 0Ch and palette.
 inline Bytes PcxFile(const Bytes& pixelData, const Bytes& palette = TestPalette(),
-                     const Bytes& header = Bytes(kHeaderBytes, 0)) {
+                     const Bytes& header = PcxHeader()) {
   Bytes out;
   out.reserve(header.size() + pixelData.size() + kTailBytes);
   out.insert(out.end(), header.begin(), header.end());

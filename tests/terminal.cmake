@@ -6,7 +6,7 @@ if(TARGET terminal_backend_test)
   pkg_check_modules(LIBSIXEL REQUIRED IMPORTED_TARGET libsixel)
   add_library(terminal_test_support STATIC terminal_pty.cpp terminal_pictures.cpp)
   target_link_libraries(terminal_test_support PUBLIC test_support PkgConfig::LIBSIXEL ZLIB::ZLIB)
-  foreach(test terminal_backend_test terminal_graphics_test)
+  foreach(test terminal_backend_test terminal_background_test terminal_graphics_test)
     target_link_libraries(${test} PRIVATE terminal_test_support)
     add_dependencies(${test} tunnel1 tunnel2 tunnel3 tunnel4 tunnel5)
   endforeach()
@@ -16,4 +16,22 @@ endif()
 if(TARGET terminal_emulator_test)
   target_link_libraries(terminal_emulator_test PRIVATE terminal_test_support window_test_support)
   add_dependencies(terminal_emulator_test tunnel1 tunnel3)
+endif()
+
+# The terminal cases again with standard input a terminal (a pseudo-terminal
+# made by script), as a person runs the suite; CI's runner gives /dev/null.
+# What a test starts must behave the same either way. script itself reads
+# /dev/null, so that a suite run as a background job is not stopped for
+# reading the person's terminal.
+find_program(SCRIPT_COMMAND script)
+if(SCRIPT_COMMAND AND NOT CMAKE_CROSSCOMPILING)
+  foreach(test terminal_backend_test terminal_background_test terminal_emulator_test
+               terminal_graphics_test terminal_probe_test)
+    if(TARGET ${test})
+      add_test(NAME ${test}_on_a_terminal
+               COMMAND sh -c "exec \"$0\" --quiet --return --command \"$1\" /dev/null </dev/null"
+                       ${SCRIPT_COMMAND} $<TARGET_FILE:${test}>)
+      set_tests_properties(${test}_on_a_terminal PROPERTIES TIMEOUT 600)
+    endif()
+  endforeach()
 endif()

@@ -49,6 +49,7 @@ class Started {
     pid_ = fork();
     if (pid_ == 0) {
       setpgid(0, 0);
+      freopen("/dev/null", "r", stdin);  // a terminal emulator gets its own
       freopen("/dev/null", "w", stdout);
       freopen("/dev/null", "w", stderr);
       std::vector<char*> argv;

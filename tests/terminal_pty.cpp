@@ -24,17 +24,18 @@ int64_t NowMs() {
 
 // The session leader, in the forked child: takes the terminal as its
 // controlling terminal, starts the program as the foreground process group
-// and reports to `status` its pid and then every stop and its end. After a
+// (or, `background`, in a group of its own, keeping the terminal) and reports to `status` its pid and then every stop and its end. After a
 // stop it takes the terminal back, as a shell does, until told to continue.
 [[noreturn]] void LeadSession(int slave, int status, int command, const char* program,
-                              char* const* argv, char* const* envp, const char* directory) {
+                              char* const* argv, char* const* envp, const char* directory,
+                              bool background) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   signal(SIGTTOU, SIG_IGN);  // so that the leader may hand the terminal over from the background
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
-    tcsetpgrp(slave, getpid());
+    if (!background) tcsetpgrp(slave, getpid());
     signal(SIGTTOU, SIG_DFL);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
@@ -45,7 +46,7 @@ int64_t NowMs() {
     _exit(127);
   }
   setpgid(pid, pid);
-  tcsetpgrp(slave, pid);
+  if (!background) tcsetpgrp(slave, pid);
   if (write(status, &pid, sizeof pid) != sizeof pid) _exit(1);
   for (;;) {
     int state = 0;
@@ -70,7 +71,8 @@ int64_t NowMs() {
 
 PtyRun::PtyRun(const std::string& program, const std::vector<std::string>& args,
                const std::string& directory, int columns, int rows,
-               const std::vector<std::string>& environment, int width, int height) {
+               const std::vector<std::string>& environment, int width, int height,
+               Group group) {
   winsize size{};
   size.ws_col = uint16_t(columns);
   size.ws_row = uint16_t(rows);
@@ -95,7 +97,7 @@ PtyRun::PtyRun(const std::string& program, const std::vector<std::string>& args,
   leader_ = fork();
   if (leader_ == 0) {
     LeadSession(slave_, status[1], command[0], program.c_str(), argv.data(), envp.data(),
-                directory.c_str());
+                directory.c_str(), group == Background);
   }
   close(status[1]);
   close(command[0]);

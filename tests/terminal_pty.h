@@ -1,7 +1,9 @@
 // A program run on a pseudo-terminal of its own, as a user's shell runs it:
 // a session leader holds the terminal and makes the program its foreground
 // process group, so that Ctrl+C and Ctrl+Z reach the program, a stop is
-// reported, and Continue() brings it back as "fg" would.
+// reported, and Continue() brings it back as "fg" would. Started in the
+// background ("&"), the program has a group of its own and the leader keeps
+// the terminal.
 //
 // Everything waits for a bounded time; the destructor kills what is left.
 #pragma once
@@ -22,12 +24,14 @@ struct ProgramState {
 
 class PtyRun {
  public:
+  enum Group { Foreground, Background };
   // Starts `program` with `args` in `directory` on a terminal of `columns` ×
   // `rows` (and `width` × `height` pixels, when given), with only
-  // `environment` (NAME=value entries) as its environment.
+  // `environment` (NAME=value entries) as its environment, in `group`.
   PtyRun(const std::string& program, const std::vector<std::string>& args,
          const std::string& directory, int columns, int rows,
-         const std::vector<std::string>& environment, int width = 0, int height = 0);
+         const std::vector<std::string>& environment, int width = 0, int height = 0,
+         Group group = Foreground);
   ~PtyRun();
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;

@@ -1,5 +1,5 @@
 // --texture=FILE: the programs run headless with a named PCX file, a PNG
-// picture, and files they cannot use.
+// or JPEG picture, and files they cannot use.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -84,6 +84,26 @@ INSTANTIATE_TEST_SUITE_P(All, TextureOptionEach, testing::Range(1, 6),
                            return "tunnel" + std::to_string(info.param);
                          });
 
+// ./texmap.pcx is read as specified whatever it holds: a header that does
+// not begin as a PCX file's changes nothing there, though --texture refuses
+// the same file as not a texture.
+TEST_F(TextureOption, TexmapPcxIsReadWhateverItHolds) {
+  const Bytes data = pcx_test::Encode(pcx_test::RandomBytes(kSegBytes, 41));
+  fs::create_directories(dir_ / "plain");
+  fs::create_directories(dir_ / "odd");
+  pcx_test::WriteFile(dir_ / "plain" / "texmap.pcx", pcx_test::PcxFile(data));
+  pcx_test::WriteFile(dir_ / "odd" / "texmap.pcx",
+                      pcx_test::PcxFile(data, pcx_test::TestPalette(), Bytes(128, 0)));
+  const auto plain = Fly(2, "plain");
+  const auto odd = Fly(2, "odd");
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  ASSERT_EQ(odd.exitCode, 0) << odd.err;
+  EXPECT_EQ(odd.err, "");
+  EXPECT_TRUE(Shot("odd") == Shot("plain"));
+  const auto named = Fly(2, "named", {"--texture=" + Path("odd/texmap.pcx")});
+  EXPECT_EQ(named.exitCode, 2) << named.err;
+}
+
 // A PNG picture is converted at start-up as tunnel-texture converts it; it
 // is told by its content, so a PNG named .pcx is a picture too.
 TEST_F(TextureOption, PngPictureFliesAsItsConvertedFile) {
@@ -120,20 +140,30 @@ TEST_F(TextureOption, UnusableFilesAreRefusedBeforeTheDisplayOpens) {
   signatureOnly.resize(2000, 0x55);
   pcx_test::WriteFile(dir_ / "garbage.png", signatureOnly);
 
+  pcx_test::WriteFile(dir_ / "notes.txt", Bytes{'t', 'e', 'x', 't', '\n'});
+  pcx_test::WriteFile(dir_ / "junk.pcx", pcx_test::RandomBytes(5000, 3));  // first byte not 10
+  pcx_test::WriteFile(dir_ / "empty.pcx", Bytes{});
+  ASSERT_NE(pcx_test::ReadFile(dir_ / "junk.pcx")[0], 10);
+  const std::string notATexture = ": neither a PCX file (first byte 10) nor a PNG or JPEG picture";
+
   const struct {
-    std::string file, reason;
+    std::string file, message;  // the message after "--texture: "
   } cases[] = {
-      {"missing.pcx", "No such file or directory"},
-      {"folder.pcx", "Is a directory"},
-      {"cut.png", ""},
-      {"garbage.png", ""},
+      {"missing.pcx", "cannot read " + Path("missing.pcx") + ": No such file or directory"},
+      {"folder.pcx", "cannot read " + Path("folder.pcx") + ": Is a directory"},
+      {"/dev/zero", "cannot read /dev/zero: No such device"},
+      {"cut.png", "cannot read " + Path("cut.png") + ": "},
+      {"garbage.png", "cannot read " + Path("garbage.png") + ": "},
+      {"notes.txt", Path("notes.txt") + " is not a texture" + notATexture},
+      {"junk.pcx", Path("junk.pcx") + " is not a texture" + notATexture},
+      {"empty.pcx", Path("empty.pcx") + " is empty" + notATexture},
   };
   for (const auto& c : cases) {
-    const auto result = Fly(1, "run", {"--texture=" + Path(c.file), "--display=terminal"});
+    const std::string file = c.file.starts_with("/") ? c.file : Path(c.file);
+    const auto result = Fly(1, "run", {"--texture=" + file, "--display=terminal"});
     EXPECT_EQ(result.exitCode, 2) << c.file << ": " << result.err;
     EXPECT_EQ(result.out, "") << c.file;
-    const std::string expected = "tunnel1: --texture: cannot read " + Path(c.file) + ": " + c.reason;
-    EXPECT_TRUE(result.err.starts_with(expected)) << result.err;
+    EXPECT_TRUE(result.err.starts_with("tunnel1: --texture: " + c.message)) << result.err;
     EXPECT_TRUE(result.err.ends_with("\n") && result.err.find('\n') == result.err.size() - 1)
         << "one line: " << result.err;
     EXPECT_FALSE(fs::exists(dir_ / "run" / "shot.png")) << c.file;
@@ -143,8 +173,8 @@ TEST_F(TextureOption, UnusableFilesAreRefusedBeforeTheDisplayOpens) {
 // A named PCX file that is broken stops the program as a broken ./texmap.pcx
 // does: the loader's runtime error, naming the file.
 TEST_F(TextureOption, BrokenPcxIsTheLoadersRuntimeError) {
-  pcx_test::WriteFile(dir_ / "short-header.pcx", Bytes(50, 0));
-  pcx_test::WriteFile(dir_ / "no-palette.pcx", Bytes(500, 0));
+  pcx_test::WriteFile(dir_ / "short-header.pcx", Bytes(50, 10));  // PCX files: first byte 10
+  pcx_test::WriteFile(dir_ / "no-palette.pcx", Bytes(500, 10));
   const struct {
     std::string file, line, reason;
   } cases[] = {

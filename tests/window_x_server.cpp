@@ -109,7 +109,7 @@ XServer::~XServer() {
 }
 
 std::optional<std::string> Command(const std::string& line) {
-  FILE* pipe = popen(("timeout 20 " + line + " 2>/dev/null").c_str(), "r");
+  FILE* pipe = popen(("timeout 20 " + line + " </dev/null 2>/dev/null").c_str(), "r");
   if (!pipe) return std::nullopt;
   std::string out;
   char buffer[65536];

@@ -53,7 +53,8 @@ class WindowTest : public testing::Test {
 };
 
 // Runs a shell command line on the X server (cut off after 20 s); its
-// standard output, or nothing when it failed.
+// standard output, or nothing when it failed. Its standard input is
+// /dev/null, whatever the test runner's is.
 std::optional<std::string> Command(const std::string& line);
 
 // Polls `done` every 20 ms until it holds or `timeout` has passed; its last value.

@@ -1,14 +1,14 @@
 #include "texture/convert.h"
 
 #include "texture/fit_texture.h"
-#include "texture/png_reader.h"
+#include "texture/picture_reader.h"
 #include "texture/shade_quantiser.h"
 
 namespace texture {
 
 bool ConvertPicture(const std::string& path, Texture* texture, std::string* error) {
   RgbImage image;
-  if (!ReadPng(path, &image, error)) return false;
+  if (!ReadPicture(path, &image, error)) return false;
   *texture = QuantiseToShades(FitToTexture(image));
   return true;
 }

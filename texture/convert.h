@@ -1,6 +1,6 @@
-// Any PNG picture turned into a tunnel texture: read, fitted to 256 × 256 and
+// Any PNG or JPEG picture turned into a tunnel texture: read, fitted to 256 × 256 and
 // quantised to the shade palette. tunnel-texture writes the result as a PCX
-// file; the programs fly through it directly when --texture names a PNG, so
+// file; the programs fly through it directly when --texture names a picture, so
 // both show exactly the same texture.
 #pragma once
 

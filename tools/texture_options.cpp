@@ -13,13 +13,15 @@ const cli::CommandLine kCommandLine{"tunnel-texture", cli::Spelling::Joined, kOp
                                     cli::Value::File};
 
 std::string HelpText() {
-  return "Usage: tunnel-texture INPUT.png OUTPUT.pcx\n"
-         "Turns a PNG picture into a texture for tunnel1 ... tunnel5 (they read\n"
-         "texmap.pcx from the current directory, or the file --texture names; given\n"
-         "the PNG itself, --texture converts it in the same way at start-up).\n"
+  return "Usage: tunnel-texture INPUT OUTPUT.pcx\n"
+         "Turns a PNG or JPEG picture into a texture for tunnel1 ... tunnel5 (they\n"
+         "read texmap.pcx from the current directory, or the file --texture names;\n"
+         "given the picture itself, --texture converts it in the same way at\n"
+         "start-up). INPUT is told by its content, whatever its name.\n"
          "\n"
-         "The picture (grey, palette, RGB or RGBA, 1 to 16 bits; transparent parts\n"
-         "are laid over black) is fitted to 256 x 256: the largest centred square is\n"
+         "The picture (PNG: grey, palette, RGB or RGBA, 1 to 16 bits, transparent\n"
+         "parts laid over black; JPEG: grey, colour or CMYK, baseline or\n"
+         "progressive) is fitted to 256 x 256: the largest centred square is\n"
          "cut out and scaled by averaging the area under each texel. Image rows run\n"
          "around the tunnel, columns along it; the tunnel repeats the texture both\n"
          "ways, so a picture whose opposite edges match shows no seams.\n"
@@ -34,8 +36,9 @@ std::string HelpText() {
          "\n" +
          cli::OptionList(kCommandLine) +
          "\n"
-         "Exit status: 0 on success, 1 when the input cannot be read or the output\n"
-         "cannot be written, 2 on a usage error.\n";
+         "Exit status: 0 on success, 1 when the input cannot be read or decoded or\n"
+         "the output cannot be written, 2 on a usage error or an INPUT that is not\n"
+         "a PNG or JPEG picture.\n";
 }
 
 }  // namespace texture_tool

@@ -1,4 +1,4 @@
-// tunnel-texture's command line: INPUT.png OUTPUT.pcx, and --help.
+// tunnel-texture's command line: INPUT OUTPUT.pcx, and --help.
 #pragma once
 
 #include <string>

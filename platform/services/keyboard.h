@@ -2,7 +2,9 @@
 //
 // When standard input is a terminal it is switched to non-canonical, no-echo
 // input (signals stay on, so Ctrl+C is still the keyboard break) and put back
-// by Restore. Waiting bytes are never read, so the key that ends a flight is
+// by Restore. A process in the background (its group not the terminal's
+// foreground group) leaves the terminal alone: its modes are not set, no key
+// is waiting and nothing is read, until it is continued in the foreground. Waiting bytes are never read, so the key that ends a flight is
 // still there for the shell afterwards. Keys that had to be read with a
 // terminal's answers are kept here: they count as waiting, and GiveBack
 // puts them back into the terminal's input.
@@ -41,16 +43,18 @@ class StdinKeyboard {
   // Puts the kept keys back into the terminal's input, for whoever reads
   // next, where the system allows it (TIOCSTI). Async-signal-safe; once.
   void GiveBack();
-  // Puts the terminal's input modes back as they were found.
-  // Async-signal-safe; safe to call more than once.
+  // Puts the terminal's input modes back as they were found, if they were
+  // changed. Async-signal-safe; safe to call more than once.
   void Restore() const;
-  // Applies the flight's input modes again (after the program was continued).
+  // Applies the flight's input modes again (after the program was continued),
+  // when the program is in the foreground.
   void Reapply() const;
 
  private:
   bool isTerminal_ = false;
   KeyboardModes saved_{};
   KeyboardModes flight_{};
+  mutable volatile std::sig_atomic_t applied_ = 0;  // the flight's modes are set
   std::string kept_;
   volatile std::sig_atomic_t keptCount_ = 0;  // bytes of kept_ not yet given back
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/rate.h"
+#include "apps/texture_choice.h"
 #include "encode/png.h"
 #include "pcx/pcx.h"
 #include "platform/machine.h"
@@ -30,7 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kProgram = "tunnel-compare";
-constexpr int kExitFailed = 1;  // the texture cannot be read or a file cannot be written
+constexpr int kExitFailed = 1;  // the texture cannot be loaded or a file cannot be written
 constexpr int kExitUsage = 2;
 constexpr int kTimedFrames = 31;  // timed repetitions of each program's frame in a run, at least
 
@@ -105,7 +106,10 @@ bool WriteFrame(const std::string& path, const uint8_t* frame, const encode::Col
 
 std::string Figures(const compare::ProgramRow& row) {
   char text[160];
-  if (row.psnrDb) {
+  if (row.oneColour) {
+    std::snprintf(text, sizeof text, "one colour %06X   mean %.3f  max %.2f texels   frame %.1f µs",
+                  unsigned(*row.oneColour), row.meanTexelError, row.maxTexelError, row.frameUs);
+  } else if (row.psnrDb) {
     std::snprintf(text, sizeof text, "PSNR %.2f dB   mean %.3f  max %.2f texels   frame %.1f µs",
                   *row.psnrDb, row.meanTexelError, row.maxTexelError, row.frameUs);
   } else {
@@ -167,6 +171,17 @@ int Compare(int argc, char** argv) {
   }
   // Ctrl+C and every ending signal leave no temporary file from here on.
   platform::StartTool();
+  platform::SetProgramName(kProgram);
+  // The same choice as the programs' --texture; without one, a texture at
+  // hand rather than black frames.
+  demo::TextureChoice textureChoice;
+  if (!options.texture.empty()) {
+    if (!demo::ChooseTexture(options.texture, &textureChoice, &message)) return Usage(message);
+  } else {
+    std::string notice;
+    textureChoice = demo::ToolTexture(&notice);
+    if (!notice.empty()) platform::Notice(notice);
+  }
   if (!PrepareOut(options.out, &message)) return Usage(message);
   std::vector<render::Recipe> recipes = options.recipes;
   if (recipes.empty()) {
@@ -177,12 +192,11 @@ int Compare(int argc, char** argv) {
   compare::FlightsGif gif(recipes.size());
   const std::string gifPath = options.out + "/compare.gif";
   if (options.gif && !gif.Open(gifPath, &message)) return Usage("cannot write " + gifPath + ": " + message);
-  platform::SetProgramName(kProgram);
 
   auto texture = std::make_unique<Segment>();
-  if (auto failure = pcx::LoadPcx(options.texture, texture->Buffer())) {
+  if (auto failure = demo::LoadTexture(textureChoice, texture->Buffer())) {
     // The reason names the file.
-    return Failed(failure->reason.empty() ? "cannot read the texture " + options.texture
+    return Failed(failure->reason.empty() ? "cannot read the texture " + textureChoice.file
                                           : failure->reason);
   }
   render::BuildShades(pcx::Palette);
@@ -216,7 +230,7 @@ int Compare(int argc, char** argv) {
 
   const bool five = options.recipes.empty();
   compare::Report report{five ? "The five programs" : "Recipes", options.firstFrame,
-                         options.lastFrame, options.texture, {}};
+                         options.lastFrame, textureChoice.file, {}};
   std::vector<compare::SheetRow> sheetRows;
   for (Program& program : programs) {
     const std::string& name = program.name;
@@ -224,6 +238,7 @@ int Compare(int argc, char** argv) {
     report.rows.push_back(compare::ProgramRow{
         programName ? std::optional<std::string>(*programName) : std::nullopt,
         render::FormatRecipe(program.recipe), program.figures.PsnrDb(),
+        program.figures.OneColour(),
                                               program.figures.MeanTexelError(),
                                               program.figures.MaxTexelError(),
                                               compare::Median(program.frameUs),

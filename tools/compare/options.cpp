@@ -21,8 +21,10 @@ constexpr cli::Option kOptions[] = {
     {"--frame", Value::Text, "N", "the frame to compare (default 100; 1 is the first frame)"},
     {"--frames", Value::Text, "A..B", "average the figures over frames A to B; the pictures show B"},
     {"--texture", Value::File, "FILE",
-     "the texture (default texmap.pcx in the current directory; black when missing, as the "
-     "programs fly then)"},
+     "the texture, as the programs' --texture takes it: a PCX file, or a PNG or JPEG picture "
+     "converted (default texmap.pcx in the current directory, else the installed texture, or "
+     "run from a build tree the bundled one, as standard error then says; black frames when "
+     "none is)"},
     {"--out", Value::Directory, "DIR", "where to write, created when missing (default compare)"},
     {"--gif", Value::None, {}, "also write compare.gif: the flights side by side"},
     {"--recipe", Value::Text, "R",
@@ -142,8 +144,10 @@ std::string HelpText() {
     "  compare.png     a sheet: per program its frame, the exact frame and a heat\n"
     "                  map of the texel error, with a colour scale\n"
     "  compare.json    per program: recipe (its four words), psnr_db (of the RGB\n"
-    "                  colours against the exact\n"
-    "                  frame, peak 255; null when identical), mean_texel_error and\n"
+    "                  colours against the exact frame, peak 255; null when\n"
+    "                  identical), one_colour (the colour as \"#RRGGBB\" when every\n"
+    "                  pixel of both frames showed it, else null: such a PSNR says\n"
+    "                  nothing), mean_texel_error and\n"
     "                  max_texel_error (texels; the distance between the texel\n"
     "                  shown and the exact one, angle and depth each the short way\n"
     "                  round the texture's 256-texel repeat, combined as sqrt(da^2 +\n"
@@ -160,9 +164,10 @@ std::string HelpText() {
     "\n"
     "Ctrl+C and every signal that ends the comparison leave no temporary file.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a texture that exists cannot be read, a\n"
+    "Exit status: 0 on success, 1 when a PCX texture breaks as it is loaded, a\n"
     "file cannot be written or standard output loses the figures, 2 on a bad\n"
-    "option or an --out that cannot be written to.\n";
+    "option, a --texture that cannot be read or is not a texture, or an --out\n"
+    "that cannot be written to.\n";
 }
 
 }  // namespace compare

@@ -16,7 +16,7 @@ inline constexpr int64_t kLastFrameNumber = 100000000;  // about 23 days of flig
 struct Options {
   int64_t firstFrame = 100;  // the figures are averaged over firstFrame .. lastFrame
   int64_t lastFrame = 100;   // the frame the pictures show
-  std::string texture = "texmap.pcx";
+  std::string texture;  // --texture; empty: texmap.pcx, else a texture at hand
   std::string out = "compare";
   bool gif = false;  // also write compare.gif, the flights side by side
   std::vector<render::Recipe> recipes;  // the sheet's rows, in order; none given: the five programs

@@ -29,6 +29,18 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
+std::string Hex(uint32_t colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", unsigned(colour & 0xFFFFFF));
+  return text;
+}
+
+// The PSNR column: a frame of one colour is said to be one, not "identical".
+std::string PsnrText(const ProgramRow& row) {
+  if (row.oneColour) return "one colour (#" + Hex(*row.oneColour) + ")";
+  return row.psnrDb ? Fixed(*row.psnrDb, 2) : "identical";
+}
+
 std::string FramesText(const Report& report) {
   if (report.firstFrame == report.lastFrame) return "frame " + std::to_string(report.lastFrame);
   return "frames " + std::to_string(report.firstFrame) + " to " + std::to_string(report.lastFrame) +
@@ -49,7 +61,8 @@ std::string ReportJson(const Report& report) {
     out += k ? ",\n  " : "\n  ";
     out += "{\"program\": " + (row.program ? JsonString(*row.program) : "null") +
            ", \"recipe\": " + JsonString(row.recipe) + ", \"psnr_db\": " +
-           (row.psnrDb ? Fixed(*row.psnrDb, 4) : "null") +
+           (row.psnrDb ? Fixed(*row.psnrDb, 4) : "null") + ", \"one_colour\": " +
+           (row.oneColour ? "\"#" + Hex(*row.oneColour) + "\"" : "null") +
            ", \"mean_texel_error\": " + Fixed(row.meanTexelError, 6) +
            ", \"max_texel_error\": " + Fixed(row.maxTexelError, 6) +
            ", \"frame_us\": " + Fixed(row.frameUs, 2) + ", \"exact_us\": " + Fixed(row.exactUs, 2) +
@@ -65,7 +78,7 @@ std::string ReportMarkdown(const Report& report) {
                     "|---|---|---:|---:|---:|---:|---:|\n";
   for (const ProgramRow& row : report.rows) {
     out += "| " + (row.program ? "`" + *row.program + "`" : std::string()) + " | `" + row.recipe +
-           "` | " + (row.psnrDb ? Fixed(*row.psnrDb, 2) : "identical") +
+           "` | " + PsnrText(row) +
            " | " + Fixed(row.meanTexelError, 3) + " | " + Fixed(row.maxTexelError, 2) + " | " +
            Fixed(row.frameUs, 1) + " | " + Fixed(row.exactUs, 1) + " |\n";
   }

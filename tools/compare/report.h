@@ -12,6 +12,7 @@ struct ProgramRow {
   std::optional<std::string> program;  // none: the recipe is none of the five programs
   std::string recipe;                  // its four words
   std::optional<double> psnrDb;  // none: the frames were identical
+  std::optional<uint32_t> oneColour;  // 0xRRGGBB when every pixel of both frames showed it
   double meanTexelError = 0;     // texels
   double maxTexelError = 0;      // texels
   double frameUs = 0;            // median microseconds for the program's frame
@@ -21,7 +22,7 @@ struct ProgramRow {
 struct Report {
   std::string subject;  // what the rows are, for the heading: "The five programs"
   int64_t firstFrame = 0, lastFrame = 0;
-  std::string texture;  // as given on the command line
+  std::string texture;  // the file flown through
   std::vector<ProgramRow> rows;
 };
 

@@ -1,0 +1,13 @@
+// Where the running program's executable is, for the tools that look for
+// the texture bundled beside a build.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The running program's executable as an absolute path with no symbolic
+// links; empty where the system does not say (the browser page, Windows).
+std::string ProgramFile();
+
+}  // namespace platform
