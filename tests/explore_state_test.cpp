@@ -232,6 +232,9 @@ TEST(Keys, HelpHasALineABindingInOneColumn) {
 
 // The manual page's KEYS section is the table's.
 TEST(Keys, ManualPageListsTheTable) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node's file system does not reach the source tree; the native builds check the page";
+#endif
   std::ifstream file(std::filesystem::path(TUNNEL_SOURCE_DIR) / "man" / "tunnel-explore.1");
   std::stringstream page;
   page << file.rdbuf();

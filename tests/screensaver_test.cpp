@@ -209,6 +209,7 @@ TEST_F(Screensaver, RefusesAWindowThatDoesNotExist) {
 }
 
 TEST(ScreensaverRun, RefusesWhatItCannotUseBeforeOpeningAnything) {
+  if (std::string(SCREENSAVER_HOST).empty()) GTEST_SKIP() << "no tunnel-screensaver in this build";
   const struct {
     std::vector<std::string> argv;
     std::vector<std::string> environment;

@@ -5,11 +5,19 @@
 if(NOT EMSCRIPTEN)
   add_executable(typed_input_driver typed_input_driver.cpp)
   target_link_libraries(typed_input_driver PRIVATE tunnel_platform)
+  # Started through the emulator, as the programs are, where the build has one.
+  set(driver "$<TARGET_FILE:typed_input_driver>")
+  if(emulator_script)
+    set(driver ${programs_dir}/tests/typed_input_driver)
+    file(GENERATE OUTPUT ${driver}
+         CONTENT "#!/bin/sh\nexec \"${emulator}\" \"$<TARGET_FILE:typed_input_driver>\" \"$@\"\n"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                          WORLD_READ WORLD_EXECUTE)
+  endif()
   foreach(test typed_input_window_test typed_input_terminal_test)
     if(TARGET ${test})
       add_dependencies(${test} typed_input_driver)
-      target_compile_definitions(${test} PRIVATE
-        TYPED_INPUT_DRIVER="$<TARGET_FILE:typed_input_driver>")
+      target_compile_definitions(${test} PRIVATE TYPED_INPUT_DRIVER="${driver}")
     endif()
   endforeach()
   if(TARGET typed_input_window_test AND TARGET window_test_support)
