@@ -355,9 +355,11 @@ TEST(ExploreProgram, WithoutTexmapItFliesTheBundledTextureAndSaysSo) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "");
   const fs::path bundled = fs::path(TUNNEL_SOURCE_DIR) / "assets" / "texmap.pcx";
-  const std::string flown = fs::is_regular_file(TUNNEL_INSTALLED_TEXTURE) ? TUNNEL_INSTALLED_TEXTURE
-                                                                          : bundled.generic_string();
-  EXPECT_EQ(result.err, "tunnel-explore: ./texmap.pcx is missing: flying " + flown + "\n");
+  const bool installed = fs::is_regular_file(TUNNEL_INSTALLED_TEXTURE);
+  const std::string flown = installed ? TUNNEL_INSTALLED_TEXTURE : bundled.generic_string();
+  EXPECT_EQ(result.err, std::string("tunnel-explore: texmap.pcx not found in the current directory; using ") +
+                            (installed ? "the installed texture " : "the bundled texture ") + flown +
+                            "\n");
   const auto program = RunIn(testing_support::ProgramPath(3),
                            {"--display=none", "--frames=50", "--screenshot=" + (scratch.dir / "p.png").string(),
                             "--texture=" + flown}, scratch.dir);

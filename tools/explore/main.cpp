@@ -40,25 +40,14 @@ int Usage(const std::string& message) {
   return kExitUsage;
 }
 
-bool IsFile(const std::string& path) {
-  std::error_code code;
-  return std::filesystem::is_regular_file(path, code);
-}
-
-// The texture asked for, else ./texmap.pcx, else the installed texture, else
-// (in the build tree) the bundled one; `said` tells which when it is not
-// ./texmap.pcx. False with `message` when a texture named cannot be used.
+// The texture asked for, else the tools' choice (./texmap.pcx, else the
+// installed texture, else in the build tree the bundled one), `said` telling
+// which when it is not ./texmap.pcx. False with `message` when a texture
+// named cannot be used.
 bool ChooseTexture(const std::string& named, demo::TextureChoice* choice, std::string* said,
                    std::string* message) {
   if (!named.empty()) return demo::ChooseTexture(named, choice, message);
-  if (IsFile(choice->file)) return true;
-  for (const char* candidate : {demo::kInstalledTexture, TUNNEL_BUNDLED_TEXTURE}) {
-    if (*candidate && IsFile(candidate)) {
-      *said = std::string("./texmap.pcx is missing: flying ") + candidate;
-      return demo::ChooseTexture(candidate, choice, message);
-    }
-  }
-  *said = "./texmap.pcx is missing and no bundled texture was found: the tunnel is black";
+  *choice = demo::ToolTexture(said);
   return true;
 }
 
