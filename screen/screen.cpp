@@ -12,9 +12,12 @@ namespace {
 // Page-aligned, and the display memory 64-byte aligned, so that a copy from
 // one buffer to another or to the display never has its loads wait on its
 // own stores through 4 KiB address aliasing: a 64000-byte copy between blocks
-// 16 bytes apart modulo 4096 takes some fifteen times as long.
+// 16 bytes apart modulo 4096 takes some fifteen times as long. Zero-filled,
+// so that what a texture smaller than 256 × 256 leaves of its buffer reads
+// as colour 0 whatever memory the allocator hands back (a fresh page always
+// did; memory used before need not).
 uint8_t* DefaultAllocator(std::size_t bytes) {
-  return new (std::align_val_t(4096), std::nothrow) uint8_t[bytes];
+  return new (std::align_val_t(4096), std::nothrow) uint8_t[bytes]();
 }
 
 BlockAllocator g_allocator = DefaultAllocator;
