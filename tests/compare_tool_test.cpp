@@ -195,6 +195,18 @@ TEST(CompareTool, FramesAreTheProgramsScreenshotsAndPsnrIsTheirColours) {
   EXPECT_GE(sheet.height, 5 * 200u);
 }
 
+// Standard error without the progress lines a slow run (under an emulator)
+// shows.
+std::string WithoutProgress(const std::string& err) {
+  std::string kept;
+  size_t start = 0;
+  for (size_t end; (end = err.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = err.substr(start, end + 1 - start);
+    if (!line.starts_with("tunnel-compare: comparing frames: ")) kept += line;
+  }
+  return kept + err.substr(start);
+}
+
 // Without ./texmap.pcx a tool run from the build tree takes the bundled
 // texture and says so; a texture of one colour (black) gives frames that
 // are alike whatever the program draws, and are said to be of one colour,
@@ -203,7 +215,7 @@ TEST(CompareTool, WithoutTexmapTheBundledTextureIsTakenAndABlackOneIsOneColour) 
   Scratch scratch;
   const auto bundled = Compare({"--frame=3", "--out=bundled"}, scratch.dir);
   ASSERT_EQ(bundled.exitCode, 0) << bundled.err;
-  EXPECT_EQ(bundled.err, "tunnel-compare: texmap.pcx not found in the current directory; using the "
+  EXPECT_EQ(WithoutProgress(bundled.err), "tunnel-compare: texmap.pcx not found in the current directory; using the "
                          "bundled texture " TUNNEL_SOURCE_DIR "/assets/texmap.pcx\n");
   const std::string withTexture = ReadText(scratch.dir / "bundled" / "compare.json");
   for (const char* program : kPrograms) {
@@ -217,7 +229,7 @@ TEST(CompareTool, WithoutTexmapTheBundledTextureIsTakenAndABlackOneIsOneColour) 
   WriteBytes(scratch.dir / "black.pcx", texture::EncodePcx(black));
   const auto result = Compare({"--frame=3", "--texture=black.pcx", "--out=black"}, scratch.dir);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(WithoutProgress(result.err), "");
   const std::string json = ReadText(scratch.dir / "black" / "compare.json");
   for (const char* program : kPrograms) {
     bool isNull = false;
