@@ -41,8 +41,10 @@ function=${function%% *}
 "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
 printf '%s\n' "${COMPREPLY[@]}"
 )";
-  // bash-completion looks in the user's folder before the system's.
-  const fs::path user = fs::temp_directory_path() / "tunnel-completion-user";
+  // bash-completion looks in the user's folder before the system's: one
+  // beside `directory`, of this test's own (suites of other builds run at
+  // the same time, each with its own completions).
+  const fs::path user = directory.string() + "-user";
   fs::create_directories(user);
   std::error_code ignored;
   fs::remove(user / "completions", ignored);
@@ -73,7 +75,10 @@ class Completion : public testing::Test {
     fs::create_directories(dir_ / "pictures");
     for (const char* file : {"wall.pcx", "photo.png", "flight.gif"}) std::ofstream(dir_ / file) << "x";
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    fs::remove_all(dir_.string() + "-user");
+  }
 
   fs::path dir_;
 };

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+
+#include <unistd.h>
 
 #include "cpu/simd.h"
 #include "tests/process.h"
@@ -69,13 +72,16 @@ TEST(SimdCap, EveryCapDrawsTheSameFrames) {
   for (int program = 1; program <= 5; ++program) {
     std::string first;
     for (const char* cap : {"avx512", "avx2", "sse2", "none"}) {
-      const std::string path = testing::TempDir() + "cap-" + cap + ".png";
+      // Named for this process: the suites of other builds run beside it.
+      const std::string path =
+          testing::TempDir() + "cap-" + cap + "-" + std::to_string(::getpid()) + ".png";
       ProcessOptions options;
       options.environment = {std::string("TUNNEL_SIMD=") + cap};
       const auto result = RunProcess(
           {ProgramPath(program), "--display=none", "--frames=5", "--screenshot=" + path}, options);
       ASSERT_EQ(result.exitCode, 0) << "tunnel" << program << " " << cap << ": " << result.err;
       const std::string shot = Contents(path);
+      std::remove(path.c_str());
       ASSERT_FALSE(shot.empty()) << path;
       if (first.empty()) {
         first = shot;
