@@ -122,11 +122,14 @@ class Screensaver : public window_testing::WindowTest {
     return result;
   }
 
-  // The screensaver ended on the SIGTERM it was sent, within a second.
+  // The screensaver ended on the SIGTERM it was sent, at once: it takes tens
+  // of milliseconds on an idle machine; the bound leaves room for a loaded
+  // one (the platforms' suites run side by side), where one that waited for
+  // its flight, its window or its timer would still be seen.
   void EndedOnTerm(const ProcessResult& result) {
     EXPECT_EQ(result.signal, SIGTERM) << result.err;
     EXPECT_FALSE(result.timedOut);
-    EXPECT_LT(ending_.count(), 1000);
+    EXPECT_LT(ending_.count(), 3000);
     EXPECT_EQ(result.out, "");
   }
 
