@@ -185,6 +185,29 @@ const char* tunnel_explore_state() {
               std::to_string(explore::PictureWidth(s.view)) + "}");
 }
 
+// The recipe's ingredients, a line each: the name, then its words.
+const char* tunnel_explore_words() {
+  std::string text;
+  for (const render::Ingredient ingredient : render::kIngredients) {
+    text += render::IngredientName(ingredient);
+    for (const std::string_view word : render::IngredientWords(ingredient)) (text += ' ') += word;
+    text += '\n';
+  }
+  return Text(text);
+}
+
+// Ingredient `ingredient` (0 … 3, as render::kIngredients) to word `choice`,
+// by the same steps its key takes; out-of-range choices change nothing.
+void tunnel_explore_choose(int ingredient, int choice) {
+  Session& s = session();
+  if (ingredient < 0 || ingredient >= int(render::kIngredients.size())) return;
+  const render::Ingredient which = render::kIngredients[size_t(ingredient)];
+  if (choice < 0 || choice >= int(render::IngredientWords(which).size())) return;
+  while (render::ChoiceOf(s.state.recipe, which) != choice) {
+    s.state = explore::Apply(s.state, explore::Action{explore::Verb::Ingredient, ingredient});
+  }
+}
+
 // One input event, as platform::InputEvent has it: what the key table makes
 // of it is applied. Returns -1 for an event that asks nothing (or asks to
 // quit, which a page does not), 0 when applied, 1 when it asks to save what

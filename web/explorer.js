@@ -257,6 +257,24 @@ const explorer = {
       element('gif-from').value = String(s.frame);
       element('gif-to').value = String(s.frame + 99);
     }
+    // A select an ingredient, made from the native words once, following the recipe.
+    const group = element('recipe');
+    if (!group.firstChild) {
+      this.text('words').trim().split('\n').forEach((line, n) => {
+        const [name, ...words] = line.split(' ');
+        const label = document.createElement('label');
+        const select = document.createElement('select');
+        select.append(...words.map((word) => new Option(word)));
+        select.addEventListener('change', () => {
+          this.call('choose', n, select.selectedIndex);
+          this.dirty = true;
+          this.refresh(true);
+        });
+        label.append(name + ' ', select);
+        group.append(label);
+      });
+    }
+    s.recipe.split(',').forEach((word, n) => { group.querySelectorAll('select')[n].value = word; });
     // A recipe that is none of the five (program null) checks no program.
     const chosen = document.querySelector(`input[name="program"][value="tunnel${s.program}"]`);
     if (chosen && !chosen.checked) chosen.checked = true;

@@ -358,9 +358,9 @@ async function enterMode(mode, fragment) {
     abandonFlight();
     report.textContent = '';
     setState('exploring');
-    // The chosen program (program=tunnelN) unless the fragment names one.
+    // The chosen program (program=tunnelN) unless the fragment names a program or recipe.
     let link = fragment === undefined ? 'explore' : fragment;
-    if (!/(^|&)program=/.test(link)) link += '&program=' + chosenProgram().slice(-1);
+    if (!/(^|&)(program|recipe)=/.test(link)) link += '&program=' + chosenProgram().slice(-1);
     await explorer.enter(link);
     return;
   }

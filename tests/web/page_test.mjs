@@ -715,6 +715,36 @@ describe('the explorer', () => {
     await page.close();
   });
 
+  test('the recipe controls choose an ingredient as its key does, and follow the keys and the link', async () => {
+    const page = await openPage('#explore&program=3&frame=100&paused');
+    await exploring(page);
+    const chosen = () => page.$$eval('#recipe select', (all) => all.map((s) => s.value).join(','));
+    assert.deepEqual(await page.$$eval('#recipe label', (all) => all.map((l) => l.firstChild.textContent.trim())),
+      ['GRID', 'RAYS', 'CAMERA', 'FILL']);
+    const start = await chosen();
+    assert.match(await page.$eval('#osd', (e) => e.textContent), new RegExp(`tunnel3 = ${start}`));
+    // The other grid: a recipe none of the five has, so the link names it.
+    const other = await page.$eval('#recipe select', (s) => s.options[1 - s.selectedIndex].value);
+    await page.select('#recipe select', other);
+    await exploring(page);
+    const recipe = [other, ...start.split(',').slice(1)].join(',');
+    assert.deepEqual(await hashWords(page), ['explore', `recipe=${recipe}`, 'frame=100', 'view=program', 'paused']);
+    assert.equal(await page.$eval('input[name="program"]:checked', (e) => e.value).catch(() => null), null);
+    assert.match(await page.$eval('#osd', (e) => e.textContent), new RegExp(recipe));
+    const native = nativeExplore([`--recipe=${recipe}`, '--frame=100']);
+    assert.equal(firstDifference(await canvasPixels(page), native.frames[0]), null);
+    // G, the grid's key, takes it back, and the controls follow; so they do a link.
+    await page.keyboard.press('G');
+    await exploring(page);
+    assert.equal(await chosen(), start);
+    assert.equal((await hashWords(page))[1], 'program=3');
+    await page.evaluate((link) => { location.hash = link; }, `explore&recipe=${recipe}&frame=7&paused`);
+    await exploring(page);
+    assert.equal(await chosen(), recipe);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
   test('Explore beside Fly: the chosen program opens at frame 1, the pointer inspects, Fly flies again',
     async () => {
       const page = await openPage('?program=tunnel5');
