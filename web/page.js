@@ -99,8 +99,11 @@ function instantiate(options) {
   }, options));
 }
 
+// The program chosen; none is while the explorer shows a recipe that is none
+// of the five, and then a flight takes the default one.
 function chosenProgram() {
-  return document.querySelector('input[name="program"]:checked').value;
+  const checked = document.querySelector('input[name="program"]:checked');
+  return checked ? checked.value : 'tunnel3';
 }
 
 async function fly() {

@@ -741,6 +741,9 @@ describe('the explorer', () => {
     await page.evaluate((link) => { location.hash = link; }, `explore&recipe=${recipe}&frame=7&paused`);
     await exploring(page);
     assert.equal(await chosen(), recipe);
+    // Fly while no program is chosen (the recipe is none of the five) flies the default one.
+    await page.click('#mode-fly');
+    await page.waitForFunction(() => document.body.dataset.state === 'flying');
     assert.deepEqual(page.problems, []);
     await page.close();
   });
