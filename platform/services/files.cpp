@@ -1,7 +1,6 @@
 #include "platform/services/files.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,15 +92,11 @@ class PosixFileSystem final : public FileSystem {
   }
 };
 
-PosixFileSystem g_realFiles;
-FileSystem* g_files = &g_realFiles;
-
 }  // namespace
 
-FileSystem& Files() { return *g_files; }
-
-void UseFiles(FileSystem* files) { g_files = files ? files : &g_realFiles; }
-
-std::string ErrorText(int code) { return std::strerror(code); }
+FileSystem& SystemFiles() {
+  static PosixFileSystem files;
+  return files;
+}
 
 }  // namespace platform

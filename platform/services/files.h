@@ -46,6 +46,8 @@ class FileSystem {
 
 // The file system in use: the real one unless a test installed another.
 FileSystem& Files();
+// The operating system's own file system (files.cpp, files_windows.cpp).
+FileSystem& SystemFiles();
 // Installs `files` (kept by the caller) for the loaders; null restores the
 // real file system.
 void UseFiles(FileSystem* files);
