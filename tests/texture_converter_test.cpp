@@ -9,6 +9,10 @@
 #include <iostream>
 #include <random>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "tests/png_file.h"
 #include "tests/texture_test_support.h"
 
@@ -355,10 +359,10 @@ TEST(TextureConverter, UnreadableInputIsAnErrorAndLeavesTheOutputAlone) {
   const Bytes good = ReadBytes(dir / "good.png");
   struct Case {
     const char* name;
-    Bytes content;  // written as the input; none for the missing and directory cases
+    Bytes content;  // written as the input; none for the missing, directory and FIFO cases
     const char* reason;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"missing", {}, "No such file"},
       {"directory", {}, "Is a directory"},
       {"cut short", Bytes(good.begin(), good.begin() + long(good.size() / 2)), ""},
@@ -377,12 +381,20 @@ TEST(TextureConverter, UnreadableInputIsAnErrorAndLeavesTheOutputAlone) {
          return b;
        }(), "too large"},
   };
+#if !defined(_WIN32)
+  // A FIFO no one writes to is refused at once, not waited on.
+  cases.push_back({"fifo", {}, "No such device"});
+#endif
   const Bytes previous{'o', 'l', 'd'};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path input = dir / (std::string(c.name) + ".png");
     if (std::string(c.name) == "directory") {
       fs::create_directory(input);
+#if !defined(_WIN32)
+    } else if (std::string(c.name) == "fifo") {
+      ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+#endif
     } else if (std::string(c.name) != "missing") {
       WriteBytes(input, std::string(c.name) == "empty" ? Bytes{} : c.content);
     }

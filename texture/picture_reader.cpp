@@ -1,38 +1,30 @@
 #include "texture/picture_reader.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <array>
 #include <memory>
 
-#include "texture/file_kind.h"
+#include "platform/services/files.h"
 #include "texture/jpeg_reader.h"
 
 namespace texture {
-namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
+int ReadKind(const std::string& path, FileKind* kind) {
+  std::array<uint8_t, kKindBytes> head{};
+  size_t got = 0;
+  std::unique_ptr<platform::File> file;
+  int failure = platform::Files().OpenExisting(path, file);
+  if (failure == 0) failure = file->Read(head, got);
+  if (failure == 0) *kind = KindOf(std::span(head).first(got));
+  return failure;
+}
 
 bool ReadPicture(const std::string& path, RgbImage* image, std::string* error) {
-  uint8_t head[kKindBytes] = {};
-  size_t got = 0;
-  {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-      *error = "cannot read " + path + ": " + std::strerror(errno);
-      return false;
-    }
-    got = std::fread(head, 1, sizeof head, file.get());
-    if (std::ferror(file.get())) {
-      *error = "cannot read " + path + ": " + std::strerror(errno);
-      return false;
-    }
+  FileKind kind = FileKind::Other;
+  if (const int failure = ReadKind(path, &kind); failure != 0) {
+    *error = "cannot read " + path + ": " + platform::ErrorText(failure);
+    return false;
   }
-  switch (KindOf(std::span(head, got))) {
+  switch (kind) {
     case FileKind::Png:
       return ReadPng(path, image, error);
     case FileKind::Jpeg:

@@ -1,16 +1,13 @@
 // tunnel-texture INPUT OUTPUT.pcx: turns any PNG or JPEG picture into a
 // texture for the tunnel programs.
 #include <cstdio>
-#include <fstream>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
 #include "platform/services/whole_file.h"
 #include "texture/convert.h"
-#include "texture/file_kind.h"
+#include "texture/picture_reader.h"
 #include "tools/pcx_writer.h"
 #include "tools/texture_options.h"
 
@@ -19,17 +16,6 @@ namespace {
 int Usage(const std::string& message) {
   std::fprintf(stderr, "tunnel-texture: %s\nTry 'tunnel-texture --help'.\n", message.c_str());
   return 2;
-}
-
-// The kind of file `path` holds; none when it cannot be read, which the
-// conversion then reports.
-std::optional<texture::FileKind> InputKind(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[texture::kKindBytes] = {};
-  if (!in) return std::nullopt;
-  in.read(head, sizeof head);  // a shorter file sets only eof and fail
-  if (in.bad()) return std::nullopt;
-  return texture::KindOf(std::span(reinterpret_cast<const uint8_t*>(head), size_t(in.gcount())));
 }
 
 }  // namespace
@@ -46,12 +32,13 @@ int main(int argc, char** argv) {
     files.push_back(arg);
   }
   if (files.size() != 2) return Usage("expected INPUT and OUTPUT.pcx");
-  if (const auto kind = InputKind(files[0])) {
-    if (*kind == texture::FileKind::Pcx) {
+  // A file that cannot be read is left for the conversion to report.
+  if (texture::FileKind kind; texture::ReadKind(files[0], &kind) == 0) {
+    if (kind == texture::FileKind::Pcx) {
       return Usage(files[0] + " is a PCX file already: the programs fly through it as it is "
                    "(--texture=" + files[0] + ")");
     }
-    if (*kind == texture::FileKind::Other) return Usage(files[0] + " is not a PNG or JPEG picture");
+    if (kind == texture::FileKind::Other) return Usage(files[0] + " is not a PNG or JPEG picture");
   }
   platform::StartTool();  // Ctrl+C and every ending signal leave no temporary file
 
