@@ -42,7 +42,7 @@ constexpr cli::Option kOptions[] = {
      "fly through FILE instead of ./texmap.pcx, told by its content: a PCX file (first byte "
      "10), loaded as texmap.pcx is, or a PNG or JPEG picture, converted as tunnel-texture "
      "converts it; anything else is refused. The bundled texture is installed as "
-     TUNNEL_INSTALLED_TEXTURE},
+     TUNNEL_INSTALLED_TEXTURE_PLACE},
     {"--help", Value::None, {}, "show this help and exit"},
     {"--version", Value::None, {}, "show the version and exit"},
 };

@@ -38,6 +38,14 @@ bool RunFromBuildTree() {
   return !program.empty() && program.starts_with(dir);
 }
 
+// texmap.pcx in the running program's folder; empty when the system does
+// not say where the program is.
+std::string BesideTheProgram() {
+  const std::string program = platform::ProgramFile();
+  const size_t slash = program.rfind('/');
+  return slash == std::string::npos ? std::string() : program.substr(0, slash + 1) + "texmap.pcx";
+}
+
 }  // namespace
 
 bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* message) {
@@ -86,17 +94,19 @@ bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* 
 TextureChoice ToolTexture(std::string* notice) {
   TextureChoice choice;
   if (Opens(choice.file)) return choice;
+  const bool installed = *kInstalledTexture != '\0';
   const struct {
-    const char* file;
+    std::string file;
     const char* what;
     bool usable;
   } fallbacks[] = {
-      {kInstalledTexture, "the installed texture", *kInstalledTexture != '\0'},
+      {kInstalledTexture, "the installed texture", installed},
+      {installed ? std::string() : BesideTheProgram(), "the texture beside the program", !installed},
       {kBundledTexture, "the bundled texture", RunFromBuildTree()},
   };
   for (const auto& fallback : fallbacks) {
     std::string unused;
-    if (!fallback.usable || !Opens(fallback.file) ||
+    if (!fallback.usable || fallback.file.empty() || !Opens(fallback.file) ||
         !ChooseTexture(fallback.file, &choice, &unused)) {
       continue;
     }

@@ -22,7 +22,8 @@
 namespace demo {
 
 // Where an installed build keeps its bundled texture; empty in the browser
-// page, which is not installed (the page itself offers the bundled texture).
+// page, which is not installed (the page itself offers the bundled texture),
+// and on Windows, where it is unpacked beside the programs.
 extern const char* const kInstalledTexture;
 
 struct TextureChoice {
@@ -38,8 +39,9 @@ struct TextureChoice {
 bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* message);
 
 // The tools' choice when no --texture is given: ./texmap.pcx when it can be
-// opened; else the installed texture, or for a tool run from the build tree
-// the bundled one, with `notice` saying which was taken; else ./texmap.pcx,
+// opened; else the installed texture, the one beside the program where
+// nothing is installed, or for a tool run from the build tree the bundled
+// one, with `notice` saying which was taken; else ./texmap.pcx,
 // to be flown black as the programs fly it.
 TextureChoice ToolTexture(std::string* notice);
 

@@ -273,7 +273,7 @@ TEST_F(Recording, AFlightEndingBeforeTheRecordingLeavesNoFile) {
       << early.err;
   EXPECT_EQ(Names(dir_), std::vector<std::string>{});
 
-  std::ofstream(dir_ / "short.pcx") << "\x0a is a PCX file too short for a header";
+  std::ofstream(dir_ / "short.pcx", std::ios::binary) << "\x0a is a PCX file too short for a header";
   const auto broken = RunProcess({ProgramPath(3), "--display=none", "--frames=50", "--texture=" + Path("short.pcx"),
                                   "--record=" + gif},
                                  InDir());

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <cstring>
 
 #include "platform/services/wide_names_windows.h"
 
@@ -76,6 +75,7 @@ class WindowsFileSystem final : public FileSystem {
   // A directory is refused by its attributes before any open; a device
   // (CON, NUL, COM1, a named pipe) is opened without reading and refused by
   // its type, as the open of such a name neither waits nor consumes input.
+  // The file may be removed or renamed while open, as on every other system.
   int OpenExisting(const std::string& name, std::unique_ptr<File>& file) override {
     if (name.empty() || name.find('\0') != std::string::npos) return ENOENT;
     const std::wstring wide = WideName(name);
@@ -84,7 +84,8 @@ class WindowsFileSystem final : public FileSystem {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       return EISDIR;
     }
-    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ErrnoFromWindows(GetLastError());
     auto opened = std::make_unique<WindowsFile>(handle);  // closes the handle on every early return
@@ -97,15 +98,11 @@ class WindowsFileSystem final : public FileSystem {
   }
 };
 
-WindowsFileSystem g_realFiles;
-FileSystem* g_files = &g_realFiles;
-
 }  // namespace
 
-FileSystem& Files() { return *g_files; }
-
-void UseFiles(FileSystem* files) { g_files = files ? files : &g_realFiles; }
-
-std::string ErrorText(int code) { return std::strerror(code); }
+FileSystem& SystemFiles() {
+  static WindowsFileSystem files;
+  return files;
+}
 
 }  // namespace platform

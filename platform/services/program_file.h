@@ -7,7 +7,8 @@
 namespace platform {
 
 // The running program's executable as an absolute path with no symbolic
-// links; empty where the system does not say (the browser page, Windows).
+// links, its folders separated by '/' on every system; empty where the
+// system does not say (the browser page).
 std::string ProgramFile();
 
 }  // namespace platform
