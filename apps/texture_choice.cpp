@@ -38,12 +38,15 @@ bool RunFromBuildTree() {
   return !program.empty() && program.starts_with(dir);
 }
 
-// texmap.pcx in the running program's folder; empty when the system does
-// not say where the program is.
-std::string BesideTheProgram() {
+// The installed texture; where nothing is installed (Windows), texmap.pcx
+// in the running program's folder when it opens there. Empty when neither.
+std::string InstalledTexture() {
+  if (*kInstalledTexture != '\0') return kInstalledTexture;
   const std::string program = platform::ProgramFile();
   const size_t slash = program.rfind('/');
-  return slash == std::string::npos ? std::string() : program.substr(0, slash + 1) + "texmap.pcx";
+  if (slash == std::string::npos) return {};
+  std::string beside = program.substr(0, slash + 1) + "texmap.pcx";
+  return Opens(beside) ? beside : std::string();
 }
 
 }  // namespace
@@ -94,19 +97,17 @@ bool ChooseTexture(const std::string& file, TextureChoice* choice, std::string* 
 TextureChoice ToolTexture(std::string* notice) {
   TextureChoice choice;
   if (Opens(choice.file)) return choice;
-  const bool installed = *kInstalledTexture != '\0';
   const struct {
     std::string file;
     const char* what;
-    bool usable;
   } fallbacks[] = {
-      {kInstalledTexture, "the installed texture", installed},
-      {installed ? std::string() : BesideTheProgram(), "the texture beside the program", !installed},
-      {kBundledTexture, "the bundled texture", RunFromBuildTree()},
+      {InstalledTexture(),
+       *kInstalledTexture != '\0' ? "the installed texture" : "the texture beside the program"},
+      {RunFromBuildTree() ? kBundledTexture : "", "the bundled texture"},
   };
   for (const auto& fallback : fallbacks) {
     std::string unused;
-    if (!fallback.usable || fallback.file.empty() || !Opens(fallback.file) ||
+    if (fallback.file.empty() || !Opens(fallback.file) ||
         !ChooseTexture(fallback.file, &choice, &unused)) {
       continue;
     }
@@ -123,9 +124,9 @@ std::optional<platform::Failure> LoadTexture(const TextureChoice& choice, SegBuf
   if (!choice.picture) {
     // A missing ./texmap.pcx flies black; the hint says where a texture is,
     // when there is an installed one to name.
-    if (choice.named || *kInstalledTexture == '\0') return pcx::LoadPcx(choice.file, destination);
-    const std::string advice = std::string("the bundled texture: --texture=") + kInstalledTexture;
-    return pcx::LoadPcx(choice.file, destination, advice, repeat);
+    const std::string installed = choice.named ? std::string() : InstalledTexture();
+    if (installed.empty()) return pcx::LoadPcx(choice.file, destination);
+    return pcx::LoadPcx(choice.file, destination, "the bundled texture: --texture=" + installed, repeat);
   }
   // What loading the converted file would give: its texels from offset 0 and
   // its palette, the base colours and their shades.

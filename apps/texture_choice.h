@@ -48,8 +48,8 @@ TextureChoice ToolTexture(std::string* notice);
 // Fills `destination` and pcx::Palette from the choice, as LoadPcx does,
 // and returns LoadPcx's failure for a PCX file that breaks. When the
 // current directory's texmap.pcx is missing and there is an installed
-// texture, `repeat` receives the line that said so, for saying again where
-// it can be read.
+// texture (or, where nothing is installed, one beside the program), `repeat`
+// receives the line that said so, for saying again where it can be read.
 [[nodiscard]] std::optional<platform::Failure> LoadTexture(const TextureChoice& choice,
                                                            SegBuffer destination,
                                                            std::string* repeat = nullptr);

@@ -30,6 +30,16 @@ bool IsReport(const std::string& out) {
          rate.size() - point == 5 && Digits(rate.substr(point + 1));
 }
 
+// What a flight without a usable ./texmap.pcx says of it: the line after the
+// flight and again after the report, naming the installed texture; a build
+// that installs none (Windows, whose texture lies beside the programs and not
+// beside these tests' build) says it once, with no texture to name.
+std::string MissingTextureLines(const std::string& says) {
+  if (*TUNNEL_INSTALLED_TEXTURE == '\0') return "tunnel1: " + says + "\n";
+  const std::string line = "tunnel1: " + says + " (the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n";
+  return line + line;
+}
+
 class ProgramTexture : public pcx_test::ScratchDir {
  protected:
   testing_support::ProcessResult Run() {
@@ -50,11 +60,8 @@ TEST_F(ProgramTexture, MissingFileFliesBlackWithTheNormalReport) {
   const auto result = Run();
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(IsReport(result.out)) << result.out;
-  // Said after the flight, and again after the report.
-  const std::string line =
-      "tunnel1: texmap.pcx not found in the current directory; flying with a black palette "
-      "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n";
-  EXPECT_EQ(result.err, line + line);
+  EXPECT_EQ(result.err,
+            MissingTextureLines("texmap.pcx not found in the current directory; flying with a black palette"));
   const auto palette = ShotPalette();
   ASSERT_EQ(palette.size(), 256u);
   for (const png_color& c : palette) EXPECT_EQ(c.red | c.green | c.blue, 0);
@@ -65,10 +72,7 @@ TEST_F(ProgramTexture, DirectoryNamedLikeTheTextureCountsAsMissing) {
   const auto result = Run();
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(IsReport(result.out)) << result.out;
-  const std::string line =
-      "tunnel1: texmap.pcx cannot be read (Is a directory); flying with a black palette "
-      "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n";
-  EXPECT_EQ(result.err, line + line);
+  EXPECT_EQ(result.err, MissingTextureLines("texmap.pcx cannot be read (Is a directory); flying with a black palette"));
 }
 
 // The first 32 colours reach the display as loaded (the rest are shades of them).
