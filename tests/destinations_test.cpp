@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,11 +19,11 @@
 #include "tests/gif_file.h"
 #include "tests/png_file.h"
 #include "tests/process.h"
+#include "tests/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ProcessOptions;
 using testing_support::ProgramPath;
 using testing_support::RunProcess;
 
@@ -47,26 +46,12 @@ std::string Which(const std::string& tool) {
   return path;
 }
 
-class Destinations : public testing::Test {
+class Destinations : public testing_support::ScratchTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("destinations_test_" + std::to_string(getpid()) + "_" +
-                                        std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  ProcessOptions InDir() const {
-    ProcessOptions options;
-    options.workingDirectory = dir_.string();
-    return options;
-  }
   testing_support::ProcessResult Fly(std::vector<std::string> args) const {
     args.insert(args.begin(), {ProgramPath(3), "--display=none", "--frames=3"});
     return RunProcess(args, InDir());
   }
-
-  fs::path dir_;
 };
 
 // Devices and standard output, in a private /dev of a mount namespace of the
@@ -116,7 +101,7 @@ TEST_F(Destinations, DevicesAndStandardOutputAreWrittenDirectlyNeverReplaced) {
       EXPECT_EQ(result.out.rfind("FRAME RATE:", 0), 0u) << result.out;
     }
   }
-  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_TRUE(fs::is_empty(scratch_.dir));
 }
 
 // A FIFO is written as a stream to whoever reads it, from the check before
@@ -127,7 +112,7 @@ TEST_F(Destinations, AFifoIsWrittenToItsReaderOrRefused) {
   } cases[] = {{"--screenshot=", "shot.png"}, {"--record=", "flight.gif"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
-    const fs::path fifo = dir_ / c.fifo;
+    const fs::path fifo = scratch_.dir / c.fifo;
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     std::string read;
     std::thread reader([&] { read = Slurp(fifo); });  // opens, reads to the end
@@ -135,7 +120,7 @@ TEST_F(Destinations, AFifoIsWrittenToItsReaderOrRefused) {
     reader.join();
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO was replaced";
-    std::ofstream(dir_ / "read", std::ios::binary) << read;
+    std::ofstream(scratch_.dir / "read", std::ios::binary) << read;
     if (c.fifo.ends_with(".png")) {
       testing_support::Png png;
       ASSERT_TRUE(testing_support::ReadPng(Path("read"), &png));
@@ -153,14 +138,14 @@ TEST_F(Destinations, AFifoIsWrittenToItsReaderOrRefused) {
     EXPECT_NE(unread.err.find(c.fifo + ": nothing is reading from it"), std::string::npos) << unread.err;
     EXPECT_TRUE(fs::is_fifo(fifo));
     fs::remove(fifo);
-    fs::remove(dir_ / "read");
+    fs::remove(scratch_.dir / "read");
   }
 }
 
 // A FIFO's reader that goes away mid-flight fails the recording's writes as
 // a full disk would: the flight and its report go on, exit code 2.
 TEST_F(Destinations, AFifoReaderGoingAwayIsAFailedWrite) {
-  const fs::path fifo = dir_ / "flight.gif";
+  const fs::path fifo = scratch_.dir / "flight.gif";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   std::thread reader([&] {
     std::ifstream in(fifo, std::ios::binary);
@@ -195,7 +180,7 @@ TEST_F(Destinations, AFinalNameThatCannotBeRenamedIntoPlaceIsRefusedBeforeTheFli
     EXPECT_EQ(result.out, "") << "the flight was not refused";
     EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
   }
-  EXPECT_TRUE(fs::is_empty(dir_));
+  EXPECT_TRUE(fs::is_empty(scratch_.dir));
 }
 
 // Another user's file in a sticky folder (as /tmp is) cannot be replaced by
@@ -203,9 +188,9 @@ TEST_F(Destinations, AFinalNameThatCannotBeRenamedIntoPlaceIsRefusedBeforeTheFli
 TEST_F(Destinations, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheFlight) {
   const std::string setpriv = Which("setpriv");
   if (geteuid() != 0 || setpriv.empty()) GTEST_SKIP() << "needs root and setpriv to fly as another user";
-  const fs::path sticky = dir_ / "sticky";
+  const fs::path sticky = scratch_.dir / "sticky";
   fs::create_directories(sticky);
-  fs::permissions(dir_, fs::perms::all);
+  fs::permissions(scratch_.dir, fs::perms::all);
   fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
   std::ofstream(sticky / "shot.png") << "root's";
   fs::permissions(sticky / "shot.png", fs::perms(0666));
@@ -222,12 +207,12 @@ TEST_F(Destinations, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheFlight) {
 
 // The recording and the screenshot naming one file, spelled two ways.
 TEST_F(Destinations, OneFileUnderTwoSpellingsIsRefused) {
-  fs::create_directories(dir_ / "sub" / "inner");
-  fs::create_directory_symlink("sub", dir_ / "lnk");
-  fs::create_directory_symlink("sub/inner", dir_ / "deep");
-  std::ofstream(dir_ / "old.gif") << "old";
-  fs::create_hard_link(dir_ / "old.gif", dir_ / "hard.png");
-  fs::create_symlink("sub/new.gif", dir_ / "soft.png");  // to a file not there yet
+  fs::create_directories(scratch_.dir / "sub" / "inner");
+  fs::create_directory_symlink("sub", scratch_.dir / "lnk");
+  fs::create_directory_symlink("sub/inner", scratch_.dir / "deep");
+  std::ofstream(scratch_.dir / "old.gif") << "old";
+  fs::create_hard_link(scratch_.dir / "old.gif", scratch_.dir / "hard.png");
+  fs::create_symlink("sub/new.gif", scratch_.dir / "soft.png");  // to a file not there yet
   const struct {
     std::string record, screenshot;
   } cases[] = {
@@ -245,14 +230,14 @@ TEST_F(Destinations, OneFileUnderTwoSpellingsIsRefused) {
     EXPECT_EQ(result.out, "") << "the flight was not refused";
     EXPECT_NE(result.err.find("--record and --screenshot name the same file"), std::string::npos) << result.err;
   }
-  EXPECT_EQ(Slurp(dir_ / "old.gif"), "old");
-  EXPECT_FALSE(fs::exists(dir_ / "sub" / "x.gif"));
-  EXPECT_FALSE(fs::exists(dir_ / "x.gif"));
+  EXPECT_EQ(Slurp(scratch_.dir / "old.gif"), "old");
+  EXPECT_FALSE(fs::exists(scratch_.dir / "sub" / "x.gif"));
+  EXPECT_FALSE(fs::exists(scratch_.dir / "x.gif"));
   // Two files of the same name in different folders are two files.
   const auto two = Fly({"--record=sub/x.gif", "--screenshot=x.gif"});
   EXPECT_EQ(two.exitCode, 0) << two.err;
-  EXPECT_TRUE(fs::is_regular_file(dir_ / "sub" / "x.gif"));
-  EXPECT_EQ(Slurp(dir_ / "x.gif").rfind(kPngSignature, 0), 0u);
+  EXPECT_TRUE(fs::is_regular_file(scratch_.dir / "sub" / "x.gif"));
+  EXPECT_EQ(Slurp(scratch_.dir / "x.gif").rfind(kPngSignature, 0), 0u);
 }
 
 // A file replaced keeps its permissions (and, written by the administrator,
@@ -263,19 +248,19 @@ TEST_F(Destinations, AReplacedFileKeepsItsModeAndALinkLeadsToTheNewFile) {
     fs::perms mode;
   } modes[] = {{"private.png", fs::perms(0600)}, {"shared.png", fs::perms(0664)}, {"odd.png", fs::perms(0640)}};
   for (const auto& m : modes) {
-    std::ofstream(dir_ / m.name) << "old";
-    fs::permissions(dir_ / m.name, m.mode, fs::perm_options::replace);
+    std::ofstream(scratch_.dir / m.name) << "old";
+    fs::permissions(scratch_.dir / m.name, m.mode, fs::perm_options::replace);
     const auto result = Fly({std::string("--screenshot=") + m.name});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(fs::status(dir_ / m.name).permissions(), m.mode) << m.name;
-    EXPECT_EQ(Slurp(dir_ / m.name).rfind(kPngSignature, 0), 0u) << m.name;
+    EXPECT_EQ(fs::status(scratch_.dir / m.name).permissions(), m.mode) << m.name;
+    EXPECT_EQ(Slurp(scratch_.dir / m.name).rfind(kPngSignature, 0), 0u) << m.name;
   }
 
-  fs::create_directories(dir_ / "sub");
-  std::ofstream(dir_ / "sub" / "target.png") << "old";
-  fs::create_symlink("sub/target.png", dir_ / "link.png");
-  fs::create_symlink("sub/absent.gif", dir_ / "dangling.gif");
-  fs::create_symlink("link.png", dir_ / "chain.png");
+  fs::create_directories(scratch_.dir / "sub");
+  std::ofstream(scratch_.dir / "sub" / "target.png") << "old";
+  fs::create_symlink("sub/target.png", scratch_.dir / "link.png");
+  fs::create_symlink("sub/absent.gif", scratch_.dir / "dangling.gif");
+  fs::create_symlink("link.png", scratch_.dir / "chain.png");
   const struct {
     std::string option, link, target;
   } links[] = {
@@ -287,17 +272,17 @@ TEST_F(Destinations, AReplacedFileKeepsItsModeAndALinkLeadsToTheNewFile) {
     SCOPED_TRACE(l.option);
     const auto result = Fly({l.option});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(fs::is_symlink(dir_ / l.link)) << "the link was replaced";
-    const std::string written = Slurp(dir_ / l.target);
+    EXPECT_TRUE(fs::is_symlink(scratch_.dir / l.link)) << "the link was replaced";
+    const std::string written = Slurp(scratch_.dir / l.target);
     EXPECT_TRUE(written.rfind(kPngSignature, 0) == 0 || written.rfind("GIF89a", 0) == 0);
   }
 
   if (geteuid() == 0) {  // the administrator writing over a user's file leaves it theirs
-    std::ofstream(dir_ / "users.png") << "old";
-    ASSERT_EQ(chown((dir_ / "users.png").c_str(), 65534, 65534), 0);
+    std::ofstream(scratch_.dir / "users.png") << "old";
+    ASSERT_EQ(chown((scratch_.dir / "users.png").c_str(), 65534, 65534), 0);
     EXPECT_EQ(Fly({"--screenshot=users.png"}).exitCode, 0);
     struct stat st {};
-    ASSERT_EQ(stat((dir_ / "users.png").c_str(), &st), 0);
+    ASSERT_EQ(stat((scratch_.dir / "users.png").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
   }

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "tests/gif_file.h"
 #include "tests/png_file.h"
 #include "tests/process.h"
+#include "tests/scratch.h"
 #include "tests/texture_test_support.h"
 
 namespace {
@@ -28,7 +28,6 @@ using testing_support::Expanded;
 using testing_support::ExpectRecordedFlight;
 using testing_support::FlightFrames;
 using testing_support::Gif;
-using testing_support::ProcessOptions;
 using testing_support::ProgramPath;
 using testing_support::RunProcess;
 
@@ -65,22 +64,7 @@ bool WaitForTemporaryFile(const fs::path& directory, uintmax_t bytes) {
   return false;
 }
 
-class Recording : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("recording_test_" + std::to_string(getpid()) + "_" +
-                                        std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  ProcessOptions InDir() const {
-    ProcessOptions options;
-    options.workingDirectory = dir_.string();
-    return options;
-  }
-  fs::path dir_;
-};
+using Recording = testing_support::ScratchTest;
 
 class EveryProgram : public Recording, public testing::WithParamInterface<int> {};
 
@@ -93,7 +77,7 @@ TEST_P(EveryProgram, EveryFrameIsTheRenderersAndTheLastIsTheScreenshot) {
                                  InDir());
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, Report(program, result.out));
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"flight.gif", "last.png"}));
+  EXPECT_EQ(Names(scratch_.dir), (std::vector<std::string>{"flight.gif", "last.png"}));
 
   Gif gif;
   std::string error;
@@ -207,12 +191,12 @@ TEST_F(Recording, BadOptionsAreRefusedBeforeTheFlight) {
     EXPECT_EQ(result.out, "") << shown;
     EXPECT_NE(result.err.find(c.named), std::string::npos) << shown << ": " << result.err;
   }
-  EXPECT_EQ(Names(dir_), std::vector<std::string>{});
+  EXPECT_EQ(Names(scratch_.dir), std::vector<std::string>{});
 }
 
 TEST_F(Recording, AnUnwritablePathIsRefusedBeforeTheFlight) {
-  fs::create_directories(dir_ / "folder.gif");
-  std::ofstream(dir_ / "plain") << "x";
+  fs::create_directories(scratch_.dir / "folder.gif");
+  std::ofstream(scratch_.dir / "plain") << "x";
   const std::string paths[] = {"/nonexistent-dir/flight.gif", Path("folder.gif"), Path("plain/flight.gif")};
   for (const std::string& path : paths) {
     const auto result = RunProcess({ProgramPath(1), "--display=none", "--record=" + path}, InDir());
@@ -220,8 +204,8 @@ TEST_F(Recording, AnUnwritablePathIsRefusedBeforeTheFlight) {
     EXPECT_EQ(result.out, "") << path;
     EXPECT_NE(result.err.find("cannot write the recording " + path), std::string::npos) << result.err;
   }
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"folder.gif", "plain"}));
-  EXPECT_TRUE(fs::is_empty(dir_ / "folder.gif"));
+  EXPECT_EQ(Names(scratch_.dir), (std::vector<std::string>{"folder.gif", "plain"}));
+  EXPECT_TRUE(fs::is_empty(scratch_.dir / "folder.gif"));
 }
 
 #if !defined(_WIN32)  // a shell's file size limit; a folder that goes while a file in it is open
@@ -239,10 +223,10 @@ TEST_F(Recording, AWriteFailingDuringTheFlightLeavesNoFile) {
   EXPECT_EQ(limited.out, Report(3, limited.out));
   EXPECT_NE(limited.err.find("cannot write the recording " + gif + ": File too large"), std::string::npos)
       << limited.err;
-  EXPECT_EQ(Names(dir_), std::vector<std::string>{});
+  EXPECT_EQ(Names(scratch_.dir), std::vector<std::string>{});
 
   // The folder removed while the recording is written (about 1.4 s of flight).
-  const fs::path folder = dir_ / "going";
+  const fs::path folder = scratch_.dir / "going";
   fs::create_directories(folder);
   const std::string lost = (folder / "flight.gif").string();
   auto options = InDir();
@@ -256,7 +240,7 @@ TEST_F(Recording, AWriteFailingDuringTheFlightLeavesNoFile) {
   EXPECT_EQ(removed.exitCode, 2) << removed.err;
   EXPECT_EQ(removed.out, Report(1, removed.out));
   EXPECT_NE(removed.err.find("cannot write the recording " + lost), std::string::npos) << removed.err;
-  EXPECT_EQ(Names(dir_), std::vector<std::string>{});
+  EXPECT_EQ(Names(scratch_.dir), std::vector<std::string>{});
 }
 #endif
 
@@ -271,14 +255,14 @@ TEST_F(Recording, AFlightEndingBeforeTheRecordingLeavesNoFile) {
   EXPECT_NE(early.err.find("cannot write the recording " + gif + ": the flight ended at frame 1, before frame 5"),
             std::string::npos)
       << early.err;
-  EXPECT_EQ(Names(dir_), std::vector<std::string>{});
+  EXPECT_EQ(Names(scratch_.dir), std::vector<std::string>{});
 
-  std::ofstream(dir_ / "short.pcx", std::ios::binary) << "\x0a is a PCX file too short for a header";
+  std::ofstream(scratch_.dir / "short.pcx", std::ios::binary) << "\x0a is a PCX file too short for a header";
   const auto broken = RunProcess({ProgramPath(3), "--display=none", "--frames=50", "--texture=" + Path("short.pcx"),
                                   "--record=" + gif},
                                  InDir());
   EXPECT_EQ(broken.exitCode, 100) << broken.err;
-  EXPECT_EQ(Names(dir_), std::vector<std::string>{"short.pcx"});
+  EXPECT_EQ(Names(scratch_.dir), std::vector<std::string>{"short.pcx"});
 }
 
 // Ctrl+C: the flight ends as for a key, the recording is finished with the
@@ -287,7 +271,7 @@ TEST_F(Recording, ABreakFinishesTheRecordingWithTheFramesSoFar) {
   auto options = InDir();
   options.stdinPath = "";  // no key ever waits
   options.whileRunning = [&](int pid) {
-    EXPECT_TRUE(WaitForTemporaryFile(dir_, 40000));  // a few frames are written
+    EXPECT_TRUE(WaitForTemporaryFile(scratch_.dir, 40000));  // a few frames are written
     testing_support::SendSignal(pid, SIGINT);
   };
   const auto result = RunProcess({ProgramPath(1), "--display=none", "--texture=" + kTexture,
@@ -295,7 +279,7 @@ TEST_F(Recording, ABreakFinishesTheRecordingWithTheFramesSoFar) {
                                  options);
   ASSERT_EQ(result.exitCode, 255) << result.err;
   EXPECT_EQ(result.out, result.out.substr(0, result.out.find('\n') + 1) + "^C\n");
-  EXPECT_EQ(Names(dir_), std::vector<std::string>{"flight.gif"});
+  EXPECT_EQ(Names(scratch_.dir), std::vector<std::string>{"flight.gif"});
   Gif gif;
   std::string error;
   ASSERT_TRUE(testing_support::ReadGif(Path("flight.gif"), &gif, &error)) << error;
@@ -312,14 +296,14 @@ TEST_F(Recording, EndingSignalsLeaveNoFile) {
     auto options = InDir();
     options.stdinPath = "";
     options.whileRunning = [&](int pid) {
-      EXPECT_TRUE(WaitForTemporaryFile(dir_, 40000));
+      EXPECT_TRUE(WaitForTemporaryFile(scratch_.dir, 40000));
       kill(pid, sig);
     };
     const auto result = RunProcess({"/bin/sh", "-c", "ulimit -c 0 && exec \"$@\"", "sh", ProgramPath(1),
                                     "--display=none", "--texture=" + kTexture, "--record=" + Path("flight.gif")},
                                    options);
     EXPECT_EQ(result.signal, sig) << result.err;
-    EXPECT_EQ(Names(dir_), std::vector<std::string>{}) << strsignal(sig);
+    EXPECT_EQ(Names(scratch_.dir), std::vector<std::string>{}) << strsignal(sig);
   }
 }
 #endif

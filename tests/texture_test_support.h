@@ -6,20 +6,19 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pcx/decode.h"
 #include "tests/process.h"
+#include "tests/scratch.h"
 #include "texture/shade_palette.h"
 #include "texture/texture_image.h"
 
@@ -28,31 +27,7 @@ namespace texture_test {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-// A fresh, empty directory for one test, removed with its contents at the
-// end of the scope. The name is unique to this run, so the same test running
-// in another build at the same time cannot share it.
-class Scratch {
- public:
-  Scratch() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') c = '_';
-    }
-    std::random_device entropy;
-    do {
-      dir = fs::path(testing::TempDir()) / ("texture-" + name + "-" + std::to_string(entropy()));
-    } while (!fs::create_directory(dir));
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  fs::path dir;
-};
+using testing_support::Scratch;
 
 inline Bytes ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,0 +1,42 @@
+// Scratch folders: a fresh, empty folder for one test, removed with what it
+// holds afterwards, and a fixture whose tests each run in one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/process.h"
+
+namespace testing_support {
+
+// A fresh, empty folder for the running test, removed with its contents at
+// the end of the scope. Its name (the test's, then a random number) is
+// unique to this run, so the same test running in another build at the same
+// time cannot share it.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  std::filesystem::path dir;
+};
+
+// A fixture whose tests each have a scratch folder of their own.
+class ScratchTest : public testing::Test {
+ protected:
+  // `name` in the test's folder.
+  std::string Path(const std::string& name) const { return (scratch_.dir / name).string(); }
+  // Options that run a program in the test's folder.
+  ProcessOptions InDir() const;
+  // Puts the programs' own texture (assets/texmap.pcx) in the folder, where
+  // a program run there finds it first.
+  void CopyTexture() const;
+
+  Scratch scratch_;
+};
+
+}  // namespace testing_support
