@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 #include "tests/process.h"
 
@@ -17,8 +20,22 @@ namespace testing_support {
 // time cannot share it.
 class Scratch {
  public:
-  Scratch();
-  ~Scratch();
+  Scratch() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name) {
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') c = '_';
+    }
+    std::random_device entropy;
+    do {
+      dir = std::filesystem::path(testing::TempDir()) /
+            ("tunnel-" + name + "-" + std::to_string(entropy()));
+    } while (!std::filesystem::create_directory(dir));
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
 
