@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/process.h"
+#include "tests/scratch.h"
 #include "tests/terminal_pty.h"
 #include "tests/texture_test_support.h"
 
@@ -20,38 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kEnter[] = "\x1b[?1049h";
-constexpr char kLeave[] = "\x1b[?1049l";
-
-class ExploreTerminal : public ::testing::Test {
+class ExploreTerminal : public testing_support::ScratchTest {
  protected:
-  void SetUp() override {
-    fs::copy_file(fs::path(TUNNEL_SOURCE_DIR) / "assets" / "texmap.pcx", scratch_.dir / "texmap.pcx");
-  }
+  void SetUp() override { CopyTexture(); }
 
   std::unique_ptr<PtyRun> Start(const std::vector<std::string>& extra) {
     std::vector<std::string> args{"--display=terminal", "--terminal-graphics=blocks"};
     args.insert(args.end(), extra.begin(), extra.end());
     return std::make_unique<PtyRun>(texture_test::ToolPath("tunnel-explore"), args, scratch_.dir.string(),
-                                    120, 40,
-                                    std::vector<std::string>{"TERM=xterm-256color", "COLORTERM=truecolor",
-                                                             "PATH=/usr/bin:/bin"},
-                                    1200, 800);
+                                    120, 40, TerminalEnvironment({"COLORTERM=truecolor"}), 1200, 800);
   }
-
-  texture_test::Scratch scratch_;
 };
-
-void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
-  const ProgramState end = run.WaitForChange();
-  EXPECT_EQ(end.kind, kind);
-  EXPECT_EQ(end.value, value);
-  const std::string& out = run.Output();
-  const size_t left = out.rfind(kLeave);
-  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
-  EXPECT_GT(left, out.rfind(kEnter));
-  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
-}
 
 TEST_F(ExploreTerminal, KeysStepTheInspectorMovesAndSSaves) {
   auto run = Start({"--paused", "--frame=50"});
@@ -71,10 +51,8 @@ TEST_F(ExploreTerminal, KeysStepTheInspectorMovesAndSSaves) {
   run->Type("q");
   ExpectGivenBack(*run, ProgramState::Exited, 0);
 
-  testing_support::ProcessOptions options;
-  options.workingDirectory = scratch_.dir.string();
   const auto program = testing_support::RunProcess(
-      {testing_support::ProgramPath(3), "--display=none", "--frames=51", "--screenshot=p.png"}, options);
+      {testing_support::ProgramPath(3), "--display=none", "--frames=51", "--screenshot=p.png"}, InDir());
   ASSERT_EQ(program.exitCode, 0);
   EXPECT_TRUE(texture_test::ReadBytes(scratch_.dir / "tunnel3-51.png") ==
               texture_test::ReadBytes(scratch_.dir / "p.png"));
@@ -102,13 +80,11 @@ TEST_F(ExploreTerminal, IngredientKeysChangeOneIngredientAtATime) {
       {"fine,cast,grow,packed-depth-low-40.png", "fine,cast,grow,packed-depth-low"},
       {"tunnel3-40.png", "tunnel3"},
   };
-  testing_support::ProcessOptions options;
-  options.workingDirectory = scratch_.dir.string();
   for (const auto& s : saved) {
     const auto headless = testing_support::RunProcess(
         {texture_test::ToolPath("tunnel-explore"), "--display=none", "--frames=1", "--frame=40",
          std::string("--recipe=") + s.recipe, "--screenshot=shot.png"},
-        options);
+        InDir());
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
     EXPECT_TRUE(texture_test::ReadBytes(scratch_.dir / s.file) ==
                 texture_test::ReadBytes(scratch_.dir / "shot.png"))

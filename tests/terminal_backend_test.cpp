@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include <signal.h>
 #include <stdlib.h>
@@ -20,25 +19,16 @@
 
 #include "tests/flight_frames.h"
 #include "tests/process.h"
+#include "tests/scratch.h"
 #include "tests/terminal_pty.h"
 
 namespace terminal_test {
 namespace {
 
-constexpr char kEnter[] = "\x1b[?1049h";
-constexpr char kLeave[] = "\x1b[?1049l";
-constexpr char kUpdate[] = "\x1b[?2026h";
-constexpr char kUpdateEnd[] = "\x1b[?2026l";
-constexpr char kBlock[] = "\xe2\x96\x80";
-constexpr char kCursorHidden[] = "\x1b[?25l";
-constexpr char kCursorShown[] = "\x1b[?25h";
-
 using testing_support::ProgramPath;
 
 std::vector<std::string> Environment(bool direct) {
-  std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
-  if (direct) environment.push_back("COLORTERM=truecolor");
-  return environment;
+  return direct ? TerminalEnvironment({"COLORTERM=truecolor"}) : TerminalEnvironment();
 }
 
 // A 256 × 256 texture of bands in the 32 base colours, with a bright palette,
@@ -60,17 +50,9 @@ void WriteTexture(const std::filesystem::path& path) {
   std::ofstream(path, std::ios::binary) << file;
 }
 
-class TerminalBackendTest : public ::testing::Test {
+class TerminalBackendTest : public testing_support::ScratchTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/terminal_backend_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    WriteTexture(directory_ / "texmap.pcx");
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::filesystem::path directory_;
+  void SetUp() override { WriteTexture(scratch_.dir / "texmap.pcx"); }
 };
 
 // Waits for the graphics mode and a whole first frame; returns where the
@@ -150,7 +132,7 @@ TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("tunnel" + std::to_string(c.program));
-    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, directory_, 160, 50,
+    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, scratch_.dir, 160, 50,
                Environment(c.direct));
     const size_t entered = WaitForFrame(run);
     EXPECT_NE(run.Output().find(kCursorHidden, entered), std::string::npos);
@@ -183,8 +165,8 @@ TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
 // A recording made in the terminal holds every frame of the flight, whatever
 // the terminal was shown of them.
 TEST_F(TerminalBackendTest, RecordsEveryFrame) {
-  const std::string gif = (directory_ / "terminal.gif").string();
-  PtyRun run(ProgramPath(3), {"--display=terminal", "--frames=7", "--record=" + gif}, directory_, 80, 24,
+  const std::string gif = (scratch_.dir / "terminal.gif").string();
+  PtyRun run(ProgramPath(3), {"--display=terminal", "--frames=7", "--record=" + gif}, scratch_.dir, 80, 24,
              Environment(true));
   const ProgramState end = run.WaitForChange();
   ASSERT_EQ(end.kind, ProgramState::Exited);
@@ -194,7 +176,7 @@ TEST_F(TerminalBackendTest, RecordsEveryFrame) {
   std::string error;
   ASSERT_TRUE(testing_support::ReadGif(gif, &recorded, &error)) << error;
   EXPECT_EQ(recorded.frames.size(), 7u);
-  testing_support::ExpectRecordedFlight(recorded, 3, (directory_ / "texmap.pcx").string(), 1, 1);
+  testing_support::ExpectRecordedFlight(recorded, 3, (scratch_.dir / "texmap.pcx").string(), 1, 1);
 }
 
 // A terminal that takes nothing for three seconds: the paced program reports
@@ -206,7 +188,7 @@ TEST_F(TerminalBackendTest, AStalledTerminalHoldsTheRefreshButNotTheFlight) {
   } cases[] = {{1, 0.01, 40}, {3, 300, 1e9}};
   for (const Case& c : cases) {
     SCOPED_TRACE("tunnel" + std::to_string(c.program));
-    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, directory_, 160, 50, Environment(true));
+    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, scratch_.dir, 160, 50, Environment(true));
     WaitForFrame(run);
     sleep(3);  // nothing read meanwhile: the terminal's buffer fills and stays full
     run.Type("q");
@@ -222,7 +204,7 @@ TEST_F(TerminalBackendTest, AStalledTerminalHoldsTheRefreshButNotTheFlight) {
 }
 
 TEST_F(TerminalBackendTest, CtrlCIsTheKeyboardBreak) {
-  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 80, 24, Environment(false));
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 80, 24, Environment(false));
   WaitForFrame(run);
   run.Type("\x03");
   const ProgramState end = run.WaitForChange();
@@ -244,14 +226,11 @@ TEST_F(TerminalBackendTest, TerminationSignalsRestoreTheTerminal) {
                {SIGPROF, 1}, {SIGRTMIN + 1, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
-    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, directory_, 160, 50, Environment(true));
+    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, scratch_.dir, 160, 50, Environment(true));
     WaitForFrame(run);
     run.Signal(c.sig);
-    const ProgramState end = run.WaitForChange();
-    ASSERT_EQ(end.kind, ProgramState::Signalled);
-    EXPECT_EQ(end.value, c.sig);
+    ExpectEndedWithModesBack(run, ProgramState::Signalled, c.sig);
     ExpectMainScreen(run.Output());
-    EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
   }
 }
 
@@ -261,7 +240,7 @@ TEST_F(TerminalBackendTest, TerminationSignalsRestoreTheTerminal) {
 TEST_F(TerminalBackendTest, AnEndingSignalEndsTheProgramWhileTheTerminalTakesNothing) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
-    PtyRun run(ProgramPath(3), {"--display=terminal", "--terminal-graphics=blocks", "--frames=300"}, directory_,
+    PtyRun run(ProgramPath(3), {"--display=terminal", "--terminal-graphics=blocks", "--frames=300"}, scratch_.dir,
                200, 60, Environment(true));
     WaitForFrame(run);
     run.Type("\x13");  // XOFF: the terminal takes no more output
@@ -277,7 +256,7 @@ TEST_F(TerminalBackendTest, AnEndingSignalEndsTheProgramWhileTheTerminalTakesNot
 
 // Ctrl+Z gives the shell a sane terminal; "fg" brings the picture back.
 TEST_F(TerminalBackendTest, CtrlZStopsWithTheTerminalRestoredAndContinues) {
-  PtyRun run(ProgramPath(2), {"--display=terminal"}, directory_, 120, 40, Environment(false));
+  PtyRun run(ProgramPath(2), {"--display=terminal"}, scratch_.dir, 120, 40, Environment(false));
   WaitForFrame(run);
   run.Type("\x1a");
   const ProgramState stopped = run.WaitForChange();
@@ -297,17 +276,14 @@ TEST_F(TerminalBackendTest, CtrlZStopsWithTheTerminalRestoredAndContinues) {
   ExpectFlightModes(run.Modes());
 
   run.Type("x");
-  const ProgramState end = run.WaitForChange();
-  ASSERT_EQ(end.kind, ProgramState::Exited);
-  EXPECT_EQ(end.value, 0);
+  ExpectEndedWithModesBack(run, ProgramState::Exited, 0);
   ExpectMainScreen(run.Output());
-  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
 }
 
 // After a resize the next frame clears and draws the picture centred anew:
 // 100 × 30 puts its first cell at row 1, column 11.
 TEST_F(TerminalBackendTest, ResizeIsFollowed) {
-  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 160, 50, Environment(false));
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 160, 50, Environment(false));
   WaitForFrame(run);
   const size_t mark = run.Output().size();
   run.Resize(100, 30);
@@ -321,7 +297,7 @@ TEST_F(TerminalBackendTest, ResizeIsFollowed) {
 TEST_F(TerminalBackendTest, ResizesDoNotHastenTheRefresh) {
   for (const char* graphics : {"--terminal-graphics=blocks", "--terminal-graphics=sixel"}) {
     SCOPED_TRACE(graphics);
-    PtyRun run(ProgramPath(1), {"--display=terminal", graphics, "--frames=240"}, directory_, 120, 40,
+    PtyRun run(ProgramPath(1), {"--display=terminal", graphics, "--frames=240"}, scratch_.dir, 120, 40,
                Environment(true));
     ASSERT_TRUE(run.WaitForOutput(kEnter));
     ProgramState state;
@@ -338,7 +314,7 @@ TEST_F(TerminalBackendTest, ResizesDoNotHastenTheRefresh) {
 }
 
 TEST_F(TerminalBackendTest, AskingForTheTerminalWithoutOneFails) {
-  const std::filesystem::path errors = directory_ / "errors";
+  const std::filesystem::path errors = scratch_.dir / "errors";
   const std::string command = ProgramPath(1) + " --display=terminal </dev/null >/dev/null 2>" +
                               errors.string();
   const int status = std::system(command.c_str());
@@ -349,18 +325,10 @@ TEST_F(TerminalBackendTest, AskingForTheTerminalWithoutOneFails) {
   EXPECT_NE(message.find("terminal"), std::string::npos) << message;
 }
 
-// Polls `done` for up to 30 s.
-template <typename Condition>
-void WaitUntil(Condition done) {
-  for (int waited = 0; !done() && waited < 30000; waited += 10) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 // Headless on a terminal, the keyboard is still the terminal's: Ctrl+Z gives
 // the shell its modes back, "fg" takes the flight's again, a key ends it.
 TEST_F(TerminalBackendTest, HeadlessOnATerminalStopsWithItsModesRestored) {
-  PtyRun run(ProgramPath(3), {"--display=none"}, directory_, 80, 24, Environment(false));
+  PtyRun run(ProgramPath(3), {"--display=none"}, scratch_.dir, 80, 24, Environment(false));
   const auto inFlight = [&run] { return (run.Modes().c_lflag & ICANON) == 0; };
   WaitUntil(inFlight);
   ASSERT_TRUE(inFlight()) << "the flight's input modes never came";
@@ -372,10 +340,7 @@ TEST_F(TerminalBackendTest, HeadlessOnATerminalStopsWithItsModesRestored) {
   WaitUntil(inFlight);
   ExpectFlightModes(run.Modes());
   run.Type("x");
-  const ProgramState end = run.WaitForChange();
-  ASSERT_EQ(end.kind, ProgramState::Exited);
-  EXPECT_EQ(end.value, 0);
-  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
+  ExpectEndedWithModesBack(run, ProgramState::Exited, 0);
 }
 
 }  // namespace

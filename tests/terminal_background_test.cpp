@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <stdlib.h>
 #include <termios.h>
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "tests/process.h"
+#include "tests/scratch.h"
 #include "tests/terminal_pty.h"
 
 namespace terminal_test {
@@ -23,23 +23,12 @@ namespace {
 
 using testing_support::ProgramPath;
 
-const std::vector<std::string> kEnvironment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
-
-class TerminalBackgroundTest : public ::testing::Test {
+class TerminalBackgroundTest : public testing_support::ScratchTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/terminal_background_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   PtyRun Start(int program, const std::vector<std::string>& args) {
-    return PtyRun(ProgramPath(program), args, directory_, 80, 24, kEnvironment, 0, 0,
+    return PtyRun(ProgramPath(program), args, scratch_.dir, 80, 24, TerminalEnvironment(), 0, 0,
                   PtyRun::Background);
   }
-
-  std::filesystem::path directory_;
 };
 
 bool InFlightModes(const termios& modes) { return (modes.c_lflag & (ICANON | ECHO)) == 0; }
@@ -57,8 +46,8 @@ TEST_F(TerminalBackgroundTest, HeadlessFlightsRunToTheirEndWithTheTerminalUntouc
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
-    std::filesystem::remove_all(directory_ / "x.gif");
-    std::filesystem::remove_all(directory_ / "x.png");
+    std::filesystem::remove_all(scratch_.dir / "x.gif");
+    std::filesystem::remove_all(scratch_.dir / "x.png");
     PtyRun run = Start(c.program, c.args);
     run.Type("k\n");  // the foreground job's key, not the flight's
     const ProgramState end = run.WaitForChange();
@@ -69,7 +58,7 @@ TEST_F(TerminalBackgroundTest, HeadlessFlightsRunToTheirEndWithTheTerminalUntouc
     EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
     EXPECT_EQ(run.TakeWaitingInput(), "k\n") << "the key was taken from the foreground job";
     if (c.file) {
-      EXPECT_TRUE(std::filesystem::exists(directory_ / c.file));
+      EXPECT_TRUE(std::filesystem::exists(scratch_.dir / c.file));
     }
   }
 }
@@ -90,15 +79,10 @@ TEST_F(TerminalBackgroundTest, ContinuedInTheForegroundItTakesTheKeyboard) {
   EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
 
   run.Continue();
-  for (int waited = 0; !InFlightModes(run.Modes()) && waited < 30000; waited += 10) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(InFlightModes(run.Modes())) << "the foreground flight's modes never came";
+  ASSERT_TRUE(WaitUntil([&run] { return InFlightModes(run.Modes()); }))
+      << "the foreground flight's modes never came";
   run.Type("x");
-  const ProgramState end = run.WaitForChange();
-  ASSERT_EQ(end.kind, ProgramState::Exited);
-  EXPECT_EQ(end.value, 0);
-  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes()));
+  ExpectEndedWithModesBack(run, ProgramState::Exited, 0);
 }
 
 }  // namespace

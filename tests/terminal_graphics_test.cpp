@@ -13,16 +13,13 @@
 #include <vector>
 
 #include "tests/process.h"
+#include "tests/scratch.h"
 #include "tests/terminal_pictures.h"
 #include "tests/terminal_pty.h"
 
 namespace terminal_test {
 namespace {
 
-constexpr char kEnter[] = "\x1b[?1049h";
-constexpr char kLeave[] = "\x1b[?1049l";
-constexpr char kUpdateEnd[] = "\x1b[?2026l";
-constexpr char kBlock[] = "\xe2\x96\x80";
 constexpr char kGraphicsQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 constexpr char kDeviceAttributes[] = "\x1b[c";
 constexpr char kSixelImage[] = "\x1bP0;1;0q";
@@ -30,12 +27,6 @@ constexpr char kKittyImage[] = "\x1b_Ga=T";
 constexpr char kKittyDelete[] = "\x1b_Ga=d,d=I,i=1";
 
 using testing_support::ProgramPath;
-
-std::vector<std::string> Environment(std::vector<std::string> extra = {}) {
-  std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
-  environment.insert(environment.end(), extra.begin(), extra.end());
-  return environment;
-}
 
 size_t Count(const std::string& text, std::string_view what, size_t from = 0) {
   size_t count = 0;
@@ -45,33 +36,18 @@ size_t Count(const std::string& text, std::string_view what, size_t from = 0) {
   return count;
 }
 
-class TerminalGraphicsTest : public ::testing::Test {
+class TerminalGraphicsTest : public testing_support::ScratchTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/terminal_graphics_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    std::filesystem::copy_file(TUNNEL_SOURCE_DIR "/assets/texmap.pcx", directory_ / "texmap.pcx");
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
+  void SetUp() override { CopyTexture(); }
 
-  std::string Shot() const { return (directory_ / "shot.png").string(); }
-
-  std::filesystem::path directory_;
+  std::string Shot() const { return Path("shot.png"); }
 };
 
 // The program ended normally with the terminal as it was: main screen after
 // everything drawn, modes back, nothing but `keys` left to read.
 void ExpectEndedClean(PtyRun& run, const std::string& keys) {
-  const ProgramState end = run.WaitForChange();
-  ASSERT_EQ(end.kind, ProgramState::Exited);
-  EXPECT_EQ(end.value, 0);
-  const std::string& out = run.Output();
-  const size_t left = out.rfind(kLeave);
-  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
-  EXPECT_GT(left, out.rfind(kEnter));
-  EXPECT_GT(left, out.rfind(kUpdateEnd));
-  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
+  ExpectGivenBack(run, ProgramState::Exited, 0);
+  EXPECT_GT(run.Output().rfind(kLeave), run.Output().rfind(kUpdateEnd));
   EXPECT_EQ(run.TakeWaitingInput(), keys) << "answers left for the shell, or keys lost";
 }
 
@@ -95,7 +71,7 @@ TEST_F(TerminalGraphicsTest, AutoDrawsWhatTheTerminalAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment(c.environment),
+    PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 100, 40, TerminalEnvironment(c.environment),
                800, 640);
     ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes)) << "the terminal was not asked";
     const size_t asked = run.Output().find(kDeviceAttributes);
@@ -123,7 +99,7 @@ TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back() + " " + (c.environment.empty() ? "" : c.environment[0]));
-    PtyRun run(ProgramPath(3), c.args, directory_, 100, 40, Environment(c.environment), 800, 640);
+    PtyRun run(ProgramPath(3), c.args, scratch_.dir, 100, 40, TerminalEnvironment(c.environment), 800, 640);
     EXPECT_TRUE(run.WaitForOutput(c.drawn));
     EXPECT_EQ(run.Output().find(kDeviceAttributes), std::string::npos) << "the terminal was asked";
     run.Type("q");
@@ -133,7 +109,7 @@ TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
 
 // A terminal that never answers costs a short wait, then half blocks.
 TEST_F(TerminalGraphicsTest, ATerminalThatNeverAnswersGetsBlocksQuickly) {
-  PtyRun run(ProgramPath(3), {"--display=terminal", "--frames=1"}, directory_, 100, 40, Environment());
+  PtyRun run(ProgramPath(3), {"--display=terminal", "--frames=1"}, scratch_.dir, 100, 40, TerminalEnvironment());
   ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
   EXPECT_TRUE(run.WaitForOutput(kBlock, 0, 10000));
   ExpectEndedClean(run, "");
@@ -143,7 +119,7 @@ TEST_F(TerminalGraphicsTest, ATerminalThatNeverAnswersGetsBlocksQuickly) {
 // start is not taken for a key (which would end the flight) and its rest is
 // taken out when it comes, so that the shell reads only what was typed.
 TEST_F(TerminalGraphicsTest, AnAnswerCutByTheEndOfTheWaitIsNoKey) {
-  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment(), 800, 640);
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 100, 40, TerminalEnvironment(), 800, 640);
   ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
   run.Type("\x1b[?62;");
   usleep(400'000);  // past the wait
@@ -166,7 +142,7 @@ TEST_F(TerminalGraphicsTest, LateAnswersAreTakenOutWholeOrInPieces) {
   } cases[] = {{"whole after 1.2 s", 1200, 0}, {"a byte at a time over 2 s", 100, 70}, {"after 3 s", 3000, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment(), 800, 640);
+    PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 100, 40, TerminalEnvironment(), 800, 640);
     ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
     ASSERT_TRUE(run.WaitForOutput(kBlock, 0, 10000)) << "not drawn in blocks before the answers";
     EXPECT_EQ(run.WaitForChange(c.afterMs).kind, ProgramState::Running);
@@ -183,7 +159,7 @@ TEST_F(TerminalGraphicsTest, LateAnswersAreTakenOutWholeOrInPieces) {
     ExpectEndedClean(run, "q");
   }
 
-  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment(), 800, 640);
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 100, 40, TerminalEnvironment(), 800, 640);
   ASSERT_TRUE(run.WaitForOutput(kBlock, 0, 10000));
   run.WaitForChange(1200);
   run.Type("\x1b");
@@ -193,7 +169,7 @@ TEST_F(TerminalGraphicsTest, LateAnswersAreTakenOutWholeOrInPieces) {
 // A window size no screen has is not believed: the picture is laid out for
 // the common cell, and the sizes never overflow.
 TEST_F(TerminalGraphicsTest, AnImpossibleWindowSizeIsNotBelieved) {
-  PtyRun run(ProgramPath(3), {"--display=terminal"}, directory_, 100, 40, Environment());
+  PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 100, 40, TerminalEnvironment());
   ASSERT_TRUE(run.WaitForOutput(kDeviceAttributes));
   run.Type("\x1b[4;900000000;900000000t\x1b[4;70000;70000t\x1b[?62;4c");
   // 100 × 39 cells of 10 × 20 pixels: 1000 × 780, so 1000 × 750 at 4:3.
@@ -210,7 +186,7 @@ TEST_F(TerminalGraphicsTest, AnImpossibleWindowSizeIsNotBelieved) {
 TEST_F(TerminalGraphicsTest, TheLastSixelFrameIsShownWholeAsTheScreenshotHoldsIt) {
   PtyRun run(ProgramPath(1), {"--display=terminal", "--terminal-graphics=sixel", "--frames=7",
                           "--screenshot=" + Shot()},
-             directory_, 100, 40, Environment(), 800, 640);
+             scratch_.dir, 100, 40, TerminalEnvironment(), 800, 640);
   ExpectEndedClean(run, "");
   const std::string& out = run.Output();
   EXPECT_LT(out.rfind(kSixelImage), out.rfind(kLeave));
@@ -227,7 +203,7 @@ TEST_F(TerminalGraphicsTest, TheLastSixelFrameIsShownWholeAsTheScreenshotHoldsIt
 TEST_F(TerminalGraphicsTest, TheLastKittyFrameIsShownWholeAsTheScreenshotHoldsIt) {
   PtyRun run(ProgramPath(1), {"--display=terminal", "--terminal-graphics=kitty", "--frames=7",
                           "--screenshot=" + Shot()},
-             directory_, 100, 40, Environment(), 800, 640);
+             scratch_.dir, 100, 40, TerminalEnvironment(), 800, 640);
   ExpectEndedClean(run, "");
   const std::string& out = run.Output();
   std::string keys;
@@ -258,7 +234,7 @@ TEST_F(TerminalGraphicsTest, TheLastKittyFrameIsShownWholeAsTheScreenshotHoldsIt
 // buffer fills long before the frame is written.
 TEST_F(TerminalGraphicsTest, TheLastBlocksFrameReachesTheTerminalWhole) {
   PtyRun run(ProgramPath(1), {"--display=terminal", "--terminal-graphics=blocks", "--frames=1"},
-             directory_, 160, 60, Environment({"COLORTERM=truecolor"}));
+             scratch_.dir, 160, 60, TerminalEnvironment({"COLORTERM=truecolor"}));
   usleep(500'000);
   ExpectEndedClean(run, "");
   const std::string& out = run.Output();
@@ -277,7 +253,7 @@ TEST_F(TerminalGraphicsTest, AResizeLaysThePictureOutAgain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     PtyRun run(ProgramPath(3), {"--display=terminal", std::string("--terminal-graphics=") + c.mode},
-               directory_, 100, 40, Environment(), 800, 640);
+               scratch_.dir, 100, 40, TerminalEnvironment(), 800, 640);
     ASSERT_TRUE(run.WaitForOutput(c.before));
     const size_t mark = run.Output().size();
     run.Resize(50, 20);
@@ -290,8 +266,8 @@ TEST_F(TerminalGraphicsTest, AResizeLaysThePictureOutAgain) {
 // Ctrl+Z in the kitty mode: the image deleted and the terminal given back
 // while stopped; "fg" brings the picture back, in the same image id.
 TEST_F(TerminalGraphicsTest, CtrlZDeletesTheKittyImageAndFgBringsItBack) {
-  PtyRun run(ProgramPath(3), {"--display=terminal", "--terminal-graphics=kitty"}, directory_, 100, 40,
-             Environment(), 800, 640);
+  PtyRun run(ProgramPath(3), {"--display=terminal", "--terminal-graphics=kitty"}, scratch_.dir, 100, 40,
+             TerminalEnvironment(), 800, 640);
   ASSERT_TRUE(run.WaitForOutput(kKittyImage));
   run.Type("\x1a");
   const ProgramState stopped = run.WaitForChange();
@@ -320,7 +296,7 @@ TEST_F(TerminalGraphicsTest, EveryWayOutGivesTheTerminalBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + (c.sig ? strsignal(c.sig) : "Ctrl+C"));
     PtyRun run(ProgramPath(3), {"--display=terminal", std::string("--terminal-graphics=") + c.mode},
-               directory_, 100, 40, Environment(), 800, 640);
+               scratch_.dir, 100, 40, TerminalEnvironment(), 800, 640);
     ASSERT_TRUE(run.WaitForOutput(c.mode[0] == 'k' ? kKittyImage : kSixelImage));
     if (c.sig) run.Signal(c.sig);
     else run.Type("\x03");

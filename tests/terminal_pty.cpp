@@ -9,9 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace terminal_test {
 namespace {
@@ -202,6 +206,35 @@ bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
          cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+std::vector<std::string> TerminalEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return environment;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+void ExpectEndedWithModesBack(PtyRun& run, ProgramState::Kind kind, int value) {
+  const ProgramState end = run.WaitForChange();
+  EXPECT_EQ(end.kind, kind);
+  EXPECT_EQ(end.value, value);
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
+}
+
+void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
+  ExpectEndedWithModesBack(run, kind, value);
+  const std::string& out = run.Output();
+  const size_t left = out.rfind(kLeave);
+  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
+  EXPECT_GT(left, out.rfind(kEnter));
 }
 
 }  // namespace terminal_test

@@ -11,11 +11,25 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace terminal_test {
+
+// What the programs write to a terminal.
+inline constexpr char kEnter[] = "\x1b[?1049h";      // the alternate screen entered,
+inline constexpr char kLeave[] = "\x1b[?1049l";      // and left
+inline constexpr char kUpdate[] = "\x1b[?2026h";     // a synchronised update begun,
+inline constexpr char kUpdateEnd[] = "\x1b[?2026l";  // and ended
+inline constexpr char kBlock[] = "\xe2\x96\x80";     // the upper half block, half a cell each
+inline constexpr char kCursorHidden[] = "\x1b[?25l";
+inline constexpr char kCursorShown[] = "\x1b[?25h";
+
+// The environment of a run on a terminal of xterm's kind with 256 colours
+// (TERM and PATH), and `extra` (NAME=value entries).
+std::vector<std::string> TerminalEnvironment(const std::vector<std::string>& extra = {});
 
 struct ProgramState {
   enum Kind { Running, Stopped, Exited, Signalled } kind = Running;
@@ -75,5 +89,15 @@ class PtyRun {
 
 // Whether two sets of terminal modes are the same in every flag and character.
 bool SameModes(const termios& a, const termios& b);
+
+// Polls `done` every 10 ms until it holds or `timeoutMs` has passed; its last value.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
+
+// The program ended (`kind`, `value`) with the terminal's modes as they were
+// before it started.
+void ExpectEndedWithModesBack(PtyRun& run, ProgramState::Kind kind, int value);
+// The same, and the terminal back on its main screen after everything drawn:
+// the alternate screen left after it was last entered.
+void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value);
 
 }  // namespace terminal_test

@@ -6,7 +6,6 @@
 // was found after q, Ctrl+C and SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "draw/display_picture.h"
+#include "tests/scratch.h"
 #include "tests/terminal_pictures.h"
 #include "tests/terminal_pty.h"
 #include "tests/typed_input_scene.h"
@@ -24,19 +24,9 @@
 namespace terminal_test {
 namespace {
 
-constexpr char kEnter[] = "\x1b[?1049h";
-constexpr char kLeave[] = "\x1b[?1049l";
-
-class TypedInputTerminal : public ::testing::Test {
+class TypedInputTerminal : public testing_support::ScratchTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/typed_input_terminal_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::string EventsPath() const { return (directory_ / "events.txt").string(); }
+  std::string EventsPath() const { return Path("events.txt"); }
 
   // The driver on a terminal of `columns` × `rows` cells, 10 × 20 pixels each.
   std::unique_ptr<PtyRun> Start(const std::vector<std::string>& extra, int columns = 80,
@@ -44,11 +34,9 @@ class TypedInputTerminal : public ::testing::Test {
     std::filesystem::remove(EventsPath());  // a run before this one's
     std::vector<std::string> args{"--display=terminal", "--events=" + EventsPath()};
     args.insert(args.end(), extra.begin(), extra.end());
-    auto run = std::make_unique<PtyRun>(TYPED_INPUT_DRIVER, args, directory_.string(), columns, rows,
-                                        std::vector<std::string>{"TERM=xterm-256color",
-                                                                 "COLORTERM=truecolor",
-                                                                 "PATH=/usr/bin:/bin"},
-                                        columns * 10, rows * 20);
+    auto run = std::make_unique<PtyRun>(TYPED_INPUT_DRIVER, args, scratch_.dir.string(), columns, rows,
+                                        TerminalEnvironment({"COLORTERM=truecolor"}), columns * 10,
+                                        rows * 20);
     EXPECT_TRUE(WaitForEvents(1)) << "the driver never showed its scene";
     return run;
   }
@@ -66,22 +54,7 @@ class TypedInputTerminal : public ::testing::Test {
     }
     return false;
   }
-
-  std::filesystem::path directory_;
 };
-
-// The program ended (`kind`, `value`) with the terminal as it was: the main
-// screen after everything drawn, the modes back.
-void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
-  const ProgramState end = run.WaitForChange();
-  EXPECT_EQ(end.kind, kind);
-  EXPECT_EQ(end.value, value);
-  const std::string& out = run.Output();
-  const size_t left = out.rfind(kLeave);
-  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
-  EXPECT_GT(left, out.rfind(kEnter));
-  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
-}
 
 TEST_F(TypedInputTerminal, KeysFromTheTerminalsBytes) {
   const struct Key {
