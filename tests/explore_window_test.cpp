@@ -19,27 +19,15 @@
 
 namespace {
 
-using std::chrono::milliseconds;
+using namespace window_testing;
 using testing_support::ProcessOptions;
 using testing_support::ProcessResult;
 using testing_support::RunProcess;
-using window_testing::CaptureWindow;
-using window_testing::Command;
-using window_testing::FindShownWindow;
-using window_testing::PollUntil;
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kSanitizerOptions = "detect_leaks=0";  // SDL's and the GL driver's, at exit
-#else
-constexpr const char* kSanitizerOptions = "";
-#endif
 
 class ExploreWindow : public window_testing::WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void SetUpOnServer() override {
     setenv("ASAN_OPTIONS", kSanitizerOptions, 1);
     ASSERT_TRUE(Command("xdotool mousemove 0 0"));  // away from the window: no pointer events
     texture::Texture t;
@@ -106,24 +94,12 @@ class ExploreWindow : public window_testing::WindowTest {
   // with `status` laid over it.
   static testing::AssertionResult Shows(const std::string& window, const std::vector<uint8_t>& rgb,
                                         int width, const std::vector<std::string>& status) {
-    int wrong = -1, shownWidth = 0, shownHeight = 0;
-    const bool same = PollUntil([&] {
-      const auto shot = CaptureWindow(window);
-      if (!shot) return false;
-      shownWidth = shot->width;
-      shownHeight = shot->height;
-      std::vector<uint8_t> want(size_t(shot->width) * shot->height * 3);
+    return ComesToShow(window, [&](int shownWidth, int shownHeight) {
+      std::vector<uint8_t> want(size_t(shownWidth) * shownHeight * 3);
       draw::ComposeDisplay(rgb.data(), width, 200, status, {},
-                           draw::RgbView(want.data(), shot->width, shot->height));
-      wrong = 0;
-      for (size_t i = 0; i < shot->pixels.size(); ++i) {
-        const uint8_t* p = &want[3 * i];
-        wrong += shot->pixels[i] != (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-      }
-      return wrong == 0;
-    }, milliseconds(10000));
-    if (same) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << wrong << " pixels differ at " << shownWidth << "x" << shownHeight;
+                           draw::RgbView(want.data(), shownWidth, shownHeight));
+      return want;
+    });
   }
 
   texture_test::Scratch scratch_;

@@ -23,23 +23,12 @@
 
 namespace {
 
-using std::chrono::milliseconds;
+using namespace window_testing;
 using testing_support::ProcessOptions;
 using testing_support::ProcessResult;
 using testing_support::RunProcess;
-using window_testing::CaptureWindow;
-using window_testing::Command;
-using window_testing::FindShownWindow;
-using window_testing::PollUntil;
-using window_testing::Screenshot;
 
 const std::string kSaver = std::string(TUNNEL_PROGRAMS_DIR) + "/apps/tunnel-screensaver";
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kSanitizer = "ASAN_OPTIONS=detect_leaks=0";  // SDL's and Mesa's, not ours
-#else
-constexpr const char* kSanitizer = "ASAN_OPTIONS=";
-#endif
 
 // Where the picture lies in a capture: the columns and rows that are not
 // all black.
@@ -78,9 +67,7 @@ bool ShowsTunnel(const std::string& window) {
 
 class Screensaver : public window_testing::WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void SetUpOnServer() override {
     if (std::string(SCREENSAVER_HOST).empty()) GTEST_SKIP() << "no tunnel-screensaver in this build";
   }
 
@@ -107,7 +94,7 @@ class Screensaver : public window_testing::WindowTest {
                     const std::vector<std::string>& assignments = {}) {
     arguments.insert(arguments.begin(), kSaver);
     arguments.insert(arguments.begin(), assignments.begin(), assignments.end());
-    arguments.insert(arguments.begin(), {"/usr/bin/env", kSanitizer});
+    arguments.insert(arguments.begin(), {"/usr/bin/env", std::string("ASAN_OPTIONS=") + kSanitizerOptions});
     ProcessOptions options;
     options.workingDirectory = TUNNEL_SOURCE_DIR "/assets";
     options.timeout = milliseconds(30000);

@@ -21,18 +21,14 @@
 
 #include "tests/png_file.h"
 #include "tests/process.h"
+#include "tests/scratch.h"
 #include "tests/terminal_pictures.h"
 #include "tests/window_x_server.h"
 
 namespace terminal_test {
 namespace {
 
-using window_testing::CaptureWindow;
-using window_testing::Command;
-using window_testing::FindShownWindow;
-using window_testing::PollUntil;
-using window_testing::Screenshot;
-using std::chrono::milliseconds;
+using namespace window_testing;
 
 using testing_support::ProgramPath;
 
@@ -132,25 +128,17 @@ Picture Cut(const Screenshot& shot, Box box) {
   return picture;
 }
 
-class TerminalEmulatorTest : public ::testing::Test {
+class TerminalEmulatorTest : public testing_support::ScratchTest {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-      if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (apt-get install xvfb xdotool x11-apps)";
-    }
+    const std::string why = window_testing::WhyNoXServer();
+    if (!why.empty()) GTEST_SKIP() << why;
     server_ = std::make_unique<window_testing::XServer>();
     if (!server_->Failure().empty()) GTEST_SKIP() << server_->Failure();
-    char pattern[] = "/tmp/terminal_emulator_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    std::filesystem::copy_file(TUNNEL_SOURCE_DIR "/assets/texmap.pcx", directory_ / "texmap.pcx");
-  }
-  void TearDown() override {
-    if (!directory_.empty()) std::filesystem::remove_all(directory_);
+    CopyTexture();
   }
 
   std::unique_ptr<window_testing::XServer> server_;
-  std::filesystem::path directory_;
 };
 
 // The real terminals are told the mode: what a terminal answers is checked
@@ -164,13 +152,13 @@ class TerminalEmulatorTest : public ::testing::Test {
 // picture must be that of the frame, at 4:3, in the terminal's pixels.
 TEST_F(TerminalEmulatorTest, XtermShowsTheSixelPicture) {
   if (!Installed("xterm")) GTEST_SKIP() << "xterm is not installed (apt-get install xterm)";
-  const std::string shot = (directory_ / "shot.png").string();
+  const std::string shot = (scratch_.dir / "shot.png").string();
   Started xterm({"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-xrm",
                  "XTerm*titeInhibit: true", "-hold", "-T", "tunnel-xterm", "-geometry",
                  "80x30+0+0", "-e", ProgramPath(1), "--display=terminal",
                  "--terminal-graphics=sixel", "--frames=20",
                  "--screenshot=" + shot},
-                directory_);
+                scratch_.dir);
   const std::string id = FindShownWindow("tunnel-xterm", milliseconds(20000));
   if (id.empty()) GTEST_SKIP() << "xterm did not start on the private X server";
   ASSERT_TRUE(PollUntil([&] { return std::filesystem::exists(shot); }, milliseconds(30000)))
@@ -195,18 +183,18 @@ TEST_F(TerminalEmulatorTest, XtermShowsTheSixelPicture) {
 // still.
 TEST_F(TerminalEmulatorTest, KittyShowsTheKittyPicture) {
   if (!Installed("kitty")) GTEST_SKIP() << "kitty is not installed (apt-get install kitty)";
-  const std::string palette = (directory_ / "palette.png").string();
-  ASSERT_TRUE(Command("sh -c 'cd " + directory_.string() + " && " + ProgramPath(3) +
+  const std::string palette = (scratch_.dir / "palette.png").string();
+  ASSERT_TRUE(Command("sh -c 'cd " + scratch_.dir.string() + " && " + ProgramPath(3) +
                       " --display=none --frames=1 --screenshot=" + palette + " >/dev/null'"));
   testing_support::Png png;
   ASSERT_TRUE(testing_support::ReadPng(palette, &png));
-  const std::string pidFile = (directory_ / "pid").string();
+  const std::string pidFile = (scratch_.dir / "pid").string();
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   Started kitty({"kitty", "--config", "NONE", "-o", "initial_window_width=1000", "-o",
                  "initial_window_height=600", "-o", "remember_window_size=no", "--title",
                  "tunnel-kitty", "sh", "-c", "echo $$ >" + pidFile + "; exec " + ProgramPath(3) +
                  " --display=terminal --terminal-graphics=kitty"},
-                directory_);
+                scratch_.dir);
   const std::string id = FindShownWindow("tunnel-kitty", milliseconds(30000));
   if (id.empty()) GTEST_SKIP() << "kitty did not start on the private X server (no OpenGL?)";
   pid_t program = 0;

@@ -23,26 +23,14 @@
 
 namespace {
 
-using std::chrono::milliseconds;
+using namespace window_testing;
 using testing_support::ProcessOptions;
 using testing_support::ProcessResult;
 using testing_support::RunProcess;
-using window_testing::CaptureWindow;
-using window_testing::Command;
-using window_testing::FindShownWindow;
-using window_testing::PollUntil;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kSanitizerOptions = "detect_leaks=0";  // SDL's and the GL driver's, at exit
-#else
-constexpr const char* kSanitizerOptions = "";
-#endif
 
 class TypedInputWindow : public window_testing::WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void SetUpOnServer() override {
     events_ = std::filesystem::temp_directory_path() /
               ("typed_input_window_" + std::to_string(getpid()) + ".txt");
     setenv("ASAN_OPTIONS", kSanitizerOptions, 1);
@@ -182,19 +170,7 @@ TEST_F(TypedInputWindow, TheWindowShowsTheSceneComposedAtItsSize) {
     std::vector<uint8_t> want(size_t(width) * height * 3);
     draw::ComposeDisplay(scene.rgb.data(), scene.width, scene.height, scene.status, scene.help,
                          draw::RgbView(want.data(), width, height));
-    int wrong = -1;
-    const bool same = PollUntil([&] {
-      const auto shot = CaptureWindow(window);
-      if (!shot || shot->width != width || shot->height != height) return false;
-      wrong = 0;
-      for (size_t i = 0; i < shot->pixels.size(); ++i) {
-        const uint8_t* p = &want[3 * i];
-        wrong += shot->pixels[i] != (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-      }
-      return wrong == 0;
-    }, milliseconds(10000));
-    return same ? testing::AssertionSuccess()
-                : testing::AssertionFailure() << wrong << " pixels differ at " << width << "x" << height;
+    return ComesToShow(window, [&](int, int) { return want; }, width, height);
   };
   const ProcessResult run = Drive("320x200", [&](const std::string& window) {
     EXPECT_TRUE(shows(window, typed_input::KnownScene(320, 200, 0, "ready", false), 960, 720));

@@ -21,11 +21,7 @@ extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 namespace platform {
 namespace {
 
-using window_testing::CaptureWindow;
-using window_testing::Command;
-using window_testing::FindShownWindow;
-using window_testing::PollUntil;
-using window_testing::Screenshot;
+using namespace window_testing;
 
 constexpr const char* kTitle = "window-present-test";
 
@@ -45,9 +41,7 @@ uint8_t TestIndex(int x, int y) { return uint8_t(x * 7 + y * 13 + 1); }
 
 class WindowPresent : public window_testing::WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void SetUpOnServer() override {
     std::string error;
     backend_ = OpenWindowBackend(BackendOptions{kTitle, false}, &error);
     ASSERT_TRUE(backend_) << error;

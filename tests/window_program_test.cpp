@@ -20,14 +20,11 @@
 
 namespace {
 
-using std::chrono::milliseconds;
+using namespace window_testing;
 using testing_support::ProcessOptions;
 using testing_support::ProcessResult;
 using testing_support::ProgramPath;
 using testing_support::RunProcess;
-using window_testing::Command;
-using window_testing::FindShownWindow;
-using window_testing::PollUntil;
 
 // True when `out` is the report: "FRAME RATE:" with a rate of four decimals,
 // then the line `second`.
@@ -58,21 +55,9 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// Under the address sanitizer the programs' leak check is off here: SDL's
-// D-Bus connection and the GL driver (Mesa's software rasteriser is unloaded
-// before the check runs, so its allocations cannot even be named) leave
-// memory behind at exit that is none of the programs' doing.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kSanitizerOptions = "detect_leaks=0";
-#else
-constexpr const char* kSanitizerOptions = nullptr;
-#endif
-
 class WindowProgram : public window_testing::WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+  void SetUpOnServer() override {
     directory_ = std::filesystem::temp_directory_path() /
                  ("window_program_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(directory_);

@@ -48,16 +48,20 @@ uint32_t Component(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
-std::string WhyNoWindowTests() {
-  if (!TUNNEL_WINDOW_DISPLAY) {
-    return "this build has no window display (configured without SDL2 or with TUNNEL_WITH_SDL=OFF)";
-  }
+std::string WhyNoXServer() {
   for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
     if (!Installed(tool)) {
       return std::string(tool) + " is not installed (apt-get install xvfb xdotool x11-apps)";
     }
   }
   return "";
+}
+
+std::string WhyNoWindowTests() {
+  if (!TUNNEL_WINDOW_DISPLAY) {
+    return "this build has no window display (configured without SDL2 or with TUNNEL_WITH_SDL=OFF)";
+  }
+  return WhyNoXServer();
 }
 
 XServer::XServer() {
@@ -176,6 +180,28 @@ std::optional<Screenshot> CaptureWindow(const std::string& id) {
   return shot;
 }
 
+testing::AssertionResult ComesToShow(
+    const std::string& id, const std::function<std::vector<uint8_t>(int width, int height)>& compose,
+    int width, int height) {
+  int wrong = -1, shownWidth = 0, shownHeight = 0;
+  const bool same = PollUntil([&] {
+    const auto shot = CaptureWindow(id);
+    if (!shot) return false;
+    shownWidth = shot->width;
+    shownHeight = shot->height;
+    if (width > 0 && (shot->width != width || shot->height != height)) return false;
+    const std::vector<uint8_t> want = compose(shot->width, shot->height);
+    wrong = 0;
+    for (size_t i = 0; i < shot->pixels.size(); ++i) {
+      const uint8_t* p = &want[3 * i];
+      wrong += shot->pixels[i] != (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+    return wrong == 0;
+  }, milliseconds(10000));
+  if (same) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << wrong << " pixels differ at " << shownWidth << "x" << shownHeight;
+}
+
 XServer* WindowTest::server_ = nullptr;
 
 void WindowTest::SetUpTestSuite() {
@@ -191,6 +217,7 @@ void WindowTest::SetUp() {
   const std::string why = WhyNoWindowTests();
   if (!why.empty()) GTEST_SKIP() << why;
   ASSERT_EQ(server_->Failure(), "");
+  SetUpOnServer();
 }
 
 }  // namespace window_testing

@@ -19,8 +19,22 @@ namespace window_testing {
 
 using std::chrono::milliseconds;
 
+// ASAN_OPTIONS for the programs a window test starts: under the address
+// sanitizer their leak check is off, since SDL's D-Bus connection and the GL
+// driver (Mesa's software rasteriser is unloaded before the check runs, so
+// its allocations cannot even be named) leave memory behind at exit that is
+// none of the programs' doing; else empty.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr char kSanitizerOptions[] = "detect_leaks=0";
+#else
+inline constexpr char kSanitizerOptions[] = "";
+#endif
+
+// Empty when a private X server can be started and looked at here, else
+// why not: a missing X tool (named with its package).
+std::string WhyNoXServer();
 // Empty when the window display can be tested here, else why not: a build
-// without the window display, or a missing X tool (named with its package).
+// without the window display, or WhyNoXServer().
 std::string WhyNoWindowTests();
 
 // A private X server; while it runs DISPLAY names it (and WAYLAND_DISPLAY
@@ -41,12 +55,14 @@ class XServer {
 
 // A fixture whose test suite shares one private X server. Each test is
 // skipped, with the reason, where the window display cannot be tested here;
-// a derived SetUp calls this one first and returns when it skipped or failed.
+// a derived fixture sets up the rest in SetUpOnServer, called only once the
+// server is there.
 class WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
-  void SetUp() override;
+  void SetUp() final;
+  virtual void SetUpOnServer() {}
 
  private:
   static XServer* server_;
@@ -73,5 +89,13 @@ struct Screenshot {
 
 // The window's pixels as the X server holds them.
 std::optional<Screenshot> CaptureWindow(const std::string& id);
+
+// Whether the window comes to show, within 10 s, the picture that `compose`
+// makes for the size the window has (red, green, blue bytes, row by row);
+// when `width` and `height` are given, only at that size. Else how many
+// pixels differed, at which size.
+testing::AssertionResult ComesToShow(
+    const std::string& id, const std::function<std::vector<uint8_t>(int width, int height)>& compose,
+    int width = 0, int height = 0);
 
 }  // namespace window_testing
