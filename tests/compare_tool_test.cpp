@@ -25,36 +25,15 @@ namespace {
 
 using namespace texture_test;
 using testing_support::Png;
-using testing_support::ProcessOptions;
-using testing_support::ProcessResult;
-using testing_support::RunProcess;
 
 const char* const kPrograms[] = {"tunnel1", "tunnel2", "tunnel3", "tunnel4", "tunnel5"};
 
 ProcessResult Compare(const std::vector<std::string>& args, const fs::path& workingDirectory) {
-  std::vector<std::string> argv{ToolPath("tunnel-compare")};
-  argv.insert(argv.end(), args.begin(), args.end());
-  ProcessOptions options;
-  options.workingDirectory = workingDirectory.string();
-  return RunProcess(argv, options);
-}
-
-// A texture whose texel (angle a, depth d) holds `texel(a, d)`, with 32
-// distinct base colours so that every index shows its own colour.
-void WriteTexture(const fs::path& path, int (*texel)(int angle, int depth)) {
-  texture::Texture t;
-  for (int k = 0; k < texture::kBaseColours; ++k) {
-    t.bases[k] = PaletteEntry{uint8_t(2 * k), uint8_t(63 - 2 * k), uint8_t((k * 23) % 64)};
-  }
-  for (int a = 0; a < 256; ++a) {
-    for (int d = 0; d < 256; ++d) t.texels[a * 256 + d] = uint8_t(texel(a, d));
-  }
-  WriteBytes(path, texture::EncodePcx(t));
+  return RunIn(ToolPath("tunnel-compare"), args, workingDirectory);
 }
 
 int AngleTexel(int angle, int) { return angle; }
 int DepthTexel(int, int depth) { return depth; }
-int MixedTexel(int angle, int depth) { return (angle * 7 + depth * 3 + (angle >> 4) * (depth >> 5)) & 255; }
 
 Png ReadFrame(const fs::path& path) {
   Png png;
@@ -158,11 +137,9 @@ TEST(CompareTool, FramesAreTheProgramsScreenshotsAndPsnrIsTheirColours) {
   EXPECT_EQ(result.out, ReadText(scratch.dir / "compare" / "compare.md"));
   for (int n = 1; n <= 5; ++n) {
     const std::string program = kPrograms[n - 1];
-    ProcessOptions options;
-    options.workingDirectory = scratch.dir.string();
-    const auto flown = RunProcess({testing_support::ProgramPath(n), "--display=none", "--frames=9",
-                                   "--screenshot=" + program + "-shot.png"},
-                                  options);
+    const auto flown = RunIn(testing_support::ProgramPath(n),
+                             {"--display=none", "--frames=9", "--screenshot=" + program + "-shot.png"},
+                             scratch.dir);
     ASSERT_EQ(flown.exitCode, 0) << flown.err;
     const Png shot = ReadFrame(scratch.dir / (program + "-shot.png"));
     const Png frame = ReadFrame(scratch.dir / "compare" / (program + ".png"));

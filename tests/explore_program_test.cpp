@@ -19,39 +19,14 @@
 #include "render/shades.h"
 #include "tests/png_file.h"
 #include "tests/texture_test_support.h"
-#include "tools/pcx_writer.h"
 
 namespace {
 
 using namespace texture_test;
 using testing_support::Png;
-using testing_support::ProcessOptions;
-using testing_support::ProcessResult;
-using testing_support::RunProcess;
-
-ProcessResult RunIn(const std::string& tool, const std::vector<std::string>& args, const fs::path& dir) {
-  std::vector<std::string> argv{tool};
-  argv.insert(argv.end(), args.begin(), args.end());
-  ProcessOptions options;
-  options.workingDirectory = dir.string();
-  return RunProcess(argv, options);
-}
 
 ProcessResult Explore(const std::vector<std::string>& args, const fs::path& dir) {
   return RunIn(ToolPath("tunnel-explore"), args, dir);
-}
-
-// A texture of our own: 32 distinct base colours and texels that change
-// with both coordinates, so that every texel error shows.
-void WriteTexture(const fs::path& path) {
-  texture::Texture t;
-  for (int k = 0; k < texture::kBaseColours; ++k) {
-    t.bases[k] = PaletteEntry{uint8_t(2 * k), uint8_t(63 - 2 * k), uint8_t((k * 23) % 64)};
-  }
-  for (int a = 0; a < 256; ++a) {
-    for (int d = 0; d < 256; ++d) t.texels[a * 256 + d] = uint8_t((a * 7 + d * 3 + (a >> 4) * (d >> 5)) & 255);
-  }
-  WriteBytes(path, texture::EncodePcx(t));
 }
 
 // tunnelN's screenshot after `frames` frames in `dir`.

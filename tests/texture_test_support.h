@@ -1,6 +1,7 @@
 // Helpers shared by the texture tools' tests: scratch directories, PNG
 // pictures of every kind written with libpng, PCX files decoded by the
-// loader's own decoder, and the independent image tools that read them back.
+// loader's own decoder, the independent image tools that read them back,
+// and the tools run in a folder with a texture of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,12 +22,16 @@
 #include "tests/scratch.h"
 #include "texture/shade_palette.h"
 #include "texture/texture_image.h"
+#include "tools/pcx_writer.h"
 
 namespace texture_test {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::RunProcess;
 using testing_support::Scratch;
 
 inline Bytes ReadBytes(const fs::path& path) {
@@ -193,7 +198,7 @@ inline void ExpectToolShowsTexture(const std::string& tool, const fs::path& pcx,
                         : std::vector<std::string>{"/bin/sh", "-c",
                                                    "\"$0\" \"$1\" > \"$2\"", program, pcx.string(),
                                                    ppm.string()};
-  const auto result = testing_support::RunProcess(argv);
+  const auto result = RunProcess(argv);
   ASSERT_EQ(result.exitCode, 0) << tool << ": " << result.err;
   int width = 0, height = 0;
   const Bytes rgb = ReadPpm(ppm, &width, &height);
@@ -216,6 +221,34 @@ inline void ExpectToolShowsTexture(const std::string& tool, const fs::path& pcx,
 // The path of a tool built in tools/.
 inline std::string ToolPath(const std::string& name) {
   return std::string(TUNNEL_PROGRAMS_DIR) + "/tools/" + name;
+}
+
+// Runs `program` with `args` in `dir`.
+inline ProcessResult RunIn(const std::string& program, const std::vector<std::string>& args,
+                           const fs::path& dir) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ProcessOptions options;
+  options.workingDirectory = dir.string();
+  return RunProcess(argv, options);
+}
+
+// Texels that change with both coordinates, so that every texel error shows.
+inline int MixedTexel(int angle, int depth) {
+  return (angle * 7 + depth * 3 + (angle >> 4) * (depth >> 5)) & 255;
+}
+
+// Writes a texture whose texel (angle a, depth d) holds `texel(a, d)`, with
+// 32 distinct base colours so that every index shows its own colour.
+inline void WriteTexture(const fs::path& path, int (*texel)(int angle, int depth) = MixedTexel) {
+  texture::Texture t;
+  for (int k = 0; k < texture::kBaseColours; ++k) {
+    t.bases[k] = PaletteEntry{uint8_t(2 * k), uint8_t(63 - 2 * k), uint8_t((k * 23) % 64)};
+  }
+  for (int a = 0; a < 256; ++a) {
+    for (int d = 0; d < 256; ++d) t.texels[a * 256 + d] = uint8_t(texel(a, d));
+  }
+  WriteBytes(path, texture::EncodePcx(t));
 }
 
 }  // namespace texture_test
