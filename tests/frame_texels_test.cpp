@@ -12,6 +12,7 @@
 #include "render/grid_cell.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
+#include "tests/reference_ray.h"
 
 namespace render {
 namespace {
@@ -25,16 +26,8 @@ const double kTimes[] = {0.02, 5.0, 20.02, 400.0};
 // The exact trace's definition, ray by ray: the pixel at its own grid
 // position, normalised with the program's formula, traced by the reference.
 uint16_t ReferenceTexel(const TracerConfig& config, const Camera& camera, int x, int y) {
-  double X = double(x) / config.blockSize - config.forwardCol;
-  double Y = double(y) / config.blockSize - config.forwardRow;
-  double Z = 128;
-  if (config.normaliseRays) {
-    const double length = std::sqrt((X * X + Y * Y) + Z * Z);
-    X /= length;
-    Y /= length;
-    Z /= length;
-  }
-  return ExactTexel(config.cellFormat, TraceRay(camera, X, Y, Z));
+  return ExactTexel(config.cellFormat, ReferenceWall(config, camera, double(x) / config.blockSize,
+                                                     double(y) / config.blockSize));
 }
 
 TEST(ExactTexelOffsets, EveryPixelIsTheReferenceTraceOfItsRay) {

@@ -18,6 +18,7 @@
 #include "render/trace_grid.h"
 #include "render/tracer.h"
 #include "render/tracer_config.h"
+#include "tests/reference_ray.h"
 
 namespace render {
 namespace {
@@ -27,22 +28,6 @@ const DoubleRounding kRoundToDouble;
 
 using demo::Deliverable;
 using demo::kDeliverables;
-
-// The grid pass one ray at a time in the plain reference arithmetic: the
-// wall point of grid point (i, j).
-std::optional<WallPoint> ReferenceWall(const TracerConfig& config, const Camera& camera, int i,
-                                       int j) {
-  double X = j - config.forwardCol;
-  double Y = i - config.forwardRow;
-  double Z = 128;
-  if (config.normaliseRays) {
-    const double length = std::sqrt((X * X + Y * Y) + Z * Z);
-    X /= length;
-    Y /= length;
-    Z /= length;
-  }
-  return TraceRay(camera, X, Y, Z);
-}
 
 uint32_t StoredCell(const TracerConfig& config, const std::vector<uint8_t>& grid, int i, int j) {
   const SegBuffer g{const_cast<uint8_t*>(grid.data())};
@@ -68,7 +53,8 @@ int ExpectGridMatchesReference(const Deliverable& d, double t) {
   int nearBoundary = 0;
   for (int i = 0; i < d.tracer->GridRows(); ++i) {
     for (int j = 0; j < d.tracer->GridCols(); ++j) {
-      const std::optional<WallPoint> wall = ReferenceWall(*d.tracer, camera, i, j);
+      // The grid pass one ray at a time in the plain reference arithmetic.
+      const std::optional<WallPoint> wall = ReferenceWall(*d.tracer, camera, j, i);
       const uint32_t expected = EncodeCell(d.tracer->cellFormat, wall);
       const uint32_t stored = StoredCell(*d.tracer, grid, i, j);
       if (stored != expected) {
