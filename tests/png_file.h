@@ -1,8 +1,11 @@
-// Reads back a PNG the programs wrote, as any viewer would.
+// Reads back a PNG the programs wrote, as any viewer would; the CRC to
+// make or mend a PNG file by hand.
 #pragma once
 
 #include <png.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,5 +19,9 @@ struct Png {
 };
 
 bool ReadPng(const std::string& path, Png* png);
+
+// The CRC that ends a PNG chunk, of its type and data: zlib's polynomial,
+// worked bit by bit here, apart from the libraries under test.
+uint32_t ChunkCrc(const uint8_t* bytes, size_t size);
 
 }  // namespace testing_support

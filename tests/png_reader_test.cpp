@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/png_file.h"
 #include "texture/png_reader.h"
 
 namespace {
@@ -21,15 +22,6 @@ constexpr uint32_t kWidth = 37, kHeight = 23;  // odd: the last row is in neithe
 
 uint8_t Sample(uint32_t x, uint32_t y, int channel) { return uint8_t(x * 7 + y * 13 + channel * 85); }
 
-uint32_t Crc(const uint8_t* data, size_t size) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-  }
-  return ~crc;
-}
-
 void Put32(Bytes* out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out->push_back(uint8_t(value >> shift));
 }
@@ -39,7 +31,7 @@ void Chunk(Bytes* png, const char* type, const Bytes& data) {
   Bytes body(type, type + 4);
   body.insert(body.end(), data.begin(), data.end());
   png->insert(png->end(), body.begin(), body.end());
-  Put32(png, Crc(body.data(), body.size()));
+  Put32(png, testing_support::ChunkCrc(body.data(), body.size()));
 }
 
 // The picture's filtered rows (filter 0), pass by pass when interlaced.

@@ -342,16 +342,6 @@ std::vector<std::string> Leftovers(const fs::path& dir, const std::set<std::stri
   return extra;
 }
 
-// The CRC of a PNG chunk (the zlib polynomial, bit by bit).
-uint32_t Crc32(const uint8_t* bytes, size_t n) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-  }
-  return ~crc;
-}
-
 TEST(TextureConverter, UnreadableInputIsAnErrorAndLeavesTheOutputAlone) {
   const Scratch scratch;
   const fs::path& dir = scratch.dir;
@@ -376,7 +366,7 @@ TEST(TextureConverter, UnreadableInputIsAnErrorAndLeavesTheOutputAlone) {
       {"too large", [&] {
          Bytes b = good;
          for (size_t at : {16u, 20u}) b[at] = 0, b[at + 1] = 0, b[at + 2] = 0x4E, b[at + 3] = 0x20;
-         const uint32_t crc = Crc32(&b[12], 17);  // the IHDR chunk's type and data
+         const uint32_t crc = testing_support::ChunkCrc(&b[12], 17);  // the IHDR chunk's type and data
          for (int k = 0; k < 4; ++k) b[29 + size_t(k)] = uint8_t(crc >> (24 - 8 * k));
          return b;
        }(), "too large"},
