@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/input.h"
+#include "input/events.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -98,7 +98,7 @@ class Backend {
   virtual void PresentScene(const Scene& /*scene*/) {}
   // Appends every input event that has arrived since the last call; returns
   // at once.
-  virtual void TakeInput(std::vector<InputEvent>* /*events*/) {}
+  virtual void TakeInput(std::vector<input::Event>* /*events*/) {}
   // Returns when an input event is waiting, after `timeoutMs` milliseconds,
   // or early when a signal arrives; uses no processor time meanwhile.
   virtual void WaitInput(int /*timeoutMs*/) {}

@@ -19,8 +19,8 @@
 namespace explore {
 namespace {
 
-namespace k = platform::keys;
-using platform::InputEvent;
+using input::Event;
+namespace k = input::keys;
 
 State At(int64_t frame) {
   State s;
@@ -123,9 +123,9 @@ TEST(Apply, Table) {
   }
 }
 
-InputEvent Key(KeyCode code, uint8_t modifiers = 0) {
-  InputEvent e;
-  e.type = InputEvent::Type::Key;
+Event Key(KeyCode code, uint8_t modifiers = 0) {
+  Event e;
+  e.type = Event::Type::Key;
   e.key = code;
   e.modifiers = modifiers;
   return e;
@@ -134,21 +134,21 @@ InputEvent Key(KeyCode code, uint8_t modifiers = 0) {
 TEST(Keys, EventsGiveTheirActions) {
   State inspecting;
   inspecting.inspector = true;
-  InputEvent wheelUp, wheelDown, click, rightClick, move, close, resize;
-  wheelUp.type = wheelDown.type = InputEvent::Type::Wheel;
+  Event wheelUp, wheelDown, click, rightClick, move, close, resize;
+  wheelUp.type = wheelDown.type = Event::Type::Wheel;
   wheelUp.wheel = 1;
   wheelDown.wheel = -2;
-  click.type = rightClick.type = InputEvent::Type::Click;
+  click.type = rightClick.type = Event::Type::Click;
   click.button = 1;
   rightClick.button = 3;
   click.x = move.x = 7;
   click.y = move.y = 8;
-  move.type = InputEvent::Type::PointerMove;
-  close.type = InputEvent::Type::Close;
-  resize.type = InputEvent::Type::Resize;
+  move.type = Event::Type::PointerMove;
+  close.type = Event::Type::Close;
+  resize.type = Event::Type::Resize;
   struct Case {
     const char* what;
-    InputEvent event;
+    Event event;
     State state;
     std::optional<Action> action;
   };
@@ -164,7 +164,7 @@ TEST(Keys, EventsGiveTheirActions) {
       {"right", Key(k::kRight), State{}, Action{Verb::Seek, 350}},
       {"up", Key(k::kUp), State{}, Action{Verb::Seek, 4200}},
       {"down", Key(k::kDown), State{}, Action{Verb::Seek, -4200}},
-      {"shifted arrow still seeks", Key(k::kLeft, platform::kShift), State{}, Action{Verb::Seek, -350}},
+      {"shifted arrow still seeks", Key(k::kLeft, input::kShift), State{}, Action{Verb::Seek, -350}},
       {"home", Key(k::kHome), State{}, Action{Verb::FirstFrame}},
       {"1", Key('1'), State{}, Action{Verb::Program, 1}},
       {"4", Key('4'), State{}, Action{Verb::Program, 4}},
@@ -191,8 +191,8 @@ TEST(Keys, EventsGiveTheirActions) {
       {"q", Key('q'), State{}, Action{Verb::Quit}},
       {"Esc", Key(k::kEscape), State{}, Action{Verb::Quit}},
       {"upper-case Q is no key of ours", Key('Q'), State{}, Action{Verb::Unknown}},
-      {"Ctrl+s is not s", Key('s', platform::kCtrl), State{}, Action{Verb::Unknown}},
-      {"Alt+q is not q", Key('q', platform::kAlt), State{}, Action{Verb::Unknown}},
+      {"Ctrl+s is not s", Key('s', input::kCtrl), State{}, Action{Verb::Unknown}},
+      {"Alt+q is not q", Key('q', input::kAlt), State{}, Action{Verb::Unknown}},
       {"F2", Key(k::kF1 + 1), State{}, Action{Verb::Unknown}},
       {"wheel up", wheelUp, State{}, Action{Verb::StepForward}},
       {"wheel down", wheelDown, State{}, Action{Verb::StepBack}},

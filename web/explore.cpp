@@ -208,14 +208,14 @@ void tunnel_explore_choose(int ingredient, int choice) {
   }
 }
 
-// One input event, as platform::InputEvent has it: what the key table makes
+// One input event, as input::Event has it: what the key table makes
 // of it is applied. Returns -1 for an event that asks nothing (or asks to
 // quit, which a page does not), 0 when applied, 1 when it asks to save what
 // is shown (the page saves), 2 for a key with no action (its note is shown).
 int tunnel_explore_input(int type, uint32_t key, int modifiers, int x, int y, int button, int wheel) {
   Session& s = session();
-  platform::InputEvent event;
-  event.type = platform::InputEvent::Type(type);
+  input::Event event;
+  event.type = input::Event::Type(type);
   event.key = key;
   event.modifiers = uint8_t(modifiers);
   event.x = x;

@@ -181,13 +181,13 @@ int Explorer::Run() {
   double due = 0;  // frames owed to the clock, below one
   int64_t last = platform::MonotonicNanoseconds();
   bool changed = true;
-  std::vector<platform::InputEvent> events;
+  std::vector<input::Event> events;
   for (;;) {
     if (platform::BreakPending()) return End(kExitBreak);
     events.clear();
     platform::TakeInput(&events);
-    for (const platform::InputEvent& event : events) {
-      if (event.type == platform::InputEvent::Type::Resize) changed = true;
+    for (const input::Event& event : events) {
+      if (event.type == input::Event::Type::Resize) changed = true;
       const std::optional<explore::Action> action = explore::ActionFor(event, state_);
       if (!action) continue;
       if (action->verb == explore::Verb::Quit) return End(0);
