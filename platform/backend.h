@@ -22,10 +22,13 @@
 namespace platform {
 
 enum class DisplayChoice { Auto, Window, Terminal, None };
+// The choices as command lines name them, in the enumeration's order.
+inline constexpr char kDisplayWords[] = "auto window terminal none";
 
 // How the terminal display draws: Auto asks the terminal and takes kitty
 // graphics, else sixel, else half blocks; the others draw that way unasked.
 enum class TerminalGraphics { Auto, Kitty, Sixel, Blocks };
+inline constexpr char kTerminalGraphicsWords[] = "auto kitty sixel blocks";  // as kDisplayWords
 
 // Ends the program at once when the display goes away under it (a lost
 // connection to its server); given by the machine, and it does not return.
