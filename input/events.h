@@ -55,4 +55,12 @@ struct Event {
   int wheel = 0;     // steps, positive away from the user (the wheel rolled up)
 };
 
+// The event of key `key` typed with `modifiers`.
+inline Event KeyEvent(KeyCode key, uint8_t modifiers = 0) {
+  Event event;
+  event.key = key;
+  event.modifiers = modifiers;
+  return event;
+}
+
 }  // namespace input

@@ -20,6 +20,7 @@ namespace explore {
 namespace {
 
 using input::Event;
+using input::KeyEvent;
 namespace k = input::keys;
 
 State At(int64_t frame) {
@@ -123,14 +124,6 @@ TEST(Apply, Table) {
   }
 }
 
-Event Key(KeyCode code, uint8_t modifiers = 0) {
-  Event e;
-  e.type = Event::Type::Key;
-  e.key = code;
-  e.modifiers = modifiers;
-  return e;
-}
-
 TEST(Keys, EventsGiveTheirActions) {
   State inspecting;
   inspecting.inspector = true;
@@ -153,47 +146,47 @@ TEST(Keys, EventsGiveTheirActions) {
     std::optional<Action> action;
   };
   const Case cases[] = {
-      {"space", Key(' '), State{}, Action{Verb::Pause}},
-      {"p", Key('p'), State{}, Action{Verb::Pause}},
-      {".", Key('.'), State{}, Action{Verb::StepForward}},
-      {",", Key(','), State{}, Action{Verb::StepBack}},
-      {"[", Key('['), State{}, Action{Verb::Slower}},
-      {"}", Key('}'), State{}, Action{Verb::DoubleSpeed}},
-      {"backspace", Key(k::kBackspace), State{}, Action{Verb::NormalSpeed}},
-      {"left", Key(k::kLeft), State{}, Action{Verb::Seek, -350}},
-      {"right", Key(k::kRight), State{}, Action{Verb::Seek, 350}},
-      {"up", Key(k::kUp), State{}, Action{Verb::Seek, 4200}},
-      {"down", Key(k::kDown), State{}, Action{Verb::Seek, -4200}},
-      {"shifted arrow still seeks", Key(k::kLeft, input::kShift), State{}, Action{Verb::Seek, -350}},
-      {"home", Key(k::kHome), State{}, Action{Verb::FirstFrame}},
-      {"1", Key('1'), State{}, Action{Verb::Program, 1}},
-      {"4", Key('4'), State{}, Action{Verb::Program, 4}},
-      {"5", Key('5'), State{}, Action{Verb::Program, 5}},
-      {"G", Key('G'), State{}, Action{Verb::Ingredient, 0}},
-      {"R", Key('R'), State{}, Action{Verb::Ingredient, 1}},
-      {"C", Key('C'), State{}, Action{Verb::Ingredient, 2}},
-      {"F", Key('F'), State{}, Action{Verb::Ingredient, 3}},
-      {"lower-case f is no key of ours", Key('f'), State{}, Action{Verb::Unknown}},
-      {"6 is no program", Key('6'), State{}, Action{Verb::Unknown}},
-      {"x", Key('x'), State{}, Action{Verb::Exact}},
-      {"e", Key('e'), State{}, Action{Verb::Heat}},
-      {"v", Key('v'), State{}, Action{Verb::Split}},
-      {"g", Key('g'), State{}, Action{Verb::Grid}},
-      {"b", Key('b'), State{}, Action{Verb::Blocks}},
-      {"o", Key('o'), State{}, Action{Verb::Osd}},
-      {"?", Key('?'), State{}, Action{Verb::Help}},
-      {"F1", Key(k::kF1), State{}, Action{Verb::Help}},
-      {"i", Key('i'), State{}, Action{Verb::Inspector}},
-      {"inspecting: left moves the pixel", Key(k::kLeft), inspecting, Action{Verb::MoveProbe, 0, -1, 0}},
-      {"inspecting: down moves the pixel", Key(k::kDown), inspecting, Action{Verb::MoveProbe, 0, 0, 1}},
-      {"inspecting: other keys as ever", Key('.'), inspecting, Action{Verb::StepForward}},
-      {"s", Key('s'), State{}, Action{Verb::Save}},
-      {"q", Key('q'), State{}, Action{Verb::Quit}},
-      {"Esc", Key(k::kEscape), State{}, Action{Verb::Quit}},
-      {"upper-case Q is no key of ours", Key('Q'), State{}, Action{Verb::Unknown}},
-      {"Ctrl+s is not s", Key('s', input::kCtrl), State{}, Action{Verb::Unknown}},
-      {"Alt+q is not q", Key('q', input::kAlt), State{}, Action{Verb::Unknown}},
-      {"F2", Key(k::kF1 + 1), State{}, Action{Verb::Unknown}},
+      {"space", KeyEvent(' '), State{}, Action{Verb::Pause}},
+      {"p", KeyEvent('p'), State{}, Action{Verb::Pause}},
+      {".", KeyEvent('.'), State{}, Action{Verb::StepForward}},
+      {",", KeyEvent(','), State{}, Action{Verb::StepBack}},
+      {"[", KeyEvent('['), State{}, Action{Verb::Slower}},
+      {"}", KeyEvent('}'), State{}, Action{Verb::DoubleSpeed}},
+      {"backspace", KeyEvent(k::kBackspace), State{}, Action{Verb::NormalSpeed}},
+      {"left", KeyEvent(k::kLeft), State{}, Action{Verb::Seek, -350}},
+      {"right", KeyEvent(k::kRight), State{}, Action{Verb::Seek, 350}},
+      {"up", KeyEvent(k::kUp), State{}, Action{Verb::Seek, 4200}},
+      {"down", KeyEvent(k::kDown), State{}, Action{Verb::Seek, -4200}},
+      {"shifted arrow still seeks", KeyEvent(k::kLeft, input::kShift), State{}, Action{Verb::Seek, -350}},
+      {"home", KeyEvent(k::kHome), State{}, Action{Verb::FirstFrame}},
+      {"1", KeyEvent('1'), State{}, Action{Verb::Program, 1}},
+      {"4", KeyEvent('4'), State{}, Action{Verb::Program, 4}},
+      {"5", KeyEvent('5'), State{}, Action{Verb::Program, 5}},
+      {"G", KeyEvent('G'), State{}, Action{Verb::Ingredient, 0}},
+      {"R", KeyEvent('R'), State{}, Action{Verb::Ingredient, 1}},
+      {"C", KeyEvent('C'), State{}, Action{Verb::Ingredient, 2}},
+      {"F", KeyEvent('F'), State{}, Action{Verb::Ingredient, 3}},
+      {"lower-case f is no key of ours", KeyEvent('f'), State{}, Action{Verb::Unknown}},
+      {"6 is no program", KeyEvent('6'), State{}, Action{Verb::Unknown}},
+      {"x", KeyEvent('x'), State{}, Action{Verb::Exact}},
+      {"e", KeyEvent('e'), State{}, Action{Verb::Heat}},
+      {"v", KeyEvent('v'), State{}, Action{Verb::Split}},
+      {"g", KeyEvent('g'), State{}, Action{Verb::Grid}},
+      {"b", KeyEvent('b'), State{}, Action{Verb::Blocks}},
+      {"o", KeyEvent('o'), State{}, Action{Verb::Osd}},
+      {"?", KeyEvent('?'), State{}, Action{Verb::Help}},
+      {"F1", KeyEvent(k::kF1), State{}, Action{Verb::Help}},
+      {"i", KeyEvent('i'), State{}, Action{Verb::Inspector}},
+      {"inspecting: left moves the pixel", KeyEvent(k::kLeft), inspecting, Action{Verb::MoveProbe, 0, -1, 0}},
+      {"inspecting: down moves the pixel", KeyEvent(k::kDown), inspecting, Action{Verb::MoveProbe, 0, 0, 1}},
+      {"inspecting: other keys as ever", KeyEvent('.'), inspecting, Action{Verb::StepForward}},
+      {"s", KeyEvent('s'), State{}, Action{Verb::Save}},
+      {"q", KeyEvent('q'), State{}, Action{Verb::Quit}},
+      {"Esc", KeyEvent(k::kEscape), State{}, Action{Verb::Quit}},
+      {"upper-case Q is no key of ours", KeyEvent('Q'), State{}, Action{Verb::Unknown}},
+      {"Ctrl+s is not s", KeyEvent('s', input::kCtrl), State{}, Action{Verb::Unknown}},
+      {"Alt+q is not q", KeyEvent('q', input::kAlt), State{}, Action{Verb::Unknown}},
+      {"F2", KeyEvent(k::kF1 + 1), State{}, Action{Verb::Unknown}},
       {"wheel up", wheelUp, State{}, Action{Verb::StepForward}},
       {"wheel down", wheelDown, State{}, Action{Verb::StepBack}},
       {"click pins", click, State{}, Action{Verb::Pin, 0, 7, 8}},
@@ -213,7 +206,7 @@ TEST(Keys, EveryBindingIsReachable) {
     state.inspector = b.when == When::Inspecting;
     for (KeyCode code : b.codes) {
       if (!code || code >= kWheelUp) continue;
-      const std::optional<Action> action = ActionFor(Key(code), state);
+      const std::optional<Action> action = ActionFor(KeyEvent(code), state);
       ASSERT_TRUE(action) << b.keys;
       EXPECT_EQ(action->verb, b.verb) << b.keys;
     }

@@ -6,14 +6,7 @@ namespace platform {
 namespace {
 
 namespace keys = input::keys;
-
-input::Event Key(input::KeyCode key, uint8_t modifiers = 0) {
-  input::Event event;
-  event.type = input::Event::Type::Key;
-  event.key = key;
-  event.modifiers = modifiers;
-  return event;
-}
+using input::KeyEvent;
 
 // xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4).
 uint8_t ParameterModifiers(int parameter) {
@@ -61,17 +54,17 @@ input::KeyCode TildeKey(int number) {
 input::Event ByteKey(uint8_t byte) {
   switch (byte) {
     case 0x7F:
-    case 0x08: return Key(keys::kBackspace);
-    case 0x09: return Key(keys::kTab);
+    case 0x08: return KeyEvent(keys::kBackspace);
+    case 0x09: return KeyEvent(keys::kTab);
     case 0x0A:
-    case 0x0D: return Key(keys::kEnter);
-    case 0x1B: return Key(keys::kEscape);
-    case 0x00: return Key(' ', input::kCtrl);
+    case 0x0D: return KeyEvent(keys::kEnter);
+    case 0x1B: return KeyEvent(keys::kEscape);
+    case 0x00: return KeyEvent(' ', input::kCtrl);
     default: break;
   }
-  if (byte < 0x1B) return Key(input::KeyCode('a' + byte - 1), input::kCtrl);
-  if (byte < 0x20) return Key(input::KeyCode("\\]^_"[byte - 0x1C]), input::kCtrl);
-  return Key(byte);
+  if (byte < 0x1B) return KeyEvent(input::KeyCode('a' + byte - 1), input::kCtrl);
+  if (byte < 0x20) return KeyEvent(input::KeyCode("\\]^_"[byte - 0x1C]), input::kCtrl);
+  return KeyEvent(byte);
 }
 
 // The length of the UTF-8 sequence a lead byte begins; 0 for no lead byte.
@@ -132,7 +125,7 @@ size_t KeyDecoder::Decode(bool final, std::vector<input::Event>* events) {
     if (byte == 0x1B) {
       if (at + 1 >= text.size()) {
         if (!final) break;
-        events->push_back(Key(keys::kEscape));
+        events->push_back(KeyEvent(keys::kEscape));
         at += 1;
         continue;
       }
@@ -142,7 +135,7 @@ size_t KeyDecoder::Decode(bool final, std::vector<input::Event>* events) {
         const bool csi = next == '[';
         if (csi ? ScanCsi(text, at + 2, &end) == Scan::Unfinished : at + 2 >= text.size()) {
           if (!final) break;
-          events->push_back(Key(input::KeyCode(next), input::kAlt));  // Alt+[ or Alt+O, typed alone
+          events->push_back(KeyEvent(input::KeyCode(next), input::kAlt));  // Alt+[ or Alt+O, typed alone
           at += 2;
           continue;
         }
@@ -165,7 +158,7 @@ size_t KeyDecoder::Decode(bool final, std::vector<input::Event>* events) {
         } else if (plain) {
           key = LetterKey(last);
         }
-        if (key != 0) events->push_back(Key(key, modifiers));
+        if (key != 0) events->push_back(KeyEvent(key, modifiers));
         at = end;  // an unknown sequence is dropped whole
         continue;
       }
@@ -174,21 +167,21 @@ size_t KeyDecoder::Decode(bool final, std::vector<input::Event>* events) {
       if (length > 1) {
         if (at + 1 + length > text.size()) {
           if (!final) break;
-          events->push_back(Key(keys::kEscape));
+          events->push_back(KeyEvent(keys::kEscape));
           at += 1;
           continue;
         }
         if (uint32_t c = 0; Utf8Character(text, at + 1, length, &c)) {
-          events->push_back(Key(c, input::kAlt));
+          events->push_back(KeyEvent(c, input::kAlt));
           at += 1 + length;
         } else {
-          events->push_back(Key(keys::kEscape));  // then the malformed bytes, read again
+          events->push_back(KeyEvent(keys::kEscape));  // then the malformed bytes, read again
           at += 1;
         }
         continue;
       }
-      input::Event key = next == 0x1B ? Key(keys::kEscape) : ByteKey(uint8_t(next));
-      if (length == 0) key = Key(keys::kEscape);  // Escape, then a stray byte
+      input::Event key = next == 0x1B ? KeyEvent(keys::kEscape) : ByteKey(uint8_t(next));
+      if (length == 0) key = KeyEvent(keys::kEscape);  // Escape, then a stray byte
       key.modifiers |= input::kAlt;
       events->push_back(key);
       at += 2;
@@ -210,7 +203,7 @@ size_t KeyDecoder::Decode(bool final, std::vector<input::Event>* events) {
       continue;
     }
     if (uint32_t c = 0; Utf8Character(text, at, length, &c)) {
-      events->push_back(Key(c));
+      events->push_back(KeyEvent(c));
       at += length;
     } else {
       at += 1;  // malformed: the lead byte dropped, the rest read again

@@ -42,11 +42,7 @@ input::KeyCode NamedWindowKey(SDL_Keycode key) {
 void AppendTypedText(const char* text, uint8_t modifiers, std::vector<input::Event>* events) {
   draw::ForEachCharacter(text, [&](char32_t c) {
     if (c < 0x20 || c == 0x7F || c == U'\uFFFD') return;  // no character typed
-    input::Event event;
-    event.type = input::Event::Type::Key;
-    event.key = input::KeyCode(c);
-    event.modifiers = uint8_t(modifiers & ~input::kShift);
-    events->push_back(event);
+    events->push_back(input::KeyEvent(input::KeyCode(c), uint8_t(modifiers & ~input::kShift)));
   });
 }
 
