@@ -20,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kEnter[] = "\x1b[?1049h";
-constexpr char kLeave[] = "\x1b[?1049l";
-
 class ExploreTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,17 +38,6 @@ class ExploreTerminal : public ::testing::Test {
 
   texture_test::Scratch scratch_;
 };
-
-void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
-  const ProgramState end = run.WaitForChange();
-  EXPECT_EQ(end.kind, kind);
-  EXPECT_EQ(end.value, value);
-  const std::string& out = run.Output();
-  const size_t left = out.rfind(kLeave);
-  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
-  EXPECT_GT(left, out.rfind(kEnter));
-  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
-}
 
 TEST_F(ExploreTerminal, KeysStepTheInspectorMovesAndSSaves) {
   auto run = Start({"--paused", "--frame=50"});

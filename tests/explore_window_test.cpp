@@ -29,18 +29,12 @@ using window_testing::FindShownWindow;
 using window_testing::PollUntil;
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kSanitizerOptions = "detect_leaks=0";  // SDL's and the GL driver's, at exit
-#else
-constexpr const char* kSanitizerOptions = "";
-#endif
-
 class ExploreWindow : public window_testing::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    setenv("ASAN_OPTIONS", kSanitizerOptions, 1);
+    setenv("ASAN_OPTIONS", window_testing::kWindowSanitizerOptions, 1);
     ASSERT_TRUE(Command("xdotool mousemove 0 0"));  // away from the window: no pointer events
     texture::Texture t;
     for (int k = 0; k < texture::kBaseColours; ++k) {

@@ -35,12 +35,6 @@ using window_testing::Screenshot;
 
 const std::string kSaver = std::string(TUNNEL_PROGRAMS_DIR) + "/apps/tunnel-screensaver";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kSanitizer = "ASAN_OPTIONS=detect_leaks=0";  // SDL's and Mesa's, not ours
-#else
-constexpr const char* kSanitizer = "ASAN_OPTIONS=";
-#endif
-
 // Where the picture lies in a capture: the columns and rows that are not
 // all black.
 struct Extent {
@@ -107,7 +101,8 @@ class Screensaver : public window_testing::WindowTest {
                     const std::vector<std::string>& assignments = {}) {
     arguments.insert(arguments.begin(), kSaver);
     arguments.insert(arguments.begin(), assignments.begin(), assignments.end());
-    arguments.insert(arguments.begin(), {"/usr/bin/env", kSanitizer});
+    arguments.insert(arguments.begin(), {"/usr/bin/env", std::string("ASAN_OPTIONS=") +
+                                                          window_testing::kWindowSanitizerOptions});
     ProcessOptions options;
     options.workingDirectory = TUNNEL_SOURCE_DIR "/assets";
     options.timeout = milliseconds(30000);

@@ -1,5 +1,7 @@
 #include "tests/terminal_pty.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -202,6 +204,18 @@ bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
          cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
+  constexpr char kEnter[] = "\x1b[?1049h", kLeave[] = "\x1b[?1049l";  // the alternate screen
+  const ProgramState end = run.WaitForChange();
+  EXPECT_EQ(end.kind, kind);
+  EXPECT_EQ(end.value, value);
+  const std::string& out = run.Output();
+  const size_t left = out.rfind(kLeave);
+  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
+  EXPECT_GT(left, out.rfind(kEnter));
+  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
 }
 
 }  // namespace terminal_test

@@ -76,4 +76,9 @@ class PtyRun {
 // Whether two sets of terminal modes are the same in every flag and character.
 bool SameModes(const termios& a, const termios& b);
 
+// Waits for the program to end (`kind`, `value`) and checks that it gave the
+// terminal back as it was: the main screen after everything drawn, the
+// modes back.
+void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value);
+
 }  // namespace terminal_test

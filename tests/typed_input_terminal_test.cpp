@@ -24,9 +24,6 @@
 namespace terminal_test {
 namespace {
 
-constexpr char kEnter[] = "\x1b[?1049h";
-constexpr char kLeave[] = "\x1b[?1049l";
-
 class TypedInputTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,19 +66,6 @@ class TypedInputTerminal : public ::testing::Test {
 
   std::filesystem::path directory_;
 };
-
-// The program ended (`kind`, `value`) with the terminal as it was: the main
-// screen after everything drawn, the modes back.
-void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
-  const ProgramState end = run.WaitForChange();
-  EXPECT_EQ(end.kind, kind);
-  EXPECT_EQ(end.value, value);
-  const std::string& out = run.Output();
-  const size_t left = out.rfind(kLeave);
-  ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
-  EXPECT_GT(left, out.rfind(kEnter));
-  EXPECT_TRUE(SameModes(run.Modes(), run.InitialModes())) << "terminal modes not restored";
-}
 
 TEST_F(TypedInputTerminal, KeysFromTheTerminalsBytes) {
   const struct Key {

@@ -32,12 +32,6 @@ using window_testing::Command;
 using window_testing::FindShownWindow;
 using window_testing::PollUntil;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kSanitizerOptions = "detect_leaks=0";  // SDL's and the GL driver's, at exit
-#else
-constexpr const char* kSanitizerOptions = "";
-#endif
-
 class TypedInputWindow : public window_testing::WindowTest {
  protected:
   void SetUp() override {
@@ -45,7 +39,7 @@ class TypedInputWindow : public window_testing::WindowTest {
     if (IsSkipped() || HasFatalFailure()) return;
     events_ = std::filesystem::temp_directory_path() /
               ("typed_input_window_" + std::to_string(getpid()) + ".txt");
-    setenv("ASAN_OPTIONS", kSanitizerOptions, 1);
+    setenv("ASAN_OPTIONS", window_testing::kWindowSanitizerOptions, 1);
     // The pointer away from where the window appears, so that it sends no
     // pointer event of its own accord.
     ASSERT_TRUE(Command("xdotool mousemove 0 0"));

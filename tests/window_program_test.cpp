@@ -58,16 +58,6 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// Under the address sanitizer the programs' leak check is off here: SDL's
-// D-Bus connection and the GL driver (Mesa's software rasteriser is unloaded
-// before the check runs, so its allocations cannot even be named) leave
-// memory behind at exit that is none of the programs' doing.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kSanitizerOptions = "detect_leaks=0";
-#else
-constexpr const char* kSanitizerOptions = nullptr;
-#endif
-
 class WindowProgram : public window_testing::WindowTest {
  protected:
   void SetUp() override {
@@ -114,7 +104,7 @@ class WindowProgram : public window_testing::WindowTest {
     EXPECT_NE(FindShownWindow("tunnel1", milliseconds(0)), "") << after << " ended the flight";
   }
 
-  const ScopedEnv sanitizer_{"ASAN_OPTIONS", kSanitizerOptions};
+  const ScopedEnv sanitizer_{"ASAN_OPTIONS", window_testing::kWindowSanitizerOptions};
   std::filesystem::path directory_;
   int pid_ = 0;  // the program Fly runs, while it runs
 };

@@ -17,6 +17,17 @@
 
 namespace window_testing {
 
+// ASAN_OPTIONS for a program that opens a window, in a sanitizer build: the
+// leak check off, as SDL's D-Bus connection and the GL driver (Mesa's
+// software rasteriser is unloaded before the check runs, so its allocations
+// cannot even be named) leave memory behind at exit that is none of the
+// program's doing. Empty in other builds.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr const char* kWindowSanitizerOptions = "detect_leaks=0";
+#else
+inline constexpr const char* kWindowSanitizerOptions = "";
+#endif
+
 using std::chrono::milliseconds;
 
 // Empty when the window display can be tested here, else why not: a build
