@@ -12,6 +12,7 @@
 #include "apps/rate.h"
 #include "explore/actions.h"
 #include "explore/keys.h"
+#include "explore/pace.h"
 #include "explore/programs.h"
 #include "explore/text.h"
 #include "explore/timeline.h"
@@ -330,6 +331,43 @@ TEST(Timeline, AStepBackFromFrameAMillionIsExact) {
   EXPECT_EQ(timeline.TimeOf(1'000'000), frame1000000);
   EXPECT_EQ(timeline.TimeOf(999'999), frame999999);
   EXPECT_EQ(timeline.TimeOf(1'000'000), frame1000000);
+}
+
+// Playing moves the frame by the whole frames due at the state's speed and
+// carries the rest; a pause drops what was carried.
+TEST(Pace, CarriesThePartOfAFrameAndAPauseDropsIt) {
+  struct Step {
+    double frames;      // of play at speed 1
+    bool paused;
+    int64_t frame;      // then
+    double due;
+  };
+  const struct {
+    const char* what;
+    double speed;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"halves at speed 1", 1, {{0.5, false, 1, 0.5}, {0.5, false, 2, 0}, {0.5, false, 2, 0.5}}},
+      {"speed 4: a quarter is a frame", 4, {{0.25, false, 2, 0}, {2.5, false, 12, 0}}},
+      {"a slow speed gathers frames", 0.25, {{3, false, 1, 0.75}, {1, false, 2, 0}}},
+      {"paused: nothing, and the rest dropped", 1,
+       {{0.75, false, 1, 0.75}, {5, true, 1, 0}, {0.5, false, 1, 0.5}}},
+      {"time that runs back counts as none", 1, {{0.5, false, 1, 0.5}, {-3, false, 1, 0.5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pace pace;
+    State state;
+    state.speed = c.speed;
+    for (const Step& step : c.steps) {
+      state.paused = step.paused;
+      const int64_t before = state.frame;
+      const bool moved = pace.Play(&state, step.frames);
+      EXPECT_EQ(moved, state.frame != before);
+      EXPECT_EQ(state.frame, step.frame);
+      EXPECT_EQ(pace.Due(), step.due);
+    }
+  }
 }
 
 }  // namespace

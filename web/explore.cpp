@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "explore/actions.h"
 #include "explore/compose.h"
 #include "explore/keys.h"
+#include "explore/pace.h"
 #include "explore/programs.h"
 #include "explore/text.h"
 #include "explore/trace_cache.h"
@@ -40,7 +40,7 @@ struct Session {
   explore::Picture bare, shown;        // the picture without overlays (the canvas), and as shown (saved)
   std::vector<uint8_t> canvas, layer;  // RGBA: the bare picture; the overlays alone, clear elsewhere
   std::vector<uint8_t> saved;          // RGBA: the picture as shown
-  double due = 0;                      // frames owed to the clock while playing, below one
+  explore::Pace pace;                  // the frame while playing
   // A frame of a GIF: its colour indices and its colours (red, green, blue).
   std::vector<uint8_t> gifIndices, gifColours;
   std::string text;
@@ -143,7 +143,7 @@ const char* tunnel_explore_apply_link(const char* fragment) {
   Session& s = session();
   web::LinkReading reading = web::ReadLink(fragment);
   s.state = reading.state;
-  s.due = 0;
+  s.pace.Restart();
   return Text(reading.said);
 }
 
@@ -223,16 +223,7 @@ void tunnel_explore_go_to(double frame) {
 // 70 frames a second times the speed. Returns 1 when the frame moved.
 int tunnel_explore_tick(double seconds) {
   Session& s = session();
-  if (s.state.paused) {
-    s.due = 0;
-    return 0;
-  }
-  s.due += std::max(0.0, seconds) * explore::kFramesPerSecond * s.state.speed;
-  const int64_t frames = int64_t(std::floor(s.due));
-  s.due -= double(frames);
-  if (frames <= 0) return 0;
-  s.state = explore::Apply(s.state, explore::Action{explore::Verb::Advance, frames});
-  return 1;
+  return s.pace.Play(&s.state, seconds * explore::kFramesPerSecond) ? 1 : 0;
 }
 
 // Composes the state's picture: returns its width (320, or 640 split; 200

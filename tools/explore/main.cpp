@@ -1,7 +1,6 @@
 // tunnel-explore: any of the five programs, or any recipe, at any frame,
 // moved through as a video player moves, with the exact trace, the texel
 // error, the ray grid and the block edges laid over it.
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "explore/actions.h"
 #include "explore/compose.h"
 #include "explore/keys.h"
+#include "explore/pace.h"
 #include "explore/text.h"
 #include "explore/trace_cache.h"
 #include "pcx/pcx.h"
@@ -161,7 +161,7 @@ int Explorer::Run() {
   const bool counted = options_.frames > 0;
   const bool paced = !(counted && options_.display == platform::DisplayChoice::None);
   int64_t shown = 0;
-  double due = 0;  // frames owed to the clock, below one
+  explore::Pace pace;
   int64_t last = platform::MonotonicNanoseconds();
   bool changed = true;
   std::vector<input::Event> events;
@@ -185,16 +185,9 @@ int Explorer::Run() {
       state_.note.clear();
       changed = true;
     }
-    if (!state_.paused && shown > 0) {
-      due += counted ? state_.speed : double(now - last) * 1e-9 * explore::kFramesPerSecond * state_.speed;
-      const int64_t frames = int64_t(std::floor(due));
-      due -= double(frames);
-      if (frames > 0) {
-        state_ = explore::Apply(state_, explore::Action{explore::Verb::Advance, frames});
-        changed = true;
-      }
-    } else {
-      due = 0;
+    if (shown > 0) {
+      const double frames = counted ? 1 : double(now - last) * 1e-9 * explore::kFramesPerSecond;
+      changed = pace.Play(&state_, frames) || changed;
     }
     last = now;
     if (changed || !state_.paused) {
@@ -207,7 +200,7 @@ int Explorer::Run() {
       if (!(counted && !paced)) platform::WaitInput(kIdleWaitMs);
     } else if (paced) {
       // Until the next frame is due, or sooner on input.
-      const double waitMs = (1 - due) / (explore::kFramesPerSecond * state_.speed) * 1000;
+      const double waitMs = (1 - pace.Due()) / (explore::kFramesPerSecond * state_.speed) * 1000;
       const int64_t spent = (platform::MonotonicNanoseconds() - now) / 1'000'000;
       if (waitMs - double(spent) >= 1) platform::WaitInput(int(waitMs - double(spent)));
     }
