@@ -18,12 +18,12 @@ constexpr cli::Option kOptions[] = {
      "where to show the flight: auto (default), window, terminal or none (headless). auto picks a "
      "window when one can be opened, else the terminal when standard input and output are "
      "terminals, else none",
-     "auto window terminal none"},
+     platform::kDisplayWords},
     {"--terminal-graphics", Value::Word, "MODE",
      "how the terminal display draws: auto (default) asks the terminal and takes kitty graphics, "
      "else sixel, else blocks (half-block characters; also inside tmux or screen); kitty, sixel or "
      "blocks draw so unasked",
-     "auto kitty sixel blocks"},
+     platform::kTerminalGraphicsWords},
     {"--frames", Value::Text, "N",
      "end after the N-th frame as if a key were pressed then; the keyboard is not consulted "
      "(Ctrl+C still is)"},
@@ -47,17 +47,6 @@ constexpr cli::Option kOptions[] = {
     {"--version", Value::None, {}, "show the version and exit"},
 };
 
-const cli::Option& Named(std::string_view name) { return *cli::Find(CommandLine(""), name); }
-
-// The option's word `value` as the choice in the same place of `choices`.
-template <typename Choice, size_t N>
-bool ParseWord(std::string_view option, std::string_view value, const Choice (&choices)[N],
-               Choice* choice) {
-  const int index = cli::WordIndex(Named(option), value);
-  if (index < 0 || size_t(index) >= N) return false;
-  *choice = choices[index];
-  return true;
-}
 
 bool ParseCount(std::string_view value, uint64_t* count) {
   const char* end = value.data() + value.size();
@@ -94,10 +83,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
       return Command::Invalid;
     }
     if (name == "--display") {
-      using platform::DisplayChoice;
-      constexpr DisplayChoice kChoices[] = {DisplayChoice::Auto, DisplayChoice::Window,
-                                            DisplayChoice::Terminal, DisplayChoice::None};
-      if (!ParseWord(name, value, kChoices, &options->display)) {
+      if (!cli::ParseWord(*option, value, &options->display)) {
         *message = "--display must be " + cli::WordChoices(*option) + ", not '" + std::string(value) + "'";
         return Command::Invalid;
       }
@@ -107,10 +93,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         return Command::Invalid;
       }
     } else if (name == "--terminal-graphics") {
-      using platform::TerminalGraphics;
-      constexpr TerminalGraphics kChoices[] = {TerminalGraphics::Auto, TerminalGraphics::Kitty,
-                                               TerminalGraphics::Sixel, TerminalGraphics::Blocks};
-      if (!ParseWord(name, value, kChoices, &options->terminalGraphics)) {
+      if (!cli::ParseWord(*option, value, &options->terminalGraphics)) {
         *message = "--terminal-graphics must be " + cli::WordChoices(*option) + ", not '" +
                    std::string(value) + "'";
         return Command::Invalid;

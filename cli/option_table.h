@@ -47,6 +47,15 @@ const Option* Find(const CommandLine& line, std::string_view name);
 int WordIndex(const Option& option, std::string_view value);
 // The words for a message: "auto, window, terminal or none".
 std::string WordChoices(const Option& option);
+// The option's word `value` as the enumerator in its place, the option's
+// words naming `Choice`'s enumerators in their order; false for any other.
+template <typename Choice>
+bool ParseWord(const Option& option, std::string_view value, Choice* choice) {
+  const int index = WordIndex(option, value);
+  if (index < 0) return false;
+  *choice = Choice(index);
+  return true;
+}
 
 // --help's list of options: each on its own line two columns in, its help
 // beside it from the help column (below it when the name leaves no room),

@@ -6,7 +6,7 @@
 namespace explore {
 namespace {
 
-namespace k = platform::keys;
+namespace k = input::keys;
 
 constexpr int64_t kFiveSeconds = 5 * 70;  // frames at the programs' 70 a second
 constexpr int64_t kMinute = 60 * 70;
@@ -108,11 +108,11 @@ std::string Roff(const std::string& text) {
 
 std::span<const Binding> Bindings() { return kBindings; }
 
-std::optional<Action> ActionFor(const platform::InputEvent& event, const State& state) {
-  using Type = platform::InputEvent::Type;
+std::optional<Action> ActionFor(const input::Event& event, const State& state) {
+  using Type = input::Event::Type;
   switch (event.type) {
     case Type::Key:
-      if (event.modifiers & (platform::kCtrl | platform::kAlt)) return Action{Verb::Unknown};
+      if (event.modifiers & (input::kCtrl | input::kAlt)) return Action{Verb::Unknown};
       return ActionForCode(event.key, state);
     case Type::PointerMove: return Action{Verb::Point, 0, event.x, event.y};
     case Type::PointerLeave: return Action{Verb::Leave};

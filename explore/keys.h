@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "explore/actions.h"
-#include "platform/input.h"
+#include "input/events.h"
 
 namespace explore {
 
-using platform::KeyCode;
+using input::KeyCode;
 
 // The pointer's inputs, named in the table beside the keys: codes past the
 // named keys', which no key delivers.
-inline constexpr KeyCode kWheelUp = platform::keys::kNamed + 0x100;
-inline constexpr KeyCode kWheelDown = platform::keys::kNamed + 0x101;
-inline constexpr KeyCode kClick = platform::keys::kNamed + 0x102;
+inline constexpr KeyCode kWheelUp = input::keys::kNamed + 0x100;
+inline constexpr KeyCode kWheelDown = input::keys::kNamed + 0x101;
+inline constexpr KeyCode kClick = input::keys::kNamed + 0x102;
 
 // Which state a binding holds in.
 enum class When : uint8_t {
@@ -44,7 +44,7 @@ std::span<const Binding> Bindings();
 // The action for an input event in `state`, or none for an event that asks
 // nothing (a resize, a key released into nothing). A key with no binding is
 // Unknown; a key held with Ctrl or Alt has none, so it is Unknown too.
-std::optional<Action> ActionFor(const platform::InputEvent& event, const State& state);
+std::optional<Action> ActionFor(const input::Event& event, const State& state);
 
 // The help, one line a binding: its keys in a column as wide as the widest,
 // then its help.

@@ -16,16 +16,19 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/input.h"
+#include "input/events.h"
 #include "platform/scene.h"
 
 namespace platform {
 
 enum class DisplayChoice { Auto, Window, Terminal, None };
+// The choices as command lines name them, in the enumeration's order.
+inline constexpr char kDisplayWords[] = "auto window terminal none";
 
 // How the terminal display draws: Auto asks the terminal and takes kitty
 // graphics, else sixel, else half blocks; the others draw that way unasked.
 enum class TerminalGraphics { Auto, Kitty, Sixel, Blocks };
+inline constexpr char kTerminalGraphicsWords[] = "auto kitty sixel blocks";  // as kDisplayWords
 
 // Ends the program at once when the display goes away under it (a lost
 // connection to its server); given by the machine, and it does not return.
@@ -98,7 +101,7 @@ class Backend {
   virtual void PresentScene(const Scene& /*scene*/) {}
   // Appends every input event that has arrived since the last call; returns
   // at once.
-  virtual void TakeInput(std::vector<InputEvent>* /*events*/) {}
+  virtual void TakeInput(std::vector<input::Event>* /*events*/) {}
   // Returns when an input event is waiting, after `timeoutMs` milliseconds,
   // or early when a signal arrives; uses no processor time meanwhile.
   virtual void WaitInput(int /*timeoutMs*/) {}

@@ -404,7 +404,7 @@ bool EndRequested() {
 
 void PresentScene(const Scene& scene) { Current().PresentScene(scene); }
 
-void TakeInput(std::vector<InputEvent>* events) { Current().TakeInput(events); }
+void TakeInput(std::vector<input::Event>* events) { Current().TakeInput(events); }
 
 void WaitInput(int timeoutMs) {
   if (!g_break) Current().WaitInput(timeoutMs);

@@ -85,7 +85,7 @@ bool EndRequested();
 void PresentScene(const Scene& scene);
 // Appends the input events that have arrived since the last call. A
 // keyboard break is not one of them: it is BreakPending.
-void TakeInput(std::vector<InputEvent>* events);
+void TakeInput(std::vector<input::Event>* events);
 // Returns when an input event is waiting, after `timeoutMs` milliseconds, or
 // early on a keyboard break or another signal; idle meanwhile.
 void WaitInput(int timeoutMs);

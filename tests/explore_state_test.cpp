@@ -12,6 +12,7 @@
 #include "apps/rate.h"
 #include "explore/actions.h"
 #include "explore/keys.h"
+#include "explore/pace.h"
 #include "explore/programs.h"
 #include "explore/text.h"
 #include "explore/timeline.h"
@@ -19,8 +20,9 @@
 namespace explore {
 namespace {
 
-namespace k = platform::keys;
-using platform::InputEvent;
+using input::Event;
+using input::KeyEvent;
+namespace k = input::keys;
 
 State At(int64_t frame) {
   State s;
@@ -123,77 +125,69 @@ TEST(Apply, Table) {
   }
 }
 
-InputEvent Key(KeyCode code, uint8_t modifiers = 0) {
-  InputEvent e;
-  e.type = InputEvent::Type::Key;
-  e.key = code;
-  e.modifiers = modifiers;
-  return e;
-}
-
 TEST(Keys, EventsGiveTheirActions) {
   State inspecting;
   inspecting.inspector = true;
-  InputEvent wheelUp, wheelDown, click, rightClick, move, close, resize;
-  wheelUp.type = wheelDown.type = InputEvent::Type::Wheel;
+  Event wheelUp, wheelDown, click, rightClick, move, close, resize;
+  wheelUp.type = wheelDown.type = Event::Type::Wheel;
   wheelUp.wheel = 1;
   wheelDown.wheel = -2;
-  click.type = rightClick.type = InputEvent::Type::Click;
+  click.type = rightClick.type = Event::Type::Click;
   click.button = 1;
   rightClick.button = 3;
   click.x = move.x = 7;
   click.y = move.y = 8;
-  move.type = InputEvent::Type::PointerMove;
-  close.type = InputEvent::Type::Close;
-  resize.type = InputEvent::Type::Resize;
+  move.type = Event::Type::PointerMove;
+  close.type = Event::Type::Close;
+  resize.type = Event::Type::Resize;
   struct Case {
     const char* what;
-    InputEvent event;
+    Event event;
     State state;
     std::optional<Action> action;
   };
   const Case cases[] = {
-      {"space", Key(' '), State{}, Action{Verb::Pause}},
-      {"p", Key('p'), State{}, Action{Verb::Pause}},
-      {".", Key('.'), State{}, Action{Verb::StepForward}},
-      {",", Key(','), State{}, Action{Verb::StepBack}},
-      {"[", Key('['), State{}, Action{Verb::Slower}},
-      {"}", Key('}'), State{}, Action{Verb::DoubleSpeed}},
-      {"backspace", Key(k::kBackspace), State{}, Action{Verb::NormalSpeed}},
-      {"left", Key(k::kLeft), State{}, Action{Verb::Seek, -350}},
-      {"right", Key(k::kRight), State{}, Action{Verb::Seek, 350}},
-      {"up", Key(k::kUp), State{}, Action{Verb::Seek, 4200}},
-      {"down", Key(k::kDown), State{}, Action{Verb::Seek, -4200}},
-      {"shifted arrow still seeks", Key(k::kLeft, platform::kShift), State{}, Action{Verb::Seek, -350}},
-      {"home", Key(k::kHome), State{}, Action{Verb::FirstFrame}},
-      {"1", Key('1'), State{}, Action{Verb::Program, 1}},
-      {"4", Key('4'), State{}, Action{Verb::Program, 4}},
-      {"5", Key('5'), State{}, Action{Verb::Program, 5}},
-      {"G", Key('G'), State{}, Action{Verb::Ingredient, 0}},
-      {"R", Key('R'), State{}, Action{Verb::Ingredient, 1}},
-      {"C", Key('C'), State{}, Action{Verb::Ingredient, 2}},
-      {"F", Key('F'), State{}, Action{Verb::Ingredient, 3}},
-      {"lower-case f is no key of ours", Key('f'), State{}, Action{Verb::Unknown}},
-      {"6 is no program", Key('6'), State{}, Action{Verb::Unknown}},
-      {"x", Key('x'), State{}, Action{Verb::Exact}},
-      {"e", Key('e'), State{}, Action{Verb::Heat}},
-      {"v", Key('v'), State{}, Action{Verb::Split}},
-      {"g", Key('g'), State{}, Action{Verb::Grid}},
-      {"b", Key('b'), State{}, Action{Verb::Blocks}},
-      {"o", Key('o'), State{}, Action{Verb::Osd}},
-      {"?", Key('?'), State{}, Action{Verb::Help}},
-      {"F1", Key(k::kF1), State{}, Action{Verb::Help}},
-      {"i", Key('i'), State{}, Action{Verb::Inspector}},
-      {"inspecting: left moves the pixel", Key(k::kLeft), inspecting, Action{Verb::MoveProbe, 0, -1, 0}},
-      {"inspecting: down moves the pixel", Key(k::kDown), inspecting, Action{Verb::MoveProbe, 0, 0, 1}},
-      {"inspecting: other keys as ever", Key('.'), inspecting, Action{Verb::StepForward}},
-      {"s", Key('s'), State{}, Action{Verb::Save}},
-      {"q", Key('q'), State{}, Action{Verb::Quit}},
-      {"Esc", Key(k::kEscape), State{}, Action{Verb::Quit}},
-      {"upper-case Q is no key of ours", Key('Q'), State{}, Action{Verb::Unknown}},
-      {"Ctrl+s is not s", Key('s', platform::kCtrl), State{}, Action{Verb::Unknown}},
-      {"Alt+q is not q", Key('q', platform::kAlt), State{}, Action{Verb::Unknown}},
-      {"F2", Key(k::kF1 + 1), State{}, Action{Verb::Unknown}},
+      {"space", KeyEvent(' '), State{}, Action{Verb::Pause}},
+      {"p", KeyEvent('p'), State{}, Action{Verb::Pause}},
+      {".", KeyEvent('.'), State{}, Action{Verb::StepForward}},
+      {",", KeyEvent(','), State{}, Action{Verb::StepBack}},
+      {"[", KeyEvent('['), State{}, Action{Verb::Slower}},
+      {"}", KeyEvent('}'), State{}, Action{Verb::DoubleSpeed}},
+      {"backspace", KeyEvent(k::kBackspace), State{}, Action{Verb::NormalSpeed}},
+      {"left", KeyEvent(k::kLeft), State{}, Action{Verb::Seek, -350}},
+      {"right", KeyEvent(k::kRight), State{}, Action{Verb::Seek, 350}},
+      {"up", KeyEvent(k::kUp), State{}, Action{Verb::Seek, 4200}},
+      {"down", KeyEvent(k::kDown), State{}, Action{Verb::Seek, -4200}},
+      {"shifted arrow still seeks", KeyEvent(k::kLeft, input::kShift), State{}, Action{Verb::Seek, -350}},
+      {"home", KeyEvent(k::kHome), State{}, Action{Verb::FirstFrame}},
+      {"1", KeyEvent('1'), State{}, Action{Verb::Program, 1}},
+      {"4", KeyEvent('4'), State{}, Action{Verb::Program, 4}},
+      {"5", KeyEvent('5'), State{}, Action{Verb::Program, 5}},
+      {"G", KeyEvent('G'), State{}, Action{Verb::Ingredient, 0}},
+      {"R", KeyEvent('R'), State{}, Action{Verb::Ingredient, 1}},
+      {"C", KeyEvent('C'), State{}, Action{Verb::Ingredient, 2}},
+      {"F", KeyEvent('F'), State{}, Action{Verb::Ingredient, 3}},
+      {"lower-case f is no key of ours", KeyEvent('f'), State{}, Action{Verb::Unknown}},
+      {"6 is no program", KeyEvent('6'), State{}, Action{Verb::Unknown}},
+      {"x", KeyEvent('x'), State{}, Action{Verb::Exact}},
+      {"e", KeyEvent('e'), State{}, Action{Verb::Heat}},
+      {"v", KeyEvent('v'), State{}, Action{Verb::Split}},
+      {"g", KeyEvent('g'), State{}, Action{Verb::Grid}},
+      {"b", KeyEvent('b'), State{}, Action{Verb::Blocks}},
+      {"o", KeyEvent('o'), State{}, Action{Verb::Osd}},
+      {"?", KeyEvent('?'), State{}, Action{Verb::Help}},
+      {"F1", KeyEvent(k::kF1), State{}, Action{Verb::Help}},
+      {"i", KeyEvent('i'), State{}, Action{Verb::Inspector}},
+      {"inspecting: left moves the pixel", KeyEvent(k::kLeft), inspecting, Action{Verb::MoveProbe, 0, -1, 0}},
+      {"inspecting: down moves the pixel", KeyEvent(k::kDown), inspecting, Action{Verb::MoveProbe, 0, 0, 1}},
+      {"inspecting: other keys as ever", KeyEvent('.'), inspecting, Action{Verb::StepForward}},
+      {"s", KeyEvent('s'), State{}, Action{Verb::Save}},
+      {"q", KeyEvent('q'), State{}, Action{Verb::Quit}},
+      {"Esc", KeyEvent(k::kEscape), State{}, Action{Verb::Quit}},
+      {"upper-case Q is no key of ours", KeyEvent('Q'), State{}, Action{Verb::Unknown}},
+      {"Ctrl+s is not s", KeyEvent('s', input::kCtrl), State{}, Action{Verb::Unknown}},
+      {"Alt+q is not q", KeyEvent('q', input::kAlt), State{}, Action{Verb::Unknown}},
+      {"F2", KeyEvent(k::kF1 + 1), State{}, Action{Verb::Unknown}},
       {"wheel up", wheelUp, State{}, Action{Verb::StepForward}},
       {"wheel down", wheelDown, State{}, Action{Verb::StepBack}},
       {"click pins", click, State{}, Action{Verb::Pin, 0, 7, 8}},
@@ -213,7 +207,7 @@ TEST(Keys, EveryBindingIsReachable) {
     state.inspector = b.when == When::Inspecting;
     for (KeyCode code : b.codes) {
       if (!code || code >= kWheelUp) continue;
-      const std::optional<Action> action = ActionFor(Key(code), state);
+      const std::optional<Action> action = ActionFor(KeyEvent(code), state);
       ASSERT_TRUE(action) << b.keys;
       EXPECT_EQ(action->verb, b.verb) << b.keys;
     }
@@ -337,6 +331,43 @@ TEST(Timeline, AStepBackFromFrameAMillionIsExact) {
   EXPECT_EQ(timeline.TimeOf(1'000'000), frame1000000);
   EXPECT_EQ(timeline.TimeOf(999'999), frame999999);
   EXPECT_EQ(timeline.TimeOf(1'000'000), frame1000000);
+}
+
+// Playing moves the frame by the whole frames due at the state's speed and
+// carries the rest; a pause drops what was carried.
+TEST(Pace, CarriesThePartOfAFrameAndAPauseDropsIt) {
+  struct Step {
+    double frames;      // of play at speed 1
+    bool paused;
+    int64_t frame;      // then
+    double due;
+  };
+  const struct {
+    const char* what;
+    double speed;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"halves at speed 1", 1, {{0.5, false, 1, 0.5}, {0.5, false, 2, 0}, {0.5, false, 2, 0.5}}},
+      {"speed 4: a quarter is a frame", 4, {{0.25, false, 2, 0}, {2.5, false, 12, 0}}},
+      {"a slow speed gathers frames", 0.25, {{3, false, 1, 0.75}, {1, false, 2, 0}}},
+      {"paused: nothing, and the rest dropped", 1,
+       {{0.75, false, 1, 0.75}, {5, true, 1, 0}, {0.5, false, 1, 0.5}}},
+      {"time that runs back counts as none", 1, {{0.5, false, 1, 0.5}, {-3, false, 1, 0.5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pace pace;
+    State state;
+    state.speed = c.speed;
+    for (const Step& step : c.steps) {
+      state.paused = step.paused;
+      const int64_t before = state.frame;
+      const bool moved = pace.Play(&state, step.frames);
+      EXPECT_EQ(moved, state.frame != before);
+      EXPECT_EQ(state.frame, step.frame);
+      EXPECT_EQ(pace.Due(), step.due);
+    }
+  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 struct Typed {
-  KeyCode key;
+  input::KeyCode key;
   uint8_t modifiers = 0;
   bool operator==(const Typed&) const = default;
 };
@@ -21,10 +21,10 @@ void PrintTo(const Typed& t, std::ostream* out) {
   *out << "{0x" << std::hex << t.key << ", " << int(t.modifiers) << "}";
 }
 
-std::vector<Typed> Keys(const std::vector<InputEvent>& events) {
+std::vector<Typed> Keys(const std::vector<input::Event>& events) {
   std::vector<Typed> keys;
-  for (const InputEvent& e : events) {
-    EXPECT_EQ(e.type, InputEvent::Type::Key);
+  for (const input::Event& e : events) {
+    EXPECT_EQ(e.type, input::Event::Type::Key);
     keys.push_back({e.key, e.modifiers});
   }
   return keys;
@@ -33,7 +33,7 @@ std::vector<Typed> Keys(const std::vector<InputEvent>& events) {
 // Everything fed at once, then flushed once its moment has passed.
 std::vector<Typed> Decode(std::string_view bytes) {
   KeyDecoder decoder;
-  std::vector<InputEvent> events;
+  std::vector<input::Event> events;
   decoder.Feed(bytes, 0, &events);
   decoder.Flush(kEscapeWaitNs, &events);
   EXPECT_EQ(decoder.HeldUntil(), 0);
@@ -41,7 +41,8 @@ std::vector<Typed> Decode(std::string_view bytes) {
 }
 
 TEST(KeyDecoder, BytesToKeys) {
-  using namespace keys;
+  using namespace input::keys;
+  using input::kShift, input::kCtrl, input::kAlt;
   struct Case {
     const char* what;
     std::string bytes;
@@ -81,7 +82,7 @@ TEST(KeyDecoder, BytesToKeys) {
 // that arrives meanwhile completes it; nothing does, and it is Escape.
 TEST(KeyDecoder, EscapeWaitsForTheRestOfASequence) {
   KeyDecoder decoder;
-  std::vector<InputEvent> events;
+  std::vector<input::Event> events;
   decoder.Feed("q\x1b", 1000, &events);
   EXPECT_EQ(Keys(events), (std::vector<Typed>{{'q'}}));
   EXPECT_EQ(decoder.HeldUntil(), 1000 + kEscapeWaitNs);
@@ -90,13 +91,13 @@ TEST(KeyDecoder, EscapeWaitsForTheRestOfASequence) {
   decoder.Feed("[", 2000, &events);  // the held moment is kept
   EXPECT_EQ(decoder.HeldUntil(), 1000 + kEscapeWaitNs);
   decoder.Feed("D", 3000, &events);
-  EXPECT_EQ(Keys(events), (std::vector<Typed>{{'q'}, {keys::kLeft}}));
+  EXPECT_EQ(Keys(events), (std::vector<Typed>{{'q'}, {input::keys::kLeft}}));
   EXPECT_EQ(decoder.HeldUntil(), 0);
 
   events.clear();
   decoder.Feed("\x1b", 5000, &events);
   decoder.Flush(5000 + kEscapeWaitNs, &events);
-  EXPECT_EQ(Keys(events), (std::vector<Typed>{{keys::kEscape}}));
+  EXPECT_EQ(Keys(events), (std::vector<Typed>{{input::keys::kEscape}}));
   // A character cut between two reads is one key.
   events.clear();
   decoder.Feed("\xE2\x82", 9000, &events);

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "cli/option_table.h"
+#include "platform/backend.h"
 
 namespace {
 
@@ -46,6 +50,32 @@ TEST(OptionTable, WordsAndTheirPlaces) {
   EXPECT_EQ(cli::WordChoices(display), "auto, window or none");
   EXPECT_EQ(cli::WordChoices(*cli::Find(line, "--terminal-graphics")), "auto or blocks");
   EXPECT_EQ(cli::Find(line, "--disp"), nullptr);
+}
+
+// The displays' words, which every program's --display and
+// --terminal-graphics take, each parsed as its own choice.
+TEST(OptionTable, DisplayWordsParseAsTheirChoices) {
+  using platform::DisplayChoice, platform::TerminalGraphics;
+  const auto expectChoices = [](std::string_view words, const auto& table) {
+    const cli::Option option{"--option", Value::Word, "MODE", "", words};
+    for (const auto& [word, choice] : table) {
+      std::remove_cvref_t<decltype(choice)> parsed{};
+      EXPECT_TRUE(cli::ParseWord(option, word, &parsed)) << word;
+      EXPECT_EQ(parsed, choice) << word;
+    }
+  };
+  expectChoices(platform::kDisplayWords,
+                std::initializer_list<std::pair<std::string_view, DisplayChoice>>{
+                    {"auto", DisplayChoice::Auto}, {"window", DisplayChoice::Window},
+                    {"terminal", DisplayChoice::Terminal}, {"none", DisplayChoice::None}});
+  expectChoices(platform::kTerminalGraphicsWords,
+                std::initializer_list<std::pair<std::string_view, TerminalGraphics>>{
+                    {"auto", TerminalGraphics::Auto}, {"kitty", TerminalGraphics::Kitty},
+                    {"sixel", TerminalGraphics::Sixel}, {"blocks", TerminalGraphics::Blocks}});
+  const cli::Option display{"--display", Value::Word, "MODE", "", platform::kDisplayWords};
+  DisplayChoice untouched = DisplayChoice::Window;
+  EXPECT_FALSE(cli::ParseWord(display, "sixel", &untouched));
+  EXPECT_EQ(untouched, DisplayChoice::Window);
 }
 
 }  // namespace

@@ -21,12 +21,12 @@
 
 namespace {
 
-using platform::InputEvent;
-namespace keys = platform::keys;
+using input::Event;
+namespace keys = input::keys;
 
-std::string KeyName(platform::KeyCode key) {
+std::string KeyName(input::KeyCode key) {
   struct Named {
-    platform::KeyCode key;
+    input::KeyCode key;
     const char* name;
   };
   static const Named kNames[] = {
@@ -45,22 +45,22 @@ std::string KeyName(platform::KeyCode key) {
   return text;
 }
 
-std::string Describe(const InputEvent& e) {
+std::string Describe(const Event& e) {
   auto withModifiers = [&](std::string line) {
-    if (e.modifiers & platform::kShift) line += " shift";
-    if (e.modifiers & platform::kCtrl) line += " ctrl";
-    if (e.modifiers & platform::kAlt) line += " alt";
+    if (e.modifiers & input::kShift) line += " shift";
+    if (e.modifiers & input::kCtrl) line += " ctrl";
+    if (e.modifiers & input::kAlt) line += " alt";
     return line;
   };
   const std::string at = std::to_string(e.x) + " " + std::to_string(e.y);
   switch (e.type) {
-    case InputEvent::Type::Key: return withModifiers("key " + KeyName(e.key));
-    case InputEvent::Type::PointerMove: return "move " + at;
-    case InputEvent::Type::PointerLeave: return "leave";
-    case InputEvent::Type::Click: return withModifiers("click " + std::to_string(e.button) + " " + at);
-    case InputEvent::Type::Wheel: return withModifiers("wheel " + std::to_string(e.wheel) + " " + at);
-    case InputEvent::Type::Resize: return "resize " + at;
-    case InputEvent::Type::Close: return "close";
+    case Event::Type::Key: return withModifiers("key " + KeyName(e.key));
+    case Event::Type::PointerMove: return "move " + at;
+    case Event::Type::PointerLeave: return "leave";
+    case Event::Type::Click: return withModifiers("click " + std::to_string(e.button) + " " + at);
+    case Event::Type::Wheel: return withModifiers("wheel " + std::to_string(e.wheel) + " " + at);
+    case Event::Type::Resize: return "resize " + at;
+    case Event::Type::Close: return "close";
   }
   return "?";
 }
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   bool help = false;
   platform::PresentScene(typed_input::KnownScene(width, height, seen, last, help, bands));
   note("ready");
-  std::vector<InputEvent> input;
+  std::vector<Event> input;
   for (;;) {
     platform::WaitInput(60000);  // long: input and signals must end it, not the clock
     if (platform::BreakPending()) {
@@ -129,13 +129,13 @@ int main(int argc, char** argv) {
     input.clear();
     platform::TakeInput(&input);
     if (input.empty()) continue;
-    for (const InputEvent& e : input) {
+    for (const Event& e : input) {
       last = Describe(e);
       ++seen;
       note(last);
-      const bool key = e.type == InputEvent::Type::Key;
+      const bool key = e.type == Event::Type::Key;
       if (key && e.key == '?') help = !help;
-      if ((key && (e.key == 'q' || e.key == keys::kEscape)) || e.type == InputEvent::Type::Close) {
+      if ((key && (e.key == 'q' || e.key == keys::kEscape)) || e.type == Event::Type::Close) {
         platform::SetVideoMode(platform::VideoMode::Text);
         platform::Exit(0);
       }

@@ -99,7 +99,7 @@ class WindowProgram : public window_testing::WindowTest {
     EXPECT_NE(FindShownWindow("tunnel1", milliseconds(0)), "") << after << " ended the flight";
   }
 
-  const ScopedEnv sanitizer_{"ASAN_OPTIONS", kSanitizerOptions};
+  const ScopedEnv sanitizer_{"ASAN_OPTIONS", window_testing::kSanitizerOptions};
   std::filesystem::path directory_;
   int pid_ = 0;  // the program Fly runs, while it runs
 };

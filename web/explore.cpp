@@ -10,10 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +19,10 @@
 #include "explore/actions.h"
 #include "explore/compose.h"
 #include "explore/keys.h"
+#include "explore/pace.h"
 #include "explore/programs.h"
 #include "explore/text.h"
-#include "explore/timeline.h"
+#include "explore/trace_cache.h"
 #include "pcx/pcx.h"
 #include "render/recipe.h"
 #include "render/shades.h"
@@ -34,18 +33,14 @@ namespace {
 struct Session {
   std::array<uint8_t, kSegBytes> texture{};
   explore::State state;
-  explore::Timeline timeline;
-  std::unique_ptr<explore::FrameTraces> traces = std::make_unique<explore::FrameTraces>();
-  std::optional<render::Recipe> tracedRecipe;  // what the traces hold; none: nothing yet
-  int64_t tracedFrame = 0;
-  bool tracedExact = false;
+  explore::TraceCache traces;
   explore::Readings readings;
   std::array<double, 32> renderCosts{};  // µs: the last frames' TraceProgram
   size_t costCount = 0;
   explore::Picture bare, shown;        // the picture without overlays (the canvas), and as shown (saved)
   std::vector<uint8_t> canvas, layer;  // RGBA: the bare picture; the overlays alone, clear elsewhere
   std::vector<uint8_t> saved;          // RGBA: the picture as shown
-  double due = 0;                      // frames owed to the clock while playing, below one
+  explore::Pace pace;                  // the frame while playing
   // A frame of a GIF: its colour indices and its colours (red, green, blue).
   std::vector<uint8_t> gifIndices, gifColours;
   std::string text;
@@ -67,16 +62,12 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Brings the traces to the state's program and frame, the exact ones too when
-// the picture or the text needs them.
+// Brings the traces to the state, timing the program's frame when it is traced again.
 void Trace(const explore::State& state) {
   Session& s = session();
-  const render::TracerConfig tracer = render::TracerFor(state.recipe);
-  const double t = s.timeline.TimeOf(state.frame);
   const SegBuffer texture{s.texture.data()};
-  if (s.tracedRecipe != state.recipe || s.tracedFrame != state.frame) {
-    const auto start = std::chrono::steady_clock::now();
-    explore::TraceProgram(t, tracer, texture, *s.traces);
+  const auto start = std::chrono::steady_clock::now();
+  if (s.traces.BringProgram(state, texture)) {
     // A browser's clock has steps of 100 µs or so, about a frame's cost: the
     // display shows the mean of the last frames' costs.
     const double us =
@@ -86,17 +77,9 @@ void Trace(const explore::State& state) {
     double sum = 0;
     for (size_t k = 0; k < kept; ++k) sum += s.renderCosts[k];
     s.readings.renderUs = sum / double(kept);
-    s.tracedRecipe = state.recipe;
-    s.tracedFrame = state.frame;
-    s.tracedExact = false;
   }
-  const bool needsExact = state.view != explore::View::Program || state.osd || state.probe ||
-                          state.pinned;
-  if (needsExact && !s.tracedExact) {
-    explore::TraceExact(t, tracer, texture, *s.traces);
-    s.readings.figures = explore::Measure(*s.traces, pcx::Palette);
-    s.tracedExact = true;
-  }
+  s.traces.BringExact(state, texture, pcx::Palette);
+  s.readings.figures = s.traces.Figures();
 }
 
 // The picture for `state` as shown (overlays and all) into s.shown, and
@@ -104,10 +87,10 @@ void Trace(const explore::State& state) {
 void Compose(const explore::State& state) {
   Session& s = session();
   Trace(state);
-  explore::ComposePicture(state, *s.traces, pcx::Palette, &s.shown);
+  explore::ComposePicture(state, s.traces.Traces(), pcx::Palette, &s.shown);
   explore::State bare = state;
   bare.grid = bare.blocks = false;
-  explore::ComposePicture(bare, *s.traces, pcx::Palette, &s.bare);
+  explore::ComposePicture(bare, s.traces.Traces(), pcx::Palette, &s.bare);
 }
 
 void ToRgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>* rgba) {
@@ -146,7 +129,7 @@ int tunnel_explore_open() {
     result = 1;
   }
   render::BuildShades(pcx::Palette);
-  s.tracedRecipe.reset();
+  s.traces.Forget();
   Text(reason);
   return result;
 }
@@ -160,7 +143,7 @@ const char* tunnel_explore_apply_link(const char* fragment) {
   Session& s = session();
   web::LinkReading reading = web::ReadLink(fragment);
   s.state = reading.state;
-  s.due = 0;
+  s.pace.Restart();
   return Text(reading.said);
 }
 
@@ -208,14 +191,14 @@ void tunnel_explore_choose(int ingredient, int choice) {
   }
 }
 
-// One input event, as platform::InputEvent has it: what the key table makes
+// One input event, as input::Event has it: what the key table makes
 // of it is applied. Returns -1 for an event that asks nothing (or asks to
 // quit, which a page does not), 0 when applied, 1 when it asks to save what
 // is shown (the page saves), 2 for a key with no action (its note is shown).
 int tunnel_explore_input(int type, uint32_t key, int modifiers, int x, int y, int button, int wheel) {
   Session& s = session();
-  platform::InputEvent event;
-  event.type = platform::InputEvent::Type(type);
+  input::Event event;
+  event.type = input::Event::Type(type);
   event.key = key;
   event.modifiers = uint8_t(modifiers);
   event.x = x;
@@ -240,16 +223,7 @@ void tunnel_explore_go_to(double frame) {
 // 70 frames a second times the speed. Returns 1 when the frame moved.
 int tunnel_explore_tick(double seconds) {
   Session& s = session();
-  if (s.state.paused) {
-    s.due = 0;
-    return 0;
-  }
-  s.due += std::max(0.0, seconds) * explore::kFramesPerSecond * s.state.speed;
-  const int64_t frames = int64_t(std::floor(s.due));
-  s.due -= double(frames);
-  if (frames <= 0) return 0;
-  s.state = explore::Apply(s.state, explore::Action{explore::Verb::Advance, frames});
-  return 1;
+  return s.pace.Play(&s.state, seconds * explore::kFramesPerSecond) ? 1 : 0;
 }
 
 // Composes the state's picture: returns its width (320, or 640 split; 200
@@ -290,7 +264,7 @@ const char* tunnel_explore_status(double framesShown) {
   Session& s = session();
   s.readings.framesShown = framesShown;
   Trace(s.state);
-  return Text(Joined(explore::StatusLines(s.state, s.readings, *s.traces)));
+  return Text(Joined(explore::StatusLines(s.state, s.readings, s.traces.Traces())));
 }
 
 // What the on-screen display says of the texture; empty: nothing.

@@ -8,7 +8,7 @@
 //   #explore&program=3&frame=173&view=heat&overlay=grid,blocks&paused
 'use strict';
 
-// Input event types and key codes as platform::InputEvent has them.
+// Input event types and key codes as input::Event has them.
 const INPUT = {key: 0, move: 1, leave: 2, click: 3, wheel: 4};
 const NAMED_KEY = 0x110000;
 const KEY_CODES = {Backspace: 0x08, Tab: 0x09, Enter: 0x0d, Escape: 0x1b,

@@ -5,23 +5,19 @@
 namespace platform {
 namespace {
 
-InputEvent Key(KeyCode key, uint8_t modifiers = 0) {
-  InputEvent event;
-  event.type = InputEvent::Type::Key;
-  event.key = key;
-  event.modifiers = modifiers;
-  return event;
-}
+namespace keys = input::keys;
+using input::KeyEvent;
 
 // xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4).
 uint8_t ParameterModifiers(int parameter) {
   const int bits = parameter - 1;
   if (bits <= 0) return 0;
-  return uint8_t(((bits & 1) ? kShift : 0) | ((bits & 2) ? kAlt : 0) | ((bits & 4) ? kCtrl : 0));
+  return uint8_t(((bits & 1) ? input::kShift : 0) | ((bits & 2) ? input::kAlt : 0) |
+                 ((bits & 4) ? input::kCtrl : 0));
 }
 
 // The key of a final letter after CSI or SS3, or 0.
-KeyCode LetterKey(char final) {
+input::KeyCode LetterKey(char final) {
   switch (final) {
     case 'A': return keys::kUp;
     case 'B': return keys::kDown;
@@ -39,7 +35,7 @@ KeyCode LetterKey(char final) {
 }
 
 // The key of CSI number ~, or 0.
-KeyCode TildeKey(int number) {
+input::KeyCode TildeKey(int number) {
   switch (number) {
     case 1: case 7: return keys::kHome;
     case 2: return keys::kInsert;
@@ -47,28 +43,28 @@ KeyCode TildeKey(int number) {
     case 4: case 8: return keys::kEnd;
     case 5: return keys::kPageUp;
     case 6: return keys::kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return keys::kF1 + KeyCode(number - 11);
-    case 17: case 18: case 19: case 20: case 21: return keys::kF1 + KeyCode(number - 12);
-    case 23: case 24: return keys::kF1 + KeyCode(number - 13);
+    case 11: case 12: case 13: case 14: case 15: return keys::kF1 + input::KeyCode(number - 11);
+    case 17: case 18: case 19: case 20: case 21: return keys::kF1 + input::KeyCode(number - 12);
+    case 23: case 24: return keys::kF1 + input::KeyCode(number - 13);
     default: return 0;
   }
 }
 
 // The key of a single byte that is no part of a sequence (below 0x80).
-InputEvent ByteKey(uint8_t byte) {
+input::Event ByteKey(uint8_t byte) {
   switch (byte) {
     case 0x7F:
-    case 0x08: return Key(keys::kBackspace);
-    case 0x09: return Key(keys::kTab);
+    case 0x08: return KeyEvent(keys::kBackspace);
+    case 0x09: return KeyEvent(keys::kTab);
     case 0x0A:
-    case 0x0D: return Key(keys::kEnter);
-    case 0x1B: return Key(keys::kEscape);
-    case 0x00: return Key(' ', kCtrl);
+    case 0x0D: return KeyEvent(keys::kEnter);
+    case 0x1B: return KeyEvent(keys::kEscape);
+    case 0x00: return KeyEvent(' ', input::kCtrl);
     default: break;
   }
-  if (byte < 0x1B) return Key(KeyCode('a' + byte - 1), kCtrl);
-  if (byte < 0x20) return Key(KeyCode("\\]^_"[byte - 0x1C]), kCtrl);
-  return Key(byte);
+  if (byte < 0x1B) return KeyEvent(input::KeyCode('a' + byte - 1), input::kCtrl);
+  if (byte < 0x20) return KeyEvent(input::KeyCode("\\]^_"[byte - 0x1C]), input::kCtrl);
+  return KeyEvent(byte);
 }
 
 // The length of the UTF-8 sequence a lead byte begins; 0 for no lead byte.
@@ -109,7 +105,7 @@ Scan ScanCsi(std::string_view text, size_t from, size_t* end) {
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes, int64_t now, std::vector<InputEvent>* events) {
+void KeyDecoder::Feed(std::string_view bytes, int64_t now, std::vector<input::Event>* events) {
   if (bytes.empty()) return;
   const size_t heldBefore = held_.size();
   held_.append(bytes);
@@ -117,11 +113,11 @@ void KeyDecoder::Feed(std::string_view bytes, int64_t now, std::vector<InputEven
   if (Decode(false, events) >= heldBefore && !held_.empty()) heldSince_ = now;
 }
 
-void KeyDecoder::Flush(int64_t now, std::vector<InputEvent>* events) {
+void KeyDecoder::Flush(int64_t now, std::vector<input::Event>* events) {
   if (!held_.empty() && now >= HeldUntil()) Decode(true, events);
 }
 
-size_t KeyDecoder::Decode(bool final, std::vector<InputEvent>* events) {
+size_t KeyDecoder::Decode(bool final, std::vector<input::Event>* events) {
   const std::string_view text = held_;
   size_t at = 0;
   while (at < text.size()) {
@@ -129,7 +125,7 @@ size_t KeyDecoder::Decode(bool final, std::vector<InputEvent>* events) {
     if (byte == 0x1B) {
       if (at + 1 >= text.size()) {
         if (!final) break;
-        events->push_back(Key(keys::kEscape));
+        events->push_back(KeyEvent(keys::kEscape));
         at += 1;
         continue;
       }
@@ -139,7 +135,7 @@ size_t KeyDecoder::Decode(bool final, std::vector<InputEvent>* events) {
         const bool csi = next == '[';
         if (csi ? ScanCsi(text, at + 2, &end) == Scan::Unfinished : at + 2 >= text.size()) {
           if (!final) break;
-          events->push_back(Key(KeyCode(next), kAlt));  // Alt+[ or Alt+O, typed alone
+          events->push_back(KeyEvent(input::KeyCode(next), input::kAlt));  // Alt+[ or Alt+O, typed alone
           at += 2;
           continue;
         }
@@ -152,17 +148,17 @@ size_t KeyDecoder::Decode(bool final, std::vector<InputEvent>* events) {
         const int modifier =
             semicolon == std::string_view::npos ? 1 : std::atoi(std::string(body.substr(semicolon + 1)).c_str());
         const bool plain = body.find_first_not_of("0123456789;") == std::string_view::npos;
-        KeyCode key = 0;
+        input::KeyCode key = 0;
         uint8_t modifiers = ParameterModifiers(modifier);
         if (plain && last == '~' && csi) {
           key = TildeKey(number);
         } else if (plain && last == 'Z' && csi) {
           key = keys::kTab;
-          modifiers |= kShift;
+          modifiers |= input::kShift;
         } else if (plain) {
           key = LetterKey(last);
         }
-        if (key != 0) events->push_back(Key(key, modifiers));
+        if (key != 0) events->push_back(KeyEvent(key, modifiers));
         at = end;  // an unknown sequence is dropped whole
         continue;
       }
@@ -171,22 +167,22 @@ size_t KeyDecoder::Decode(bool final, std::vector<InputEvent>* events) {
       if (length > 1) {
         if (at + 1 + length > text.size()) {
           if (!final) break;
-          events->push_back(Key(keys::kEscape));
+          events->push_back(KeyEvent(keys::kEscape));
           at += 1;
           continue;
         }
         if (uint32_t c = 0; Utf8Character(text, at + 1, length, &c)) {
-          events->push_back(Key(c, kAlt));
+          events->push_back(KeyEvent(c, input::kAlt));
           at += 1 + length;
         } else {
-          events->push_back(Key(keys::kEscape));  // then the malformed bytes, read again
+          events->push_back(KeyEvent(keys::kEscape));  // then the malformed bytes, read again
           at += 1;
         }
         continue;
       }
-      InputEvent key = next == 0x1B ? Key(keys::kEscape) : ByteKey(uint8_t(next));
-      if (length == 0) key = Key(keys::kEscape);  // Escape, then a stray byte
-      key.modifiers |= kAlt;
+      input::Event key = next == 0x1B ? KeyEvent(keys::kEscape) : ByteKey(uint8_t(next));
+      if (length == 0) key = KeyEvent(keys::kEscape);  // Escape, then a stray byte
+      key.modifiers |= input::kAlt;
       events->push_back(key);
       at += 2;
       continue;
@@ -207,7 +203,7 @@ size_t KeyDecoder::Decode(bool final, std::vector<InputEvent>* events) {
       continue;
     }
     if (uint32_t c = 0; Utf8Character(text, at, length, &c)) {
-      events->push_back(Key(c));
+      events->push_back(KeyEvent(c));
       at += length;
     } else {
       at += 1;  // malformed: the lead byte dropped, the rest read again

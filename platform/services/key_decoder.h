@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input.h"
+#include "input/events.h"
 
 namespace platform {
 
@@ -28,16 +28,16 @@ class KeyDecoder {
  public:
   // Decodes `bytes` read at `now` (monotonic ns), appending the keys they
   // complete.
-  void Feed(std::string_view bytes, int64_t now, std::vector<InputEvent>* events);
+  void Feed(std::string_view bytes, int64_t now, std::vector<input::Event>* events);
   // The held bytes as keys when their moment has passed at `now`.
-  void Flush(int64_t now, std::vector<InputEvent>* events);
+  void Flush(int64_t now, std::vector<input::Event>* events);
   // When the held bytes must be flushed (monotonic ns); 0 when none are held.
   int64_t HeldUntil() const { return held_.empty() ? 0 : heldSince_ + kEscapeWaitNs; }
 
  private:
   // Decodes from the front of held_ what can be; with `final`, what is
   // unfinished is taken as it stands. Returns the bytes taken.
-  size_t Decode(bool final, std::vector<InputEvent>* events);
+  size_t Decode(bool final, std::vector<input::Event>* events);
 
   std::string held_;
   int64_t heldSince_ = 0;

@@ -1,10 +1,8 @@
 // tunnel-explore: any of the five programs, or any recipe, at any frame,
 // moved through as a video player moves, with the exact trace, the texel
 // error, the ray grid and the block edges laid over it.
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,14 +12,14 @@
 #include "explore/actions.h"
 #include "explore/compose.h"
 #include "explore/keys.h"
+#include "explore/pace.h"
 #include "explore/text.h"
-#include "explore/timeline.h"
+#include "explore/trace_cache.h"
 #include "pcx/pcx.h"
 #include "platform/machine.h"
 #include "platform/services/console.h"
 #include "platform/services/ticks.h"
 #include "platform/services/whole_file.h"
-#include "render/recipe.h"
 #include "render/shades.h"
 #include "tools/explore/options.h"
 #include "tools/explore/picture_file.h"
@@ -80,7 +78,7 @@ class Explorer {
   int Run();
 
  private:
-  // Brings the traces to the state's recipe and frame, the exact ones too when needed.
+  // Brings the traces to the state, timing the program's frame when it is traced again.
   void Trace();
   void Show();
   void Save();
@@ -90,47 +88,32 @@ class Explorer {
   const tools_explore::Options& options_;
   SegBuffer texture_;
   std::string textureNote_;
-  explore::Timeline timeline_;
-  std::unique_ptr<explore::FrameTraces> traces_ = std::make_unique<explore::FrameTraces>();
+  explore::TraceCache traces_;
   explore::Picture picture_;
   explore::Readings readings_;
   PictureRate rate_;
-  std::optional<render::Recipe> tracedRecipe_;  // what the traces hold; none: nothing yet
-  int64_t tracedFrame_ = 0;
-  bool tracedExact_ = false;
   int64_t noteSince_ = 0;
 };
 
 void Explorer::Trace() {
-  const render::TracerConfig tracer = render::TracerFor(state_.recipe);
-  const double t = timeline_.TimeOf(state_.frame);
-  if (tracedRecipe_ != state_.recipe || tracedFrame_ != state_.frame) {
-    const int64_t start = platform::MonotonicNanoseconds();
-    explore::TraceProgram(t, tracer, texture_, *traces_);
+  const int64_t start = platform::MonotonicNanoseconds();
+  if (traces_.BringProgram(state_, texture_)) {
     readings_.renderUs = double(platform::MonotonicNanoseconds() - start) / 1000;
-    tracedRecipe_ = state_.recipe;
-    tracedFrame_ = state_.frame;
-    tracedExact_ = false;
   }
-  const bool needsExact = state_.view != explore::View::Program || state_.osd || state_.probe ||
-                          state_.pinned;
-  if (needsExact && !tracedExact_) {
-    explore::TraceExact(t, tracer, texture_, *traces_);
-    readings_.figures = explore::Measure(*traces_, pcx::Palette);
-    tracedExact_ = true;
-  }
+  traces_.BringExact(state_, texture_, pcx::Palette);
+  readings_.figures = traces_.Figures();
 }
 
 void Explorer::Show() {
   Trace();
-  explore::ComposePicture(state_, *traces_, pcx::Palette, &picture_);
+  explore::ComposePicture(state_, traces_.Traces(), pcx::Palette, &picture_);
   readings_.framesShown = rate_.Rate();
   readings_.texture = textureNote_;
   platform::Scene scene;
   scene.width = picture_.width;
   scene.height = picture_.height;
   scene.rgb = picture_.rgb;
-  scene.status = explore::StatusLines(state_, readings_, *traces_);
+  scene.status = explore::StatusLines(state_, readings_, traces_.Traces());
   if (state_.help) scene.help = explore::HelpLines();
   platform::PresentScene(scene);
   rate_.Shown(platform::MonotonicNanoseconds());
@@ -138,14 +121,14 @@ void Explorer::Show() {
 
 void Explorer::Save() {
   Trace();
-  explore::ComposePicture(state_, *traces_, pcx::Palette, &picture_);
+  explore::ComposePicture(state_, traces_.Traces(), pcx::Palette, &picture_);
   const std::string name = explore::SaveName(state_, [](const std::string& file) {
     std::error_code code;
     return std::filesystem::exists(file, code);
   });
   std::string reason;
   const bool saved = tools_explore::WritePicture(
-      name, tools_explore::EncodePicture(state_, *traces_, picture_, pcx::Palette), &reason);
+      name, tools_explore::EncodePicture(state_, traces_.Traces(), picture_, pcx::Palette), &reason);
   state_.note = saved ? "saved " + name : "cannot save " + name + ": " + reason;
 }
 
@@ -153,11 +136,11 @@ int Explorer::End(int code) {
   std::string failure;
   if (!options_.screenshot.empty()) {
     Trace();
-    explore::ComposePicture(state_, *traces_, pcx::Palette, &picture_);
+    explore::ComposePicture(state_, traces_.Traces(), pcx::Palette, &picture_);
     std::string reason;
     if (!tools_explore::WritePicture(
             options_.screenshot,
-            tools_explore::EncodePicture(state_, *traces_, picture_, pcx::Palette), &reason)) {
+            tools_explore::EncodePicture(state_, traces_.Traces(), picture_, pcx::Palette), &reason)) {
       failure = "cannot write the screenshot " + options_.screenshot + ": " + reason;
     }
   }
@@ -178,16 +161,16 @@ int Explorer::Run() {
   const bool counted = options_.frames > 0;
   const bool paced = !(counted && options_.display == platform::DisplayChoice::None);
   int64_t shown = 0;
-  double due = 0;  // frames owed to the clock, below one
+  explore::Pace pace;
   int64_t last = platform::MonotonicNanoseconds();
   bool changed = true;
-  std::vector<platform::InputEvent> events;
+  std::vector<input::Event> events;
   for (;;) {
     if (platform::BreakPending()) return End(kExitBreak);
     events.clear();
     platform::TakeInput(&events);
-    for (const platform::InputEvent& event : events) {
-      if (event.type == platform::InputEvent::Type::Resize) changed = true;
+    for (const input::Event& event : events) {
+      if (event.type == input::Event::Type::Resize) changed = true;
       const std::optional<explore::Action> action = explore::ActionFor(event, state_);
       if (!action) continue;
       if (action->verb == explore::Verb::Quit) return End(0);
@@ -202,16 +185,9 @@ int Explorer::Run() {
       state_.note.clear();
       changed = true;
     }
-    if (!state_.paused && shown > 0) {
-      due += counted ? state_.speed : double(now - last) * 1e-9 * explore::kFramesPerSecond * state_.speed;
-      const int64_t frames = int64_t(std::floor(due));
-      due -= double(frames);
-      if (frames > 0) {
-        state_ = explore::Apply(state_, explore::Action{explore::Verb::Advance, frames});
-        changed = true;
-      }
-    } else {
-      due = 0;
+    if (shown > 0) {
+      const double frames = counted ? 1 : double(now - last) * 1e-9 * explore::kFramesPerSecond;
+      changed = pace.Play(&state_, frames) || changed;
     }
     last = now;
     if (changed || !state_.paused) {
@@ -224,7 +200,7 @@ int Explorer::Run() {
       if (!(counted && !paced)) platform::WaitInput(kIdleWaitMs);
     } else if (paced) {
       // Until the next frame is due, or sooner on input.
-      const double waitMs = (1 - due) / (explore::kFramesPerSecond * state_.speed) * 1000;
+      const double waitMs = (1 - pace.Due()) / (explore::kFramesPerSecond * state_.speed) * 1000;
       const int64_t spent = (platform::MonotonicNanoseconds() - now) / 1'000'000;
       if (waitMs - double(spent) >= 1) platform::WaitInput(int(waitMs - double(spent)));
     }

@@ -32,10 +32,10 @@ constexpr OptionRow kOptions[] = {
     {"--texture", "FILE", "", "the texture, a PCX file or a PNG picture (default\n"
                               "texmap.pcx in the current directory, else the\n"
                               "installed one)"},
-    {"--display", "MODE", "auto window terminal none",
+    {"--display", "MODE", platform::kDisplayWords,
      "auto (default: a window when one can be opened,\n"
      "else the terminal), window, terminal or none"},
-    {"--terminal-graphics", "MODE", "auto kitty sixel blocks",
+    {"--terminal-graphics", "MODE", platform::kTerminalGraphicsWords,
      "how the terminal display draws: auto (default),\n"
      "kitty, sixel or blocks"},
     {"--frames", "K", "", "end after showing K pictures (while playing, a\n"
@@ -76,56 +76,11 @@ bool ParseOverlays(std::string_view value, explore::State* state) {
   }
 }
 
-bool ParseDisplay(std::string_view value, platform::DisplayChoice* choice) {
-  using platform::DisplayChoice;
-  if (value == "auto") *choice = DisplayChoice::Auto;
-  else if (value == "window") *choice = DisplayChoice::Window;
-  else if (value == "terminal") *choice = DisplayChoice::Terminal;
-  else if (value == "none") *choice = DisplayChoice::None;
-  else return false;
-  return true;
-}
-
-bool ParseTerminalGraphics(std::string_view value, platform::TerminalGraphics* graphics) {
-  using platform::TerminalGraphics;
-  if (value == "auto") *graphics = TerminalGraphics::Auto;
-  else if (value == "kitty") *graphics = TerminalGraphics::Kitty;
-  else if (value == "sixel") *graphics = TerminalGraphics::Sixel;
-  else if (value == "blocks") *graphics = TerminalGraphics::Blocks;
-  else return false;
-  return true;
-}
-
-const OptionRow* Find(std::string_view name) {
-  for (const OptionRow& row : kOptions) {
-    if (name == row.name) return &row;
-  }
-  return nullptr;
-}
-
-// "must be a, b or c": the row's words as a sentence.
-std::string Choices(const OptionRow& row) {
-  std::vector<std::string> words;
-  for (std::string_view rest = row.words; !rest.empty();) {
-    const size_t space = rest.find(' ');
-    words.emplace_back(rest.substr(0, space));
-    rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
-  }
-  std::string text;
-  for (size_t i = 0; i < words.size(); ++i) {
-    text += i == 0 ? "" : i + 1 == words.size() ? " or " : ", ";
-    text += words[i];
-  }
-  return text;
-}
-
-std::string Invalid(const OptionRow& row, const std::string& rule, std::string_view value) {
-  return std::string(row.name) + " must be " + rule + ", not '" + std::string(value) + "'";
+std::string Invalid(const cli::Option& option, const std::string& rule, std::string_view value) {
+  return std::string(option.name) + " must be " + rule + ", not '" + std::string(value) + "'";
 }
 
 }  // namespace
-
-std::span<const OptionRow> OptionTable() { return kOptions; }
 
 cli::CommandLine CommandLine() {
   static const std::vector<cli::Option> options = [] {
@@ -153,13 +108,13 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string_view name = arg.substr(0, equals);
     const bool hasValue = equals != std::string_view::npos;
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
-    const OptionRow* row = Find(name);
-    if (!row) {
+    const cli::Option* option = cli::Find(CommandLine(), name);
+    if (!option) {
       *message = (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
                  std::string(arg) + "'";
       return Command::Invalid;
     }
-    if (!*row->value) {
+    if (option->value == cli::Value::None) {
       if (hasValue) {
         *message = "option " + std::string(name) + " takes no value";
         return Command::Invalid;
@@ -172,7 +127,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     int64_t number = 0;
     if (name == "--program") {
       if (!ParseNumber(value, 1, explore::kProgramCount, &number)) {
-        *message = Invalid(*row, Choices(*row), value);
+        *message = Invalid(*option, cli::WordChoices(*option), value);
         return Command::Invalid;
       }
       state.recipe = render::kProgramRecipes[size_t(number - 1)].recipe;
@@ -188,37 +143,37 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
       recipeGiven = true;
     } else if (name == "--frame") {
       if (!ParseNumber(value, 1, explore::kLastFrame, &state.frame)) {
-        *message = Invalid(*row, "a frame number from 1 to " + std::to_string(explore::kLastFrame), value);
+        *message = Invalid(*option, "a frame number from 1 to " + std::to_string(explore::kLastFrame), value);
         return Command::Invalid;
       }
     } else if (name == "--paused") {
       state.paused = true;
     } else if (name == "--view") {
       if (!ParseView(value, &state.view)) {
-        *message = Invalid(*row, Choices(*row), value);
+        *message = Invalid(*option, cli::WordChoices(*option), value);
         return Command::Invalid;
       }
     } else if (name == "--overlay") {
       state.grid = state.blocks = false;
       if (!ParseOverlays(value, &state)) {
-        *message = Invalid(*row, "grid, blocks, both comma-separated (grid,blocks) or none", value);
+        *message = Invalid(*option, "grid, blocks, both comma-separated (grid,blocks) or none", value);
         return Command::Invalid;
       }
     } else if (name == "--texture") {
       options->texture = std::string(value);
     } else if (name == "--display") {
-      if (!ParseDisplay(value, &options->display)) {
-        *message = Invalid(*row, Choices(*row), value);
+      if (!cli::ParseWord(*option, value, &options->display)) {
+        *message = Invalid(*option, cli::WordChoices(*option), value);
         return Command::Invalid;
       }
     } else if (name == "--terminal-graphics") {
-      if (!ParseTerminalGraphics(value, &options->terminalGraphics)) {
-        *message = Invalid(*row, Choices(*row), value);
+      if (!cli::ParseWord(*option, value, &options->terminalGraphics)) {
+        *message = Invalid(*option, cli::WordChoices(*option), value);
         return Command::Invalid;
       }
     } else if (name == "--frames") {
       if (!ParseNumber(value, 1, INT64_MAX, &options->frames)) {
-        *message = Invalid(*row, "a whole number of at least 1", value);
+        *message = Invalid(*option, "a whole number of at least 1", value);
         return Command::Invalid;
       }
     } else if (name == "--screenshot") {

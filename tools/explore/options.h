@@ -20,8 +20,6 @@ struct OptionRow {
   const char* help;   // one or more lines, each already wrapped
 };
 
-std::span<const OptionRow> OptionTable();
-
 // The table as the shell completion reads it: a value with words is one of
 // them, a FILE a file name, any other value free.
 cli::CommandLine CommandLine();

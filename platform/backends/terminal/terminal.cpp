@@ -286,7 +286,7 @@ class TerminalBackend final : public Backend {
     SendScene();
   }
 
-  void TakeInput(std::vector<InputEvent>* events) override {
+  void TakeInput(std::vector<input::Event>* events) override {
     SendScene();
     if (awaitingAnswers_) TakeLateAnswers();
     std::string bytes = keyboard_.TakeKept();
@@ -436,8 +436,8 @@ class TerminalBackend final : public Backend {
       sceneUnsent_ = scene_.width > 0;
       if (typed_ && (size_.columns != reportedSize_.columns || size_.rows != reportedSize_.rows)) {
         reportedSize_ = size_;
-        InputEvent resize;
-        resize.type = InputEvent::Type::Resize;
+        input::Event resize;
+        resize.type = input::Event::Type::Resize;
         resize.x = size_.columns;
         resize.y = size_.rows;
         input_.push_back(resize);
@@ -490,7 +490,7 @@ class TerminalBackend final : public Backend {
   std::string lateInput_;         // the start of a late answer
   // A program that reads typed input.
   KeyDecoder decoder_;
-  std::vector<InputEvent> input_;  // events not yet taken
+  std::vector<input::Event> input_;  // events not yet taken
   encode::TerminalSize reportedSize_;  // the size the program last heard of
   Scene scene_;                    // the last scene presented; none while its width is 0
   bool sceneUnsent_ = false;       // scene_ is not yet being written

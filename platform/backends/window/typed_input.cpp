@@ -6,15 +6,17 @@
 
 namespace platform {
 
+namespace keys = input::keys;
+
 uint8_t WindowModifiers(Uint16 mod) {
   uint8_t modifiers = 0;
-  if (mod & KMOD_SHIFT) modifiers |= kShift;
-  if (mod & KMOD_CTRL) modifiers |= kCtrl;
-  if (mod & KMOD_ALT) modifiers |= kAlt;
+  if (mod & KMOD_SHIFT) modifiers |= input::kShift;
+  if (mod & KMOD_CTRL) modifiers |= input::kCtrl;
+  if (mod & KMOD_ALT) modifiers |= input::kAlt;
   return modifiers;
 }
 
-KeyCode NamedWindowKey(SDL_Keycode key) {
+input::KeyCode NamedWindowKey(SDL_Keycode key) {
   switch (key) {
     case SDLK_BACKSPACE: return keys::kBackspace;
     case SDLK_TAB: return keys::kTab;
@@ -33,18 +35,14 @@ KeyCode NamedWindowKey(SDL_Keycode key) {
     case SDLK_DELETE: return keys::kDelete;
     default: break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F12) return keys::kF1 + KeyCode(key - SDLK_F1);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return keys::kF1 + input::KeyCode(key - SDLK_F1);
   return 0;
 }
 
-void AppendTypedText(const char* text, uint8_t modifiers, std::vector<InputEvent>* events) {
+void AppendTypedText(const char* text, uint8_t modifiers, std::vector<input::Event>* events) {
   draw::ForEachCharacter(text, [&](char32_t c) {
     if (c < 0x20 || c == 0x7F || c == U'\uFFFD') return;  // no character typed
-    InputEvent event;
-    event.type = InputEvent::Type::Key;
-    event.key = KeyCode(c);
-    event.modifiers = uint8_t(modifiers & ~kShift);
-    events->push_back(event);
+    events->push_back(input::KeyEvent(input::KeyCode(c), uint8_t(modifiers & ~input::kShift)));
   });
 }
 

@@ -172,7 +172,7 @@ class WindowBackend final : public Backend {
     DrawScene();
   }
 
-  void TakeInput(std::vector<InputEvent>* events) override {
+  void TakeInput(std::vector<input::Event>* events) override {
     PumpEvents();
     events->insert(events->end(), input_.begin(), input_.end());
     input_.clear();
@@ -184,8 +184,8 @@ class WindowBackend final : public Backend {
   void PumpEvents();
   void Handle(const SDL_Event& event);
   void HandleTyped(const SDL_Event& event);
-  void Push(InputEvent::Type type, int x = 0, int y = 0) {
-    InputEvent event;
+  void Push(input::Event::Type type, int x = 0, int y = 0) {
+    input::Event event;
     event.type = type;
     event.x = x;
     event.y = y;
@@ -213,7 +213,7 @@ class WindowBackend final : public Backend {
   uint32_t lookupVersion_ = 0;  // the colour table's version the lookup was built from
   RefreshPacer pacer_{0};
   // A program that reads typed input.
-  std::vector<InputEvent> input_;  // events not yet taken
+  std::vector<input::Event> input_;  // events not yet taken
   Scene scene_;                    // the last scene presented; none while its width is 0
   SDL_Texture* sceneTexture_ = nullptr;  // the composed scene, output pixels
   int sceneTextureWidth_ = 0, sceneTextureHeight_ = 0;
@@ -368,17 +368,17 @@ void WindowBackend::WaitInput(int timeoutMs) {
 void WindowBackend::HandleTyped(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      Push(InputEvent::Type::Close);
+      Push(input::Event::Type::Close);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          Push(InputEvent::Type::Close);
+          Push(input::Event::Type::Close);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           int width = 0, height = 0;
           SDL_GetRendererOutputSize(renderer_, &width, &height);
-          Push(InputEvent::Type::Resize, width, height);
+          Push(input::Event::Type::Resize, width, height);
           DrawScene();
           break;
         }
@@ -386,7 +386,7 @@ void WindowBackend::HandleTyped(const SDL_Event& event) {
           DrawScene();
           break;
         case SDL_WINDOWEVENT_LEAVE:
-          if (pointerInside_) Push(InputEvent::Type::PointerLeave);
+          if (pointerInside_) Push(input::Event::Type::PointerLeave);
           pointerInside_ = false;
           break;
         default:
@@ -396,13 +396,13 @@ void WindowBackend::HandleTyped(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (IsBreak(key) || IsFullscreenToggle(key)) break;
-      InputEvent typed;
+      input::Event typed;
       typed.modifiers = WindowModifiers(key.mod);
       typed.key = NamedWindowKey(key.sym);
       // Text input types no character while Ctrl is held: the key's own.
       if (typed.key == 0 && (key.mod & KMOD_CTRL) && key.sym >= 0x20 && key.sym < 0x7F) {
-        typed.key = KeyCode(key.sym);
-        typed.modifiers &= uint8_t(~kShift);
+        typed.key = input::KeyCode(key.sym);
+        typed.modifiers &= uint8_t(~input::kShift);
       }
       if (typed.key != 0) input_.push_back(typed);
       break;
@@ -416,13 +416,13 @@ void WindowBackend::HandleTyped(const SDL_Event& event) {
       int px = 0, py = 0;
       if (PicturePoint(event.motion.x, event.motion.y, &px, &py)) {
         if (!pointerInside_ || px != pointerX_ || py != pointerY_) {
-          Push(InputEvent::Type::PointerMove, px, py);
+          Push(input::Event::Type::PointerMove, px, py);
         }
         pointerInside_ = true;
         pointerX_ = px;
         pointerY_ = py;
       } else if (pointerInside_) {
-        Push(InputEvent::Type::PointerLeave);
+        Push(input::Event::Type::PointerLeave);
         pointerInside_ = false;
       }
       break;
@@ -434,7 +434,7 @@ void WindowBackend::HandleTyped(const SDL_Event& event) {
                          : event.button.button == SDL_BUTTON_RIGHT  ? 3
                                                                     : 0;
       if (button == 0 || !PicturePoint(event.button.x, event.button.y, &px, &py)) break;
-      Push(InputEvent::Type::Click, px, py);
+      Push(input::Event::Type::Click, px, py);
       input_.back().button = button;
       input_.back().modifiers = WindowModifiers(SDL_GetModState());
       break;
@@ -450,7 +450,7 @@ void WindowBackend::HandleTyped(const SDL_Event& event) {
         px = pointerInside_ ? pointerX_ : scene_.width / 2;
         py = pointerInside_ ? pointerY_ : scene_.height / 2;
       }
-      Push(InputEvent::Type::Wheel, px, py);
+      Push(input::Event::Type::Wheel, px, py);
       input_.back().wheel = steps;
       input_.back().modifiers = WindowModifiers(SDL_GetModState());
       break;

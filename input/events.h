@@ -1,11 +1,12 @@
 // What the user does to a display, as typed events: a key with its code and
 // modifiers, the pointer over the picture, its buttons and wheel, a new size,
-// a request to close. Backends deliver them; what they mean is the caller's.
+// a request to close. Plain data: the platform's backends make them and the
+// explorer's key table reads them; what they mean is the reader's.
 #pragma once
 
 #include <cstdint>
 
-namespace platform {
+namespace input {
 
 // A key: the Unicode character it typed where it typed one (' ', 'a', 'A',
 // '{', '?': the character, so Shift is already in it), else one of the named
@@ -36,7 +37,7 @@ inline constexpr KeyCode kF1 = kNamed + 16;  // F1 … F12 are kF1 + 0 … kF1 +
 // a character carries Ctrl and Alt only: its Shift is in the character.
 enum Modifier : uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 
-struct InputEvent {
+struct Event {
   enum class Type : uint8_t {
     Key,           // key, modifiers
     PointerMove,   // x, y: the picture pixel under the pointer
@@ -54,4 +55,12 @@ struct InputEvent {
   int wheel = 0;     // steps, positive away from the user (the wheel rolled up)
 };
 
-}  // namespace platform
+// The event of key `key` typed with `modifiers`.
+inline Event KeyEvent(KeyCode key, uint8_t modifiers = 0) {
+  Event event;
+  event.key = key;
+  event.modifiers = modifiers;
+  return event;
+}
+
+}  // namespace input

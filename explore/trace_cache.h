@@ -1,0 +1,52 @@
+// The traces of the frame the explorer shows, with what they hold, so that a
+// frame is traced again exactly when what it shows has changed: the
+// program's frame when the recipe, the frame number or the texture changes,
+// the exact trace and its figures once after that, and only while the state
+// shows or describes them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "explore/compose.h"
+#include "explore/state.h"
+#include "explore/timeline.h"
+#include "pcx/palette.h"
+#include "render/recipe.h"
+#include "screen/seg_buffer.h"
+
+namespace explore {
+
+// True when `state`'s picture or text is made from the exact trace: a view
+// other than the program's, the on-screen display (its figures), or a pixel
+// described (probed or pinned).
+bool NeedsExact(const State& state);
+
+class TraceCache {
+ public:
+  // Traces the program's frame for `state` through `texture` unless the
+  // traces hold it; true when it traced.
+  bool BringProgram(const State& state, SegBuffer texture);
+  // Brings the program's frame, then, when the state needs it (NeedsExact)
+  // and the traces do not hold it, traces the exact frame and measures it
+  // through `palette`; true when it traced the exact frame.
+  bool BringExact(const State& state, SegBuffer texture, const PaletteTable& palette);
+  // The texture's texels or the palette changed where they lie: what the
+  // traces hold is not their frame any more.
+  void Forget();
+
+  const FrameTraces& Traces() const { return *traces_; }
+  // The held frame against its exact trace; none while the exact trace is not held.
+  const std::optional<FrameFigures>& Figures() const { return figures_; }
+
+ private:
+  Timeline timeline_;
+  std::unique_ptr<FrameTraces> traces_ = std::make_unique<FrameTraces>();
+  std::optional<render::Recipe> recipe_;  // the program's frame held is this recipe's; none: nothing held
+  int64_t frame_ = 0;                     // … at this frame
+  const uint8_t* texture_ = nullptr;      // … through this texture
+  std::optional<FrameFigures> figures_;   // set with the exact trace of that frame
+};
+
+}  // namespace explore
