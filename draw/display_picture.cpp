@@ -48,15 +48,6 @@ Block StatusBlock(const std::vector<std::string>& lines, int scale) {
   return b;
 }
 
-// The help's block, its box's size set and its place left to PlaceHelp.
-Block HelpBlock(const std::vector<std::string>& lines, int scale) {
-  Block b;
-  b.scale = scale;
-  b.box.width = WidestLine(lines, scale) + 2 * kHelpPadX * scale;
-  b.box.height = (LinesHeight(lines) + 2 * kHelpPadY) * scale;
-  return b;
-}
-
 bool Fits(const Rect& box, int width, int height) {
   return box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
 }
@@ -65,41 +56,22 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// Moves `help`'s box to the first of these places where it is whole on the
-// `width` × `height` display and kMargin clear of the `status` box (none:
-// an empty one): the middle; the middle of the room below the status; the
-// middle of the room right of it. Returns false, with the box below the
-// status (or right of it, when it is narrow enough to fit there) and cut at
-// the display's edges, when none fits.
-bool PlaceHelp(Block* help, const Rect* status, int width, int height) {
-  const int scale = help->scale;
-  Rect& box = help->box;
-  const int gap = kMargin * scale;
-  const int below = status ? status->y + status->height + gap : 0;
-  const int right = status ? status->x + status->width + gap : 0;
-  const Rect clear = status ? Rect{status->x - gap, status->y - gap, status->width + 2 * gap,
-                                   status->height + 2 * gap}
-                            : Rect{};
-  const Rect places[] = {
-      {(width - box.width) / 2, (height - box.height) / 2, box.width, box.height},
-      {(width - box.width) / 2, below + (height - below - box.height) / 2, box.width, box.height},
-      {right + (width - right - box.width) / 2, (height - box.height) / 2, box.width, box.height},
-  };
-  bool placed = false;
-  for (const Rect& place : places) {
-    if (Fits(place, width, height) && !Overlap(place, clear)) {
-      box = place, placed = true;
-      break;
-    }
-  }
-  if (!placed && right + box.width <= width) {
-    box = Rect{right, std::max((height - box.height) / 2, 0), box.width, box.height};
-  } else if (!placed) {
-    box = Rect{(width - box.width) / 2, below, box.width, box.height};
-  }
-  help->textX = box.x + kHelpPadX * scale;
-  help->textY = box.y + kHelpPadY * scale;
-  return placed;
+// The help at `scale` laid out to fit `room` (the box's padding inside it),
+// its box centred there (its top left kept in `room` when it is larger).
+Block HelpBlock(const std::vector<std::string>& lines, const HelpPaging& paging, int scale,
+                const Rect& room, HelpPage* page) {
+  const int columns = (room.width / scale - 2 * kHelpPadX + kGlyphAdvance - kGlyphWidth) / kGlyphAdvance;
+  const int rows = (room.height / scale - 2 * kHelpPadY + kLinePitch - kGlyphHeight) / kLinePitch;
+  *page = LayOutHelp(lines, columns, rows, paging);
+  Block b;
+  b.scale = scale;
+  b.box.width = ((page->width * kGlyphAdvance - (kGlyphAdvance - kGlyphWidth)) + 2 * kHelpPadX) * scale;
+  b.box.height = (LinesHeight(page->rows) + 2 * kHelpPadY) * scale;
+  b.box.x = room.x + std::max((room.width - b.box.width) / 2, 0);
+  b.box.y = room.y + std::max((room.height - b.box.height) / 2, 0);
+  b.textX = b.box.x + kHelpPadX * scale;
+  b.textY = b.box.y + kHelpPadY * scale;
+  return b;
 }
 
 // The part of `box` on the display.
@@ -140,13 +112,50 @@ void Lines(RgbView display, const Block& block, const std::vector<std::string>& 
   }
 }
 
-// The two blocks, as LayOutText lays them out.
+// The two blocks, as LayOutText lays them out, and the help's page.
 struct Blocks {
   Block status, help;
+  HelpPage page;
 };
 
+bool Inside(const Rect& box, const Rect& room) {
+  return box.x >= room.x && box.y >= room.y && box.x + box.width <= room.x + room.width &&
+         box.y + box.height <= room.y + room.height;
+}
+
+// The help at `scale` in the first of these rooms where it is whole on one
+// page (with `whole`) or, without, on the fewest pages, kMargin from the
+// display's edges and clear of the `status` box (none: null): the whole
+// display; below the status; right of it. False when it is in none of them
+// (then below the status, and cut).
+bool PlaceHelp(const std::vector<std::string>& lines, const HelpPaging& paging, int scale,
+               const Rect* status, int width, int height, bool whole, Blocks* blocks) {
+  const int gap = kMargin * scale;
+  const Rect display{gap, gap, width - 2 * gap, height - 2 * gap};
+  std::vector<Rect> rooms{display};
+  Rect clear;
+  if (status) {
+    clear = Rect{status->x - gap, status->y - gap, status->width + 2 * gap, status->height + 2 * gap};
+    const int below = status->y + status->height + gap, right = status->x + status->width + gap;
+    rooms.push_back(Rect{gap, below, width - 2 * gap, height - gap - below});
+    rooms.push_back(Rect{right, gap, width - gap - right, height - 2 * gap});
+  }
+  bool placed = false;
+  for (const Rect& room : rooms) {
+    HelpPage page;
+    const Block block = HelpBlock(lines, paging, scale, room, &page);
+    if (!Inside(block.box, room) || (status && Overlap(block.box, clear))) continue;
+    if (whole && page.pages > 1) continue;
+    if (placed && page.pages >= blocks->page.pages) continue;
+    blocks->help = block, blocks->page = page, placed = true;
+    if (whole) break;
+  }
+  if (!placed) blocks->help = HelpBlock(lines, paging, scale, rooms.size() > 1 ? rooms[1] : rooms[0], &blocks->page);
+  return placed;
+}
+
 Blocks LayBlocks(int width, int height, const std::vector<std::string>& status,
-                 const std::vector<std::string>& help) {
+                 const std::vector<std::string>& help, const HelpPaging& paging) {
   Blocks blocks;
   const int largest = std::max(1, std::min(width / 480, height / 360));
   int scale = largest;
@@ -157,11 +166,12 @@ Blocks LayBlocks(int width, int height, const std::vector<std::string>& status,
     blocks.status = StatusBlock(status, scale);
   }
   if (!help.empty()) {
+    // Whole at the largest scale it can be, else paged at the smallest.
     const Rect* beside = status.empty() ? nullptr : &blocks.status.box;
-    for (scale = status.empty() ? largest : blocks.status.scale;; --scale) {
-      blocks.help = HelpBlock(help, scale);
-      if (PlaceHelp(&blocks.help, beside, width, height) || scale == 1) break;
+    for (scale = status.empty() ? largest : blocks.status.scale; scale >= 1; --scale) {
+      if (PlaceHelp(help, paging, scale, beside, width, height, true, &blocks)) return blocks;
     }
+    PlaceHelp(help, paging, 1, beside, width, height, false, &blocks);
   }
   return blocks;
 }
@@ -169,14 +179,15 @@ Blocks LayBlocks(int width, int height, const std::vector<std::string>& status,
 }  // namespace
 
 TextLayout LayOutText(int width, int height, const std::vector<std::string>& status,
-                      const std::vector<std::string>& help) {
-  const Blocks blocks = LayBlocks(width, height, status, help);
-  return TextLayout{blocks.status.scale, blocks.status.box, blocks.help.scale, blocks.help.box};
+                      const std::vector<std::string>& help, const HelpPaging& paging) {
+  Blocks blocks = LayBlocks(width, height, status, help, paging);
+  return TextLayout{blocks.status.scale, blocks.status.box, blocks.help.scale, blocks.help.box,
+                    std::move(blocks.page)};
 }
 
 void LayText(RgbView display, const std::vector<std::string>& status,
-             const std::vector<std::string>& help) {
-  const Blocks blocks = LayBlocks(display.width, display.height, status, help);
+             const std::vector<std::string>& help, const HelpPaging& paging) {
+  const Blocks blocks = LayBlocks(display.width, display.height, status, help, paging);
   if (!status.empty()) {
     Shade(display, blocks.status.box, kStatusShade);
     Lines(display, blocks.status, status);
@@ -184,7 +195,7 @@ void LayText(RgbView display, const std::vector<std::string>& status,
   if (!help.empty()) {
     Shade(display, blocks.help.box, kHelpShade);
     Frame(display, blocks.help.box, blocks.help.scale, kHelpBorder);
-    Lines(display, blocks.help, help);
+    Lines(display, blocks.help, blocks.page.rows);
   }
 }
 
@@ -216,9 +227,9 @@ void ShowPicture(const uint8_t* rgb, int width, int height, RgbView display) {
 }
 
 void ComposeDisplay(const uint8_t* rgb, int width, int height, const std::vector<std::string>& status,
-                    const std::vector<std::string>& help, RgbView display) {
+                    const std::vector<std::string>& help, RgbView display, const HelpPaging& paging) {
   ShowPicture(rgb, width, height, display);
-  LayText(display, status, help);
+  LayText(display, status, help, paging);
 }
 
 }  // namespace draw

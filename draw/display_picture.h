@@ -2,9 +2,9 @@
 // (see fit_picture.h), with lines of text laid over it at the display's own
 // resolution, so that the text stays sharp however large the picture is
 // shown. The status lines go at the top left, the help lines in a box in
-// the middle (moved below or beside the status when they would meet there),
-// each on a dark translucent backing; the font is drawn at whole scales
-// chosen from the display's size.
+// the middle (moved below or beside the status when they would meet there,
+// and laid out in columns or pages to fit), each on a dark translucent
+// backing; the font is drawn at whole scales chosen from the display's size.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "draw/fit_picture.h"
+#include "draw/help_pages.h"
 #include "draw/rgb_view.h"
 
 namespace draw {
@@ -21,21 +22,26 @@ namespace draw {
 // until it fits (1 at least, when nothing fits): the status's on its own, so
 // that showing the help leaves it as it was; the help's beside the status,
 // and no larger than the status's.
-// The status's backing goes at the top left and the help's box where it
-// never overlaps it (an empty rectangle for no lines); what does not fit is
-// cut at the display's edges.
+// The status's backing goes at the top left, cut at the display's right
+// edge when it is too wide. The help's box never overlaps it: in the
+// middle, else in the middle of the room below the status, else of the room
+// right of it, at the largest scale where all the help fits there (in
+// columns, its long lines broken: help_pages.h); when it fits nowhere,
+// page `paging.page` of it at scale 1, where it takes the fewest pages.
+// Only a display too small for one line and the page's last line cuts it.
 struct TextLayout {
   int statusScale = 1;
   Rect status;
   int helpScale = 1;
-  Rect help;
+  Rect help;           // an empty rectangle for no lines
+  HelpPage helpPage;   // the rows the help's box shows
 };
 TextLayout LayOutText(int width, int height, const std::vector<std::string>& status,
-                      const std::vector<std::string>& help);
+                      const std::vector<std::string>& help, const HelpPaging& paging = {});
 
 // Lays `status` and `help` over what `display` holds (no lines: nothing).
 void LayText(RgbView display, const std::vector<std::string>& status,
-             const std::vector<std::string>& help);
+             const std::vector<std::string>& help, const HelpPaging& paging = {});
 
 // Fills `display` with the `width` × `height` picture `rgb` where
 // FitPicture places it, nearest-neighbour, and black around it.
@@ -43,6 +49,7 @@ void ShowPicture(const uint8_t* rgb, int width, int height, RgbView display);
 
 // ShowPicture, then LayText.
 void ComposeDisplay(const uint8_t* rgb, int width, int height, const std::vector<std::string>& status,
-                    const std::vector<std::string>& help, RgbView display);
+                    const std::vector<std::string>& help, RgbView display,
+                    const HelpPaging& paging = {});
 
 }  // namespace draw

@@ -106,9 +106,32 @@ void ForEachCharacter(std::string_view text, const std::function<void(char32_t)>
   }
 }
 
-int TextWidth(std::string_view text, int scale) {
+int Characters(std::string_view text) {
   int characters = 0;
   ForEachCharacter(text, [&](char32_t) { ++characters; });
+  return characters;
+}
+
+void AppendUtf8(char32_t c, std::string* text) {
+  if (c < 0x80) {
+    *text += char(c);
+  } else if (c < 0x800) {
+    *text += char(0xC0 | (c >> 6));
+    *text += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *text += char(0xE0 | (c >> 12));
+    *text += char(0x80 | ((c >> 6) & 0x3F));
+    *text += char(0x80 | (c & 0x3F));
+  } else {
+    *text += char(0xF0 | (c >> 18));
+    *text += char(0x80 | ((c >> 12) & 0x3F));
+    *text += char(0x80 | ((c >> 6) & 0x3F));
+    *text += char(0x80 | (c & 0x3F));
+  }
+}
+
+int TextWidth(std::string_view text, int scale) {
+  const int characters = Characters(text);
   return characters == 0 ? 0 : (characters * kGlyphAdvance - 1) * scale;
 }
 

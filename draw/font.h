@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "draw/rgb_view.h"
@@ -28,6 +29,12 @@ const GlyphRows* FindGlyph(char32_t character);
 
 // The characters of `text`, in order.
 void ForEachCharacter(std::string_view text, const std::function<void(char32_t)>& visit);
+
+// The characters of `text`, as ForEachCharacter visits them.
+int Characters(std::string_view text);
+
+// `character` appended to `text` in UTF-8.
+void AppendUtf8(char32_t character, std::string* text);
 
 // Pixels across `text` at `scale`, its last advance's gap left out.
 int TextWidth(std::string_view text, int scale);

@@ -15,6 +15,8 @@ struct Scene {
   std::vector<uint8_t> rgb;            // width × height pixels, 3 bytes each, rows top to bottom
   std::vector<std::string> status;     // lines at the top left; none: nothing laid over
   std::vector<std::string> help;       // lines in a box clear of the status; none: no box
+  int helpPage = 0;                    // the page of the help shown when it needs pages (taken around)
+  std::string helpMore;                // how to turn them, said on each page ("PageDown: more")
 };
 
 }  // namespace platform

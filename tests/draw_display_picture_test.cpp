@@ -94,7 +94,8 @@ TEST(DrawShowPicture, PointerNamesThePixelShown) {
 
 TEST(DrawText, ScaleFollowsTheDisplayAndShrinksToFit) {
   const std::vector<std::string> none, one{"frame 1"};
-  const std::vector<std::string> tall(40, "Space  pause / play");
+  // Too wide for two columns side by side at the scales below.
+  const std::vector<std::string> tall(40, "Space  pause or play, the time and the pictures with it");
   const std::vector<std::string> wide{std::string(100, 'x')}, widest{std::string(120, 'x')};
   struct Case {
     int width, height;
@@ -168,43 +169,40 @@ TEST(DrawText, StatusTopLeftHelpInTheMiddle) {
   EXPECT_GT(changed, 0);
 }
 
-// However small the display, the help box never covers the status: it
-// stays in the middle when there is room, moves below or beside the status
-// when they would meet, and is whole wherever it can be at the smallest
-// scale. The fixture is the size of the explorer's: a few status lines, one
-// of them long, and thirty-odd lines of help.
-TEST(DrawText, HelpAndStatusNeverOverlap) {
+// The help box goes in the middle, else below the status, else beside it:
+// wherever it is whole and clear of the status. The fixture is the size of
+// the explorer's: a few status lines, one of them long.
+TEST(DrawText, HelpGoesInTheMiddleElseBelowElseBeside) {
   const std::vector<std::string> status{"tunnel3  8x8 blocks, 4x4 grid  frame 173  speed 1  paused",
                                         "program  render 41 \xC2\xB5s  PSNR 26.62 dB", "texture: bundled"};
   const std::vector<std::string> shortHelp(6, "g  the ray grid: where the program casts its rays");
   const std::vector<std::string> help(32, "wheel down  one frame back (pauses)");
+  const std::vector<std::string> wideHelp(24, "w  " + std::string(84, 'x'));  // too wide for two columns
+  enum Where { kMiddle, kBelow, kBeside };
   struct Case {
     int width, height;
     const std::vector<std::string>& help;
-    bool whole;        // the help box is all on the display
-    bool inTheMiddle;  // … at its centre
+    Where want;
   };
   const Case cases[] = {
-      {1920, 1080, help, true, true},     {1280, 800, help, true, false},  // beside the status
-      {960, 600, help, true, true},       {640, 480, help, true, true},
-      {400, 300, help, false, false},     {640, 200, help, false, false},
-      {320, 200, shortHelp, true, true},  {640, 200, shortHelp, true, true},
-      {400, 130, shortHelp, true, false},  // below the status
+      {1920, 1080, help, kMiddle},
+      {960, 600, help, kMiddle},
+      {1280, 800, help, kBelow},  // in two columns
+      {900, 300, wideHelp, kBeside},
+      {320, 200, shortHelp, kMiddle},
+      {400, 130, shortHelp, kBelow},
   };
   for (const Case& c : cases) {
     const TextLayout layout = LayOutText(c.width, c.height, status, c.help);
     const Rect& s = layout.status;
     const Rect& h = layout.help;
     const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height);
-    EXPECT_FALSE(h.x < s.x + s.width && s.x < h.x + h.width && h.y < s.y + s.height && s.y < h.y + h.height)
-        << where;
-    const bool whole = h.x >= 0 && h.y >= 0 && h.x + h.width <= c.width && h.y + h.height <= c.height;
-    EXPECT_EQ(whole, c.whole) << where;
-    EXPECT_EQ(h.x == (c.width - h.width) / 2 && h.y == (c.height - h.height) / 2, c.inTheMiddle) << where;
-    if (!whole) {  // cut, it still shows its first lines: its top is on the display
-      EXPECT_GE(h.y, 0) << where;
-      EXPECT_LT(h.y, c.height) << where;
-    }
+    ASSERT_EQ(layout.helpPage.pages, 1) << where;
+    const Where got = h.x == (c.width - h.width) / 2 && h.y == (c.height - h.height) / 2 ? kMiddle
+                      : h.y >= s.y + s.height                                            ? kBelow
+                      : h.x >= s.x + s.width                                             ? kBeside
+                                                                                         : Where(-1);
+    EXPECT_EQ(got, c.want) << where;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "draw/display_picture.h"
 #include "draw/font.h"
+#include "draw/help_pages.h"
 
 namespace platform {
 namespace {
@@ -19,12 +20,6 @@ std::string MoveTo(int row, int column) {  // 0-based
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
-int Characters(const std::string& text) {
-  int n = 0;
-  draw::ForEachCharacter(text, [&](char32_t) { ++n; });
-  return n;
-}
-
 }  // namespace
 
 std::string TerminalText(const std::string& line, int columns) {
@@ -33,26 +28,8 @@ std::string TerminalText(const std::string& line, int columns) {
   draw::ForEachCharacter(line, [&](char32_t c) {
     if (n >= columns) return;
     ++n;
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\uFFFD') {
-      text += '?';
-      return;
-    }
-    // Back to UTF-8.
-    if (c < 0x80) {
-      text += char(c);
-    } else if (c < 0x800) {
-      text += char(0xC0 | (c >> 6));
-      text += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text += char(0xE0 | (c >> 12));
-      text += char(0x80 | ((c >> 6) & 0x3F));
-      text += char(0x80 | (c & 0x3F));
-    } else {
-      text += char(0xF0 | (c >> 18));
-      text += char(0x80 | ((c >> 12) & 0x3F));
-      text += char(0x80 | ((c >> 6) & 0x3F));
-      text += char(0x80 | (c & 0x3F));
-    }
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\uFFFD') c = '?';
+    draw::AppendUtf8(c, &text);
   });
   return text;
 }
@@ -78,19 +55,21 @@ const std::string& SceneFrames::Blocks(const Scene& scene, encode::TerminalSize 
     bytes_ += kClearToEnd;
   }
   if (!scene.help.empty()) {
+    // A box of the help's rows, two columns of padding each side and a row
+    // above and below, in the picture's rows (never over the status).
     const encode::PictureArea area = encode::FitPicture(pictureSize, scene.width, scene.height);
-    int widest = 0;
-    for (const std::string& line : scene.help) widest = std::max(widest, Characters(line));
-    const int boxColumns = std::min(widest + 4, columns - 1);
-    const int boxRows = std::min(int(scene.help.size()) + 2, rows - statusRows);
+    const draw::HelpPage page = draw::LayOutHelp(scene.help, columns - 1 - 4, pictureSize.rows - 2,
+                                                 draw::HelpPaging{scene.helpPage, scene.helpMore});
+    const int boxColumns = std::min(page.width + 4, columns - 1);
+    const int boxRows = std::min(int(page.rows.size()) + 2, pictureSize.rows);
     const int left = std::max(area.left + (area.columns - boxColumns) / 2, 0);
     const int top = std::max(area.top + (area.rows - boxRows) / 2, 0);
     for (int r = 0; r < boxRows; ++r) {
-      const int line = r - 1;  // a blank row above and below the lines
-      std::string text = line >= 0 && line < int(scene.help.size())
-                             ? "  " + TerminalText(scene.help[size_t(line)], boxColumns - 4)
+      const int row = r - 1;
+      std::string text = row >= 0 && row < int(page.rows.size())
+                             ? "  " + TerminalText(page.rows[size_t(row)], boxColumns - 4)
                              : "";
-      text += std::string(size_t(std::max(boxColumns - Characters(text), 0)), ' ');
+      text += std::string(size_t(std::max(boxColumns - draw::Characters(text), 0)), ' ');
       bytes_ += MoveTo(top + r, left);
       bytes_ += kHelpPen;
       bytes_ += text;
@@ -113,7 +92,8 @@ void SceneFrames::Compose(const Scene& scene, encode::TerminalSize size, CellPix
   placed_.height = std::max(placed_.height, 1);
   composed_.resize(size_t(placed_.width) * size_t(placed_.height) * 3);
   draw::ComposeDisplay(scene.rgb.data(), scene.width, scene.height, scene.status, scene.help,
-                       draw::RgbView(composed_.data(), placed_.width, placed_.height));
+                       draw::RgbView(composed_.data(), placed_.width, placed_.height),
+                       draw::HelpPaging{scene.helpPage, scene.helpMore});
 }
 
 const std::string& SceneFrames::Sixel(const Scene& scene, encode::TerminalSize size,

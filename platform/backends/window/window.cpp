@@ -333,7 +333,8 @@ void WindowBackend::DrawScene() {
   }
   composed_.resize(size_t(width) * size_t(height) * 3);
   draw::ComposeDisplay(scene_.rgb.data(), scene_.width, scene_.height, scene_.status, scene_.help,
-                       draw::RgbView(composed_.data(), width, height));
+                       draw::RgbView(composed_.data(), width, height),
+                       draw::HelpPaging{scene_.helpPage, scene_.helpMore});
   placed_ = draw::FitPicture(scene_.width, scene_.height, width, height);
   SDL_UpdateTexture(sceneTexture_, nullptr, composed_.data(), width * 3);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
