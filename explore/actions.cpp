@@ -51,7 +51,11 @@ State Apply(State s, const Action& a) {
     case Verb::Grid: s.grid = !s.grid; break;
     case Verb::Blocks: s.blocks = !s.blocks; break;
     case Verb::Osd: s.osd = !s.osd; break;
-    case Verb::Help: s.help = !s.help; break;
+    case Verb::Help:
+      s.help = !s.help;
+      s.helpPage = 0;
+      break;
+    case Verb::HelpPage: s.helpPage += int(a.amount); break;
     case Verb::Inspector:
       s.inspector = !s.inspector;
       if (s.inspector && !s.probe) s.probe = Pixel{160, 100};

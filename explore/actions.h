@@ -27,7 +27,8 @@ enum class Verb : uint8_t {
   Grid,
   Blocks,
   Osd,
-  Help,
+  Help,         // the help shown (from its first page) or hidden
+  HelpPage,     // the help `amount` pages on (back when negative)
   Inspector,    // the arrows move the probe (on) or time (off)
   MoveProbe,    // the probe `x`, `y` pixels over
   Point,        // the pointer is over pixel (`x`, `y`)

@@ -39,6 +39,9 @@ constexpr Binding kBindings[] = {
     {"b", {'b'}, 0, Verb::Blocks, 0, 0, 0, When::Always, "the edges of the blocks it fills"},
     {"o", {'o'}, 0, Verb::Osd, 0, 0, 0, When::Always, "the on-screen display"},
     {"?, F1", {'?', k::kF1}, 0, Verb::Help, 0, 0, 0, When::Always, "this help"},
+    {"PageDown", {k::kPageDown}, 0, Verb::HelpPage, 1, 0, 0, When::Helping,
+     "with the help: its next page, when it has pages"},
+    {"PageUp", {k::kPageUp}, 0, Verb::HelpPage, -1, 0, 0, When::Helping, "with the help: its page before"},
     {"i", {'i'}, 0, Verb::Inspector, 0, 0, 0, When::Always, "the inspector: the arrows move its pixel"},
     {"Left", {k::kLeft}, 0, Verb::MoveProbe, 0, -1, 0, When::Inspecting, "with the inspector: its pixel left"},
     {"Right", {k::kRight}, 0, Verb::MoveProbe, 0, 1, 0, When::Inspecting, "with the inspector: its pixel right"},
@@ -62,17 +65,18 @@ Action ActionOf(const Binding& b, KeyCode code) {
   return action;
 }
 
-// The binding for `code` in `state`: an Inspecting row first while inspecting.
+// The binding for `code` in `state`: an Inspecting row first while
+// inspecting, then a Helping row while the help is shown.
 const Binding* Find(KeyCode code, const State& state) {
-  if (state.inspector) {
+  const auto find = [&](When when) -> const Binding* {
     for (const Binding& b : kBindings) {
-      if (b.when == When::Inspecting && Triggers(b, code)) return &b;
+      if (b.when == when && Triggers(b, code)) return &b;
     }
-  }
-  for (const Binding& b : kBindings) {
-    if (b.when == When::Always && Triggers(b, code)) return &b;
-  }
-  return nullptr;
+    return nullptr;
+  };
+  const Binding* b = state.inspector ? find(When::Inspecting) : nullptr;
+  if (!b && state.help) b = find(When::Helping);
+  return b ? b : find(When::Always);
 }
 
 std::optional<Action> ActionForCode(KeyCode code, const State& state) {
@@ -142,6 +146,16 @@ std::vector<std::string> HelpLines() {
     lines.push_back(line + b.help);
   }
   return lines;
+}
+
+std::string HelpMore() {
+  std::string more;
+  for (const Binding& b : kBindings) {
+    if (b.verb != Verb::HelpPage) continue;
+    if (!more.empty()) more += ", ";
+    more += std::string(b.keys) + (b.amount > 0 ? ": more" : ": back");
+  }
+  return more;
 }
 
 std::string ManualKeys() {

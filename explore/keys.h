@@ -25,6 +25,7 @@ inline constexpr KeyCode kClick = input::keys::kNamed + 0x102;
 enum class When : uint8_t {
   Always,
   Inspecting,  // only while the inspector is on, and then before the Always rows
+  Helping,     // only while the help is shown, and then before the Always rows
 };
 
 struct Binding {
@@ -49,6 +50,10 @@ std::optional<Action> ActionFor(const input::Event& event, const State& state);
 // The help, one line a binding: its keys in a column as wide as the widest,
 // then its help.
 std::vector<std::string> HelpLines();
+
+// What turns the help's pages, from the table, said on each page when the
+// display needs pages: "PageDown: more, PageUp: back".
+std::string HelpMore();
 
 // The manual page's KEYS section body, in roff: a tagged paragraph a binding.
 std::string ManualKeys();

@@ -41,6 +41,7 @@ struct State {
   bool blocks = false;    // the edges of the blocks it fills between them
   bool osd = true;        // the on-screen display: program, frame, speed, figures
   bool help = false;      // the keys, in a box over the picture
+  int helpPage = 0;       // its page, when the display needs pages (taken around their count)
   bool inspector = false;          // the arrow keys move `probe` rather than time (a terminal's pointer)
   std::optional<Pixel> probe;      // the pixel described: under the pointer, or moved by the arrows
   std::optional<Pixel> pinned;     // a clicked pixel, described in place of the probe

@@ -50,6 +50,9 @@ TEST(Apply, Table) {
   inspecting.probe = Pixel{0, 199};
   State lastFill;
   lastFill.recipe.fill = render::BlockFill::kPackedBorrow;
+  State helping;
+  helping.help = true;
+  helping.helpPage = 2;
 
   struct Case {
     const char* what;
@@ -98,6 +101,10 @@ TEST(Apply, Table) {
       {"blocks", State{}, {Verb::Blocks}, [](State& s) { s.blocks = true; }},
       {"osd off", State{}, {Verb::Osd}, [](State& s) { s.osd = false; }},
       {"help", State{}, {Verb::Help}, [](State& s) { s.help = true; }},
+      {"help's next page", helping, {Verb::HelpPage, 1}, [](State& s) { s.helpPage = 3; }},
+      {"help's page before", helping, {Verb::HelpPage, -1}, [](State& s) { s.helpPage = 1; }},
+      {"help hidden forgets its page", helping, {Verb::Help},
+       [](State& s) { s.help = false; s.helpPage = 0; }},
       {"inspector starts in the middle", State{}, {Verb::Inspector},
        [](State& s) { s.inspector = true; s.probe = Pixel{160, 100}; }},
       {"probe moves and stays inside", inspecting, {Verb::MoveProbe, 0, -1, 1},
@@ -128,6 +135,8 @@ TEST(Apply, Table) {
 TEST(Keys, EventsGiveTheirActions) {
   State inspecting;
   inspecting.inspector = true;
+  State helping;
+  helping.help = true;
   Event wheelUp, wheelDown, click, rightClick, move, close, resize;
   wheelUp.type = wheelDown.type = Event::Type::Wheel;
   wheelUp.wheel = 1;
@@ -177,6 +186,9 @@ TEST(Keys, EventsGiveTheirActions) {
       {"o", KeyEvent('o'), State{}, Action{Verb::Osd}},
       {"?", KeyEvent('?'), State{}, Action{Verb::Help}},
       {"F1", KeyEvent(k::kF1), State{}, Action{Verb::Help}},
+      {"helping: PageDown turns the page", KeyEvent(k::kPageDown), helping, Action{Verb::HelpPage, 1}},
+      {"helping: PageUp turns it back", KeyEvent(k::kPageUp), helping, Action{Verb::HelpPage, -1}},
+      {"PageDown without the help", KeyEvent(k::kPageDown), State{}, Action{Verb::Unknown}},
       {"i", KeyEvent('i'), State{}, Action{Verb::Inspector}},
       {"inspecting: left moves the pixel", KeyEvent(k::kLeft), inspecting, Action{Verb::MoveProbe, 0, -1, 0}},
       {"inspecting: down moves the pixel", KeyEvent(k::kDown), inspecting, Action{Verb::MoveProbe, 0, 0, 1}},
@@ -205,6 +217,7 @@ TEST(Keys, EveryBindingIsReachable) {
   for (const Binding& b : Bindings()) {
     State state;
     state.inspector = b.when == When::Inspecting;
+    state.help = b.when == When::Helping;
     for (KeyCode code : b.codes) {
       if (!code || code >= kWheelUp) continue;
       const std::optional<Action> action = ActionFor(KeyEvent(code), state);

@@ -2,8 +2,8 @@
 // shell: the on-screen display written as the terminal's text under a
 // picture of half blocks, keys that step through time and move the
 // inspector's pixel, s saving the program's own frame, the ingredient keys
-// saving what --recipe draws, and the terminal given back as it was found
-// after q, Ctrl+C and SIGTERM.
+// saving what --recipe draws, the help in pages on a small terminal, and the
+// terminal given back as it was found after q, Ctrl+C and SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "explore/keys.h"
 #include "tests/process.h"
 #include "tests/scratch.h"
 #include "tests/terminal_pty.h"
@@ -25,11 +26,11 @@ class ExploreTerminal : public testing_support::ScratchTest {
  protected:
   void SetUp() override { CopyTexture(); }
 
-  std::unique_ptr<PtyRun> Start(const std::vector<std::string>& extra) {
+  std::unique_ptr<PtyRun> Start(const std::vector<std::string>& extra, int columns = 120, int rows = 40) {
     std::vector<std::string> args{"--display=terminal", "--terminal-graphics=blocks"};
     args.insert(args.end(), extra.begin(), extra.end());
     return std::make_unique<PtyRun>(texture_test::ToolPath("tunnel-explore"), args, scratch_.dir.string(),
-                                    120, 40, TerminalEnvironment({"COLORTERM=truecolor"}), 1200, 800);
+                                    columns, rows, TerminalEnvironment({"COLORTERM=truecolor"}), 1200, 800);
   }
 };
 
@@ -90,6 +91,36 @@ TEST_F(ExploreTerminal, IngredientKeysChangeOneIngredientAtATime) {
                 texture_test::ReadBytes(scratch_.dir / "shot.png"))
         << s.file;
   }
+}
+
+// On a terminal of 80 × 24 the help is too tall for the picture's rows: it
+// comes in pages, each saying which it is, that PageDown turns (past the
+// last, to the first) and PageUp turns back; every key's line is on one.
+TEST_F(ExploreTerminal, TooTallAHelpComesInPages) {
+  auto run = Start({"--paused"}, 80, 24);
+  ASSERT_TRUE(run->WaitForOutput("paused"));
+  const size_t from = run->Output().size();
+  run->Type("?");
+  ASSERT_TRUE(run->WaitForOutput("page 1 of ", from));
+  const int pages = std::atoi(run->Output().c_str() + run->Output().find("page 1 of ", from) + 10);
+  ASSERT_GE(pages, 2);
+  const auto page = [&](int p) { return "page " + std::to_string(p) + " of " + std::to_string(pages); };
+  for (int p = 2; p <= pages; ++p) {
+    run->Type("\x1b[6~");
+    ASSERT_TRUE(run->WaitForOutput(page(p), from));
+  }
+  const std::string shown = run->Output().substr(from);
+  for (const explore::Binding& b : explore::Bindings()) {
+    EXPECT_NE(shown.find(b.help), std::string::npos) << b.keys << " is on no page";
+  }
+  size_t before = run->Output().size();
+  run->Type("\x1b[6~");
+  ASSERT_TRUE(run->WaitForOutput(page(1), before));
+  before = run->Output().size();
+  run->Type("\x1b[5~");
+  ASSERT_TRUE(run->WaitForOutput(page(pages), before));
+  run->Type("q");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
 }
 
 TEST_F(ExploreTerminal, GivenBackOnEveryWayOut) {

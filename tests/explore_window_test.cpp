@@ -1,8 +1,9 @@
 // tunnel-explore in a window on a real X server, driven with xdotool as a
 // user drives it: keys move through time and between the programs, s saves
 // what is shown (each file the program's own frame, byte for byte), the X
-// screen holds the picture of the state composed at the window's size, and
-// closing the window or Ctrl+C ends it.
+// screen holds the picture of the state composed at the window's size (the
+// help in pages when the window is small), and closing the window or Ctrl+C
+// ends it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "draw/display_picture.h"
+#include "explore/keys.h"
 #include "tests/png_file.h"
 #include "tests/process.h"
 #include "tests/texture_test_support.h"
@@ -91,13 +93,15 @@ class ExploreWindow : public window_testing::WindowTest {
   }
 
   // Whether the window comes to show `rgb` (width × 200) composed at its size
-  // with `status` laid over it.
+  // with `status` and `help` laid over it.
   static testing::AssertionResult Shows(const std::string& window, const std::vector<uint8_t>& rgb,
-                                        int width, const std::vector<std::string>& status) {
+                                        int width, const std::vector<std::string>& status,
+                                        const std::vector<std::string>& help = {},
+                                        const draw::HelpPaging& paging = {}) {
     return ComesToShow(window, [&](int shownWidth, int shownHeight) {
       std::vector<uint8_t> want(size_t(shownWidth) * shownHeight * 3);
-      draw::ComposeDisplay(rgb.data(), width, 200, status, {},
-                           draw::RgbView(want.data(), shownWidth, shownHeight));
+      draw::ComposeDisplay(rgb.data(), width, 200, status, help,
+                           draw::RgbView(want.data(), shownWidth, shownHeight), paging);
       return want;
     });
   }
@@ -152,6 +156,28 @@ TEST_F(ExploreWindow, TheScreenShowsThePictureOfTheState) {
         EXPECT_TRUE(Shows(w, split, 640, {}));
         ASSERT_TRUE(Command("xdotool key Escape"));
       });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// Made as small as the picture, the window shows the help in pages: the
+// first, then PageDown's next, as the display's layout composes them.
+TEST_F(ExploreWindow, ASmallWindowShowsTheHelpInPages) {
+  const std::vector<std::string> help = explore::HelpLines();
+  const std::string more = explore::HelpMore();
+  ASSERT_GT(draw::LayOutText(320, 200, {}, help).helpPage.pages, 1);
+  const std::vector<uint8_t> program = Headless({"--frame=30"});
+  const ProcessResult run = Explore({"--paused", "--frame=30"}, [&](const std::string& w) {
+    ASSERT_TRUE(Command("xdotool windowsize --sync " + w + " 320 200"));
+    ASSERT_TRUE(PollUntil([&] {
+      const auto shot = CaptureWindow(w);
+      return shot && shot->width == 320 && shot->height == 200;
+    }, milliseconds(10000)));
+    Type(w, "o question");
+    EXPECT_TRUE(Shows(w, program, 320, {}, help, {0, more}));
+    Type(w, "Next");
+    EXPECT_TRUE(Shows(w, program, 320, {}, help, {1, more}));
+    ASSERT_TRUE(Command("xdotool key Escape"));
+  });
   EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 

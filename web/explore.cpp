@@ -193,8 +193,10 @@ void tunnel_explore_choose(int ingredient, int choice) {
 
 // One input event, as input::Event has it: what the key table makes
 // of it is applied. Returns -1 for an event that asks nothing (or asks to
-// quit, which a page does not), 0 when applied, 1 when it asks to save what
-// is shown (the page saves), 2 for a key with no action (its note is shown).
+// quit, which a page does not, or to turn the help's page: the page's help
+// is its own HTML, which the browser scrolls), 0 when applied, 1 when it
+// asks to save what is shown (the page saves), 2 for a key with no action
+// (its note is shown).
 int tunnel_explore_input(int type, uint32_t key, int modifiers, int x, int y, int button, int wheel) {
   Session& s = session();
   input::Event event;
@@ -206,7 +208,7 @@ int tunnel_explore_input(int type, uint32_t key, int modifiers, int x, int y, in
   event.button = button;
   event.wheel = wheel;
   const std::optional<explore::Action> action = explore::ActionFor(event, s.state);
-  if (!action || action->verb == explore::Verb::Quit) return -1;
+  if (!action || action->verb == explore::Verb::Quit || action->verb == explore::Verb::HelpPage) return -1;
   if (action->verb == explore::Verb::Save) return 1;
   s.state = explore::Apply(s.state, *action);
   return action->verb == explore::Verb::Unknown ? 2 : 0;

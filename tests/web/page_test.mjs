@@ -711,6 +711,12 @@ describe('the explorer', () => {
     // The key help, from the key table.
     await press('?');
     assert.match(await page.$eval('#keys-help', (e) => e.hidden ? '' : e.textContent), /one frame back/);
+    // Its pages are the browser's to scroll: PageDown is left to it.
+    assert.equal(await page.evaluate(() => {
+      const key = new KeyboardEvent('keydown', {key: 'PageDown', bubbles: true, cancelable: true});
+      document.dispatchEvent(key);
+      return key.defaultPrevented;
+    }), false);
     assert.deepEqual(page.problems, []);
     await page.close();
   });

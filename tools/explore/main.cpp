@@ -114,7 +114,11 @@ void Explorer::Show() {
   scene.height = picture_.height;
   scene.rgb = picture_.rgb;
   scene.status = explore::StatusLines(state_, readings_, traces_.Traces());
-  if (state_.help) scene.help = explore::HelpLines();
+  if (state_.help) {
+    scene.help = explore::HelpLines();
+    scene.helpPage = state_.helpPage;
+    scene.helpMore = explore::HelpMore();
+  }
   platform::PresentScene(scene);
   rate_.Shown(platform::MonotonicNanoseconds());
 }
