@@ -56,13 +56,20 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// The help at `scale` laid out to fit `room` (the box's padding inside it),
-// its box centred there (its top left kept in `room` when it is larger).
+// The characters across and lines down that a help box at `scale` holds
+// in `room` (its padding inside it).
+int HelpColumns(const Rect& room, int scale) {
+  return (room.width / scale - 2 * kHelpPadX + kGlyphAdvance - kGlyphWidth) / kGlyphAdvance;
+}
+int HelpRows(const Rect& room, int scale) {
+  return (room.height / scale - 2 * kHelpPadY + kLinePitch - kGlyphHeight) / kLinePitch;
+}
+
+// The help at `scale` laid out to fit `room`, its box centred there (its
+// top left kept in `room` when it is larger).
 Block HelpBlock(const std::vector<std::string>& lines, const HelpPaging& paging, int scale,
                 const Rect& room, HelpPage* page) {
-  const int columns = (room.width / scale - 2 * kHelpPadX + kGlyphAdvance - kGlyphWidth) / kGlyphAdvance;
-  const int rows = (room.height / scale - 2 * kHelpPadY + kLinePitch - kGlyphHeight) / kLinePitch;
-  *page = LayOutHelp(lines, columns, rows, paging);
+  *page = LayOutHelp(lines, HelpColumns(room, scale), HelpRows(room, scale), paging);
   Block b;
   b.scale = scale;
   b.box.width = ((page->width * kGlyphAdvance - (kGlyphAdvance - kGlyphWidth)) + 2 * kHelpPadX) * scale;
@@ -142,6 +149,7 @@ bool PlaceHelp(const std::vector<std::string>& lines, const HelpPaging& paging, 
   }
   bool placed = false;
   for (const Rect& room : rooms) {
+    if (HelpColumns(room, scale) < 1 || HelpRows(room, scale) < 1) continue;
     HelpPage page;
     const Block block = HelpBlock(lines, paging, scale, room, &page);
     if (!Inside(block.box, room) || (status && Overlap(block.box, clear))) continue;
@@ -150,7 +158,9 @@ bool PlaceHelp(const std::vector<std::string>& lines, const HelpPaging& paging, 
     blocks->help = block, blocks->page = page, placed = true;
     if (whole) break;
   }
-  if (!placed) blocks->help = HelpBlock(lines, paging, scale, rooms.size() > 1 ? rooms[1] : rooms[0], &blocks->page);
+  if (!placed) {
+    blocks->help = HelpBlock(lines, paging, scale, rooms.size() > 1 ? rooms[1] : rooms[0], &blocks->page);
+  }
   return placed;
 }
 

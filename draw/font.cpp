@@ -106,9 +106,25 @@ void ForEachCharacter(std::string_view text, const std::function<void(char32_t)>
   }
 }
 
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string characters;
+  characters.reserve(text.size());
+  while (!text.empty()) {
+    size_t length = 0;
+    characters += NextCharacter(text, &length);
+    text.remove_prefix(length);
+  }
+  return characters;
+}
+
 int Characters(std::string_view text) {
   int characters = 0;
-  ForEachCharacter(text, [&](char32_t) { ++characters; });
+  while (!text.empty()) {
+    size_t length = 0;
+    NextCharacter(text, &length);
+    text.remove_prefix(length);
+    ++characters;
+  }
   return characters;
 }
 

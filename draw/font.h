@@ -30,7 +30,8 @@ const GlyphRows* FindGlyph(char32_t character);
 // The characters of `text`, in order.
 void ForEachCharacter(std::string_view text, const std::function<void(char32_t)>& visit);
 
-// The characters of `text`, as ForEachCharacter visits them.
+// The characters of `text`, as ForEachCharacter visits them, and how many.
+std::u32string DecodeUtf8(std::string_view text);
 int Characters(std::string_view text);
 
 // `character` appended to `text` in UTF-8.

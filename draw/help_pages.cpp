@@ -11,12 +11,6 @@ constexpr int kColumnGap = 3;  // characters between two columns
 
 using Text = std::u32string;  // a character a code point: its length is its width
 
-Text Decoded(const std::string& text) {
-  Text out;
-  ForEachCharacter(text, [&](char32_t c) { out += c; });
-  return out;
-}
-
 std::string Encoded(const Text& text) {
   std::string out;
   for (char32_t c : text) AppendUtf8(c, &out);
@@ -64,24 +58,36 @@ std::vector<Text> Wrapped(const Text& line, int width) {
 
 // A run of rows down the page, and the lines that begin in it.
 struct Column {
-  std::vector<Text> rows;
+  std::vector<const Text*> rows;
   std::vector<int> lines;
 };
 
 // `entries` (each a line's rows) down columns of `height` rows: a line that
 // would not fit below another begins the next column, and one taller than
-// a column goes on over the next.
-std::vector<Column> FillColumns(const std::vector<std::vector<Text>>& entries, int height) {
-  std::vector<Column> columns(1);
+// a column goes on over the next. `place` is told each row's column, and
+// each line's first; returns how many columns.
+template <typename Place>
+size_t FillColumns(const std::vector<std::vector<Text>>& entries, int height, Place place) {
+  size_t column = 0, used = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const size_t used = columns.back().rows.size();
-    if (used > 0 && used + entries[i].size() > size_t(height)) columns.emplace_back();
-    columns.back().lines.push_back(int(i));
+    if (used > 0 && used + entries[i].size() > size_t(height)) ++column, used = 0;
+    place(column, int(i), nullptr);
     for (const Text& row : entries[i]) {
-      if (columns.back().rows.size() == size_t(height)) columns.emplace_back();
-      columns.back().rows.push_back(row);
+      if (used == size_t(height)) ++column, used = 0;
+      place(column, -1, &row);
+      ++used;
     }
   }
+  return column + 1;
+}
+
+std::vector<Column> Columns(const std::vector<std::vector<Text>>& entries, int height) {
+  std::vector<Column> columns;
+  FillColumns(entries, height, [&](size_t column, int line, const Text* row) {
+    if (columns.size() <= column) columns.resize(column + 1);
+    if (row) columns[column].rows.push_back(row);
+    else columns[column].lines.push_back(line);
+  });
   return columns;
 }
 
@@ -89,7 +95,7 @@ std::vector<Column> FillColumns(const std::vector<std::vector<Text>>& entries, i
 // out in `count` columns or fewer; 0 when `most` are not enough.
 int LeastHeight(const std::vector<std::vector<Text>>& entries, int count, int least, int most) {
   for (int height = least; height <= most; ++height) {
-    if (FillColumns(entries, height).size() <= size_t(count)) return height;
+    if (FillColumns(entries, height, [](size_t, int, const Text*) {}) <= size_t(count)) return height;
   }
   return 0;
 }
@@ -97,14 +103,14 @@ int LeastHeight(const std::vector<std::vector<Text>>& entries, int count, int le
 std::vector<Text> Footer(int page, int pages, const std::string& more, int width) {
   std::string footer = "page " + std::to_string(page + 1) + " of " + std::to_string(pages);
   if (!more.empty()) footer += "  " + more;
-  return Wrapped(Decoded(footer), width);
+  return Wrapped(DecodeUtf8(footer), width);
 }
 
 }  // namespace
 
 std::vector<std::string> WrapLine(const std::string& line, int width) {
   std::vector<std::string> rows;
-  for (const Text& row : Wrapped(Decoded(line), std::max(width, 1))) rows.push_back(Encoded(row));
+  for (const Text& row : Wrapped(DecodeUtf8(line), std::max(width, 1))) rows.push_back(Encoded(row));
   return rows;
 }
 
@@ -117,7 +123,7 @@ HelpPage LayOutHelp(const std::vector<std::string>& lines, int width, int height
   std::vector<std::vector<Text>> entries;
   int columnWidth = 0, total = 0;
   for (const std::string& line : lines) {
-    entries.push_back(Wrapped(Decoded(line), width));
+    entries.push_back(Wrapped(DecodeUtf8(line), width));
     total += int(entries.back().size());
     for (const Text& row : entries.back()) columnWidth = std::max(columnWidth, int(row.size()));
   }
@@ -134,7 +140,7 @@ HelpPage LayOutHelp(const std::vector<std::string>& lines, int width, int height
     footer = Footer(total, total + 1, paging.more, width);
     rows = std::max(height - int(footer.size()), 1);
   }
-  const std::vector<Column> columns = FillColumns(entries, rows);
+  const std::vector<Column> columns = Columns(entries, rows);
   page.pages = int((columns.size() + size_t(count) - 1) / size_t(count));
   page.page = (paging.page % page.pages + page.pages) % page.pages;
   const int shown = std::min(count, int(columns.size()));  // on the fullest page
@@ -149,7 +155,7 @@ HelpPage LayOutHelp(const std::vector<std::string>& lines, int width, int height
     Text row;
     for (size_t c = first; c < last; ++c) {
       row.resize((c - first) * size_t(columnWidth + kColumnGap), U' ');
-      if (r < columns[c].rows.size()) row += columns[c].rows[r];
+      if (r < columns[c].rows.size()) row += *columns[c].rows[r];
     }
     TrimRight(&row);
     page.rows.push_back(Encoded(row));
