@@ -47,7 +47,6 @@ constexpr cli::Option kOptions[] = {
     {"--version", Value::None, {}, "show the version and exit"},
 };
 
-
 bool ParseCount(std::string_view value, uint64_t* count) {
   const char* end = value.data() + value.size();
   auto [ptr, error] = std::from_chars(value.data(), end, *count);

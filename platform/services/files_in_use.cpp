@@ -1,8 +1,8 @@
 // Which file system the loaders use: the system's own, unless a test has
 // installed another.
-#include <cstring>
-
 #include "platform/services/files.h"
+
+#include <cstring>
 
 namespace platform {
 namespace {
