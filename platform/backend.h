@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "input/events.h"
+#include "platform/display.h"
 #include "platform/scene.h"
 
 namespace platform {
