@@ -173,12 +173,7 @@ TEST_F(TypedInputTerminal, PicturesCarryTheComposedScene) {
   for (const char* graphics : {"sixel", "kitty"}) {
     SCOPED_TRACE(graphics);
     const bool sixel = std::string(graphics) == "sixel";
-    auto run = Start({std::string("--terminal-graphics=") + graphics, "--bands", "--size=640x200"});
-    run->Type("?");
-    ASSERT_TRUE(WaitForEvents(2));
-    run->Type("q");
-    ExpectGivenBack(*run, ProgramState::Exited, 0);
-    // The last picture drawn: after '?'.
+    // The picture after '?'.
     const platform::Scene scene = typed_input::KnownScene(640, 200, 1, "key U+003F", true, true);
     const draw::Rect placed = draw::FitPicture(640, 200, 800, sixel ? 460 : 480);
     Picture want{placed.width, placed.height, {}};
@@ -189,8 +184,27 @@ TEST_F(TypedInputTerminal, PicturesCarryTheComposedScene) {
       want.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
     }
     std::string keys;
-    const std::optional<Picture> got =
-        sixel ? LastSixelImage(run->Output()) : LastKittyImage(run->Output(), &keys);
+    const auto lastPicture = [&](const std::string& out) {
+      return sixel ? LastSixelImage(out) : LastKittyImage(out, &keys);
+    };
+    auto run = Start({std::string("--terminal-graphics=") + graphics, "--bands", "--size=640x200"});
+    run->Type("?");
+    ASSERT_TRUE(WaitForEvents(2));
+    // A scene waits for the terminal to take the picture before it, so the
+    // one after '?' may come later than the event: read until it is the last
+    // picture drawn (each piece of a picture ends with ST).
+    const auto shown = [&] {
+      const std::optional<Picture> got = lastPicture(run->Output());
+      return got && got->width == want.width && got->height == want.height &&
+             Agreement(*got, want, sixel ? 4 : 0) == 1.0;
+    };
+    for (size_t from = run->Output().size(); !shown() && run->WaitForOutput("\x1b\\", from);) {
+      from = run->Output().size();
+    }
+    run->Type("q");
+    ExpectGivenBack(*run, ProgramState::Exited, 0);
+    // Nothing is drawn after it.
+    const std::optional<Picture> got = lastPicture(run->Output());
     ASSERT_TRUE(got);
     ASSERT_EQ(got->width, want.width);
     ASSERT_EQ(got->height, want.height);
