@@ -107,8 +107,7 @@ TextureChoice ToolTexture(std::string* notice) {
   };
   for (const auto& fallback : fallbacks) {
     std::string unused;
-    if (fallback.file.empty() || !Opens(fallback.file) ||
-        !ChooseTexture(fallback.file, &choice, &unused)) {
+    if (fallback.file.empty() || !ChooseTexture(fallback.file, &choice, &unused)) {
       continue;
     }
     *notice = "texmap.pcx not found in the current directory; using " +
