@@ -103,7 +103,9 @@ class Backend {
   // at once.
   virtual void TakeInput(std::vector<input::Event>* /*events*/) {}
   // Returns when an input event is waiting, after `timeoutMs` milliseconds,
-  // or early when a signal arrives; uses no processor time meanwhile.
+  // or early when a signal wakes it (wake.h: the machine clears the wake
+  // before the call, so one that comes after what the handlers noticed was
+  // looked at ends the wait too); uses no processor time meanwhile.
   virtual void WaitInput(int /*timeoutMs*/) {}
 };
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/services/console.h"
+#include "platform/services/wake.h"
 #include "platform/services/whole_file.h"
 #if defined(_WIN32)
 #include "platform/services/console_events_windows.h"
@@ -146,8 +147,12 @@ class SignalHold {
   sigset_t saved_;
 };
 
-// Ctrl+C: the keyboard break, seen by the frame loop.
-void OnBreak(int) { g_break = 1; }
+// Ctrl+C: the keyboard break, seen by the frame loop and by a wait for
+// input.
+void OnBreak(int) {
+  g_break = 1;
+  Wake();
+}
 
 // What each ending signal did before the machine took it (the default
 // action, or another runtime's handler such as a sanitizer's): done once the
@@ -189,6 +194,7 @@ void OnStop(int) {
   if (backend) backend->Suspend();
   StopAsDefault();
   if (backend) backend->Resume();
+  Wake();
   errno = savedErrno;
 }
 
@@ -196,11 +202,13 @@ void OnStop(int) {
 void OnContinue(int) {
   const int savedErrno = errno;
   if (Backend* backend = g_signalBackend) backend->Resume();
+  Wake();
   errno = savedErrno;
 }
 
 void OnResize(int) {
   if (Backend* backend = g_signalBackend) backend->Resized();
+  Wake();
 }
 
 void Install(int sig, void (*handler)(int), bool restart) {
@@ -225,6 +233,7 @@ void InstallEnd(int sig) {
 }
 
 void InstallSignalHandlers(BreakAction onBreak) {
+  OpenWake();
   if (onBreak == BreakAction::Flag) Install(SIGINT, OnBreak, false);
   else InstallEnd(SIGINT);
   ForEachEndingSignal(InstallEnd);
@@ -406,7 +415,10 @@ void PresentScene(const Scene& scene) { Current().PresentScene(scene); }
 
 void TakeInput(std::vector<input::Event>* events) { Current().TakeInput(events); }
 
+// A signal from here on ends the backend's wait, though it come before the
+// wait begins.
 void WaitInput(int timeoutMs) {
+  ClearWake();
   if (!g_break) Current().WaitInput(timeoutMs);
 }
 

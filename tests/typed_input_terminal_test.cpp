@@ -153,6 +153,20 @@ TEST_F(TypedInputTerminal, ResizeIsAnEventAndTheSceneIsDrawnAgain) {
   ExpectGivenBack(*run, ProgramState::Exited, 0);
 }
 
+// Each new size ends the wait it comes in, whenever in the wait it comes: a
+// signal just before the wait sleeps must not be left until the next key.
+TEST_F(TypedInputTerminal, EveryResizeEndsTheWait) {
+  auto run = Start({});
+  for (int i = 1; i <= 200; ++i) {
+    const int columns = i % 2 ? 120 : 100;
+    run->Resize(columns, 40);
+    ASSERT_TRUE(WaitForEvents(i + 1)) << "resize " << i << " was not seen";
+    ASSERT_EQ(Events()[i], "resize " + std::to_string(columns) + " 40");
+  }
+  run->Type("q");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
+}
+
 // Half blocks: the status lines are the terminal's own text on the bottom
 // rows, and the help a box of text over the picture.
 TEST_F(TypedInputTerminal, BlocksWriteTheTextAsText) {

@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/ticks.h"
+#include "platform/services/wake.h"
 #include "platform/uint128.h"
 
 namespace platform {
@@ -40,10 +41,9 @@ class NoneBackend final : public Backend {
   void Resume() override { keyboard_.Reapply(); }
   void RestoreFromSignal() override { keyboard_.Restore(); }
 
-  // No input ever arrives here: sleeps out the timeout, or until a signal.
-  void WaitInput(int timeoutMs) override {
-    SleepUntil(MonotonicNanoseconds() + int64_t(timeoutMs) * 1'000'000);
-  }
+  // No input ever arrives here: sleeps out the timeout, or until a signal
+  // wakes it.
+  void WaitInput(int timeoutMs) override { SleepUnlessWoken(timeoutMs); }
 
  private:
   StdinKeyboard keyboard_;

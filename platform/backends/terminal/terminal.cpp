@@ -27,7 +27,7 @@
 // keys decoded from the input bytes (key_decoder.h) and shows scenes drawn
 // the same three ways (scene_frame.h); a new size is a Resize event of the
 // terminal's columns and rows, after which the last scene is drawn again.
-// Its waits sleep in poll on the keyboard, which a signal interrupts.
+// Its waits sleep in poll on the keyboard and on the machine's wake (wake.h).
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -53,6 +53,7 @@
 #include "platform/services/key_decoder.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/ticks.h"
+#include "platform/services/wake.h"
 
 namespace platform {
 namespace {
@@ -299,7 +300,7 @@ class TerminalBackend final : public Backend {
   }
 
   // Sleeps until a key, room at the terminal for the rest of a scene, the
-  // moment a held Escape becomes a key, or a signal.
+  // moment a held Escape becomes a key, or a signal that wakes it.
   void WaitInput(int timeoutMs) override {
     SendScene();
     if (!input_.empty() || keyboard_.KeyKept()) return;
@@ -310,8 +311,9 @@ class TerminalBackend final : public Backend {
       const int64_t left = std::max<int64_t>((until - MonotonicNanoseconds() + 999'999) / 1'000'000, 0);
       if (timeout < 0 || left < timeout) timeout = int(left);
     }
-    pollfd waits[2];
+    pollfd waits[3];
     nfds_t count = 0;
+    if (WakeDescriptor() >= 0) waits[count++] = pollfd{WakeDescriptor(), POLLIN, 0};
     if (keyboard_.IsTerminal()) waits[count++] = pollfd{STDIN_FILENO, POLLIN, 0};
     if (writer_.Sending()) waits[count++] = pollfd{writer_.Descriptor(), POLLOUT, 0};
     poll(waits, count, timeout);

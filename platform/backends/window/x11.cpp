@@ -5,6 +5,8 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <poll.h>
+
+#include "platform/services/wake.h"
 #endif
 
 namespace platform {
@@ -76,8 +78,8 @@ bool X11WithoutWindowManager() {
 
 bool WaitX11Input(int timeoutMs) {
   if (g_window == 0) return false;
-  pollfd connection{ConnectionNumber(g_display), POLLIN, 0};
-  poll(&connection, 1, timeoutMs);
+  pollfd waits[] = {{ConnectionNumber(g_display), POLLIN, 0}, {WakeDescriptor(), POLLIN, 0}};
+  poll(waits, 2, timeoutMs);  // a negative descriptor is passed over
   return true;
 }
 
