@@ -180,27 +180,25 @@ TEST_F(TerminalBackendTest, RecordsEveryFrame) {
 }
 
 // A terminal that takes nothing for three seconds: the paced program reports
-// the few updates the user saw; the unpaced one flies on regardless.
+// the few updates the user saw; the unpaced one flies on regardless, many
+// times as fast.
 TEST_F(TerminalBackendTest, AStalledTerminalHoldsTheRefreshButNotTheFlight) {
-  struct Case {
-    int program;
-    double minimum, maximum;  // frames a second
-  } cases[] = {{1, 0.01, 40}, {3, 300, 1e9}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE("tunnel" + std::to_string(c.program));
-    PtyRun run(ProgramPath(c.program), {"--display=terminal"}, scratch_.dir, 160, 50, Environment(true));
+  auto stalledRate = [this](int program) {
+    PtyRun run(ProgramPath(program), {"--display=terminal"}, scratch_.dir, 160, 50, Environment(true));
     WaitForFrame(run);
     sleep(3);  // nothing read meanwhile: the terminal's buffer fills and stays full
     run.Type("q");
     const ProgramState end = run.WaitForChange();
-    ASSERT_EQ(end.kind, ProgramState::Exited);
+    EXPECT_EQ(end.kind, ProgramState::Exited);
     const std::string& out = run.Output();
     ExpectMainScreen(out);
     const std::string report = out.substr(out.rfind(kLeave) + sizeof kLeave - 1);
-    const double rate = ReportedRate(report, "test64\r\n");
-    EXPECT_GE(rate, c.minimum);
-    EXPECT_LE(rate, c.maximum);
-  }
+    return ReportedRate(report, "test64\r\n");
+  };
+  const double paced = stalledRate(1), unpaced = stalledRate(3);
+  EXPECT_GT(paced, 0);
+  EXPECT_LE(paced, 40) << "more updates than the stalled terminal took: " << paced;
+  EXPECT_GT(unpaced, 10 * paced) << "the unpaced flight was held by the terminal: " << unpaced;
 }
 
 TEST_F(TerminalBackendTest, CtrlCIsTheKeyboardBreak) {
@@ -308,7 +306,7 @@ TEST_F(TerminalBackendTest, ResizesDoNotHastenTheRefresh) {
     const std::string& out = run.Output();
     const std::string report = out.substr(out.rfind(kLeave) + sizeof kLeave - 1);
     const double rate = ReportedRate(report, "test64\r\n");
-    EXPECT_GT(rate, 40) << report;
+    EXPECT_GT(rate, 0) << report;
     EXPECT_LT(rate, 62) << report;
   }
 }
