@@ -12,39 +12,41 @@
 namespace tools_explore {
 namespace {
 
-constexpr OptionRow kOptions[] = {
-    {"--program", "P", "1 2 3 4 5", "the program shown first, 1 to 5 (default 3)"},
-    {"--recipe", "R", "", "the recipe shown first, in place of a program:\n"
-                          "GRID,RAYS,CAMERA,FILL or a program's name (see\n"
-                          "Recipes below)"},
-    {"--frame", "N", "", "the frame shown first, 1 to 100000000 (default 1):\n"
-                         "what tunnelP draws as its N-th frame"},
-    {"--paused", "", "", "start paused (default: playing at the programs'\n"
-                         "pace, 70 frames a second)"},
-    {"--view", "VIEW", "program exact heat split",
-     "program (default), exact (the exact per-pixel\n"
-     "trace), heat (the texel error as a heat map) or\n"
-     "split (the frame and the exact trace side by side)"},
-    {"--overlay", "LIST", "grid blocks grid,blocks none",
-     "laid over the picture, comma-separated: grid (where\n"
-     "the program casts its rays), blocks (the edges of\n"
-     "its blocks); none (default)"},
-    {"--texture", "FILE", "", "the texture, a PCX file or a PNG picture (default\n"
-                              "texmap.pcx in the current directory, else the\n"
-                              "installed one)"},
-    {"--display", "MODE", platform::kDisplayWords,
-     "auto (default: a window when one can be opened,\n"
-     "else the terminal), window, terminal or none"},
-    {"--terminal-graphics", "MODE", platform::kTerminalGraphicsWords,
-     "how the terminal display draws: auto (default),\n"
-     "kitty, sixel or blocks"},
-    {"--frames", "K", "", "end after showing K pictures (while playing, a\n"
-                          "picture a frame)"},
-    {"--screenshot", "FILE", "", "at the end, write the picture shown as a PNG, as\n"
-                                 "the s key writes it"},
-    {"--help", "", "", "show this help and exit"},
-    {"--version", "", "", "show the version and exit"},
+using cli::Value;
+
+constexpr cli::Option kOptions[] = {
+    {"--program", Value::Word, "P", "the program shown first, 1 to 5 (default 3)", "1 2 3 4 5"},
+    {"--recipe", Value::Text, "R",
+     "the recipe shown first, in place of a program: GRID,RAYS,CAMERA,FILL or a program's name "
+     "(see Recipes below)"},
+    {"--frame", Value::Text, "N",
+     "the frame shown first, 1 to 100000000 (default 1): what tunnelP draws as its N-th frame"},
+    {"--paused", Value::None, {}, "start paused (default: playing at the programs' pace, 70 frames a second)"},
+    {"--view", Value::Word, "VIEW",
+     "program (default), exact (the exact per-pixel trace), heat (the texel error as a heat map) "
+     "or split (the frame and the exact trace side by side)",
+     "program exact heat split"},
+    {"--overlay", Value::Word, "LIST",
+     "laid over the picture, comma-separated: grid (where the program casts its rays), blocks "
+     "(the edges of its blocks); none (default)",
+     "grid blocks grid,blocks none"},
+    {"--texture", Value::File, "FILE",
+     "the texture, a PCX file or a PNG picture (default texmap.pcx in the current directory, else "
+     "the installed one)"},
+    {"--display", Value::Word, "MODE",
+     "auto (default: a window when one can be opened, else the terminal), window, terminal or none",
+     platform::kDisplayWords},
+    {"--terminal-graphics", Value::Word, "MODE",
+     "how the terminal display draws: auto (default), kitty, sixel or blocks",
+     platform::kTerminalGraphicsWords},
+    {"--frames", Value::Text, "K", "end after showing K pictures (while playing, a picture a frame)"},
+    {"--screenshot", Value::File, "FILE", "at the end, write the picture shown as a PNG, as the s key writes it"},
+    {"--help", Value::None, {}, "show this help and exit"},
+    {"--version", Value::None, {}, "show the version and exit"},
 };
+
+// Each option's help from column 24, beside the longest names.
+constexpr cli::CommandLine kCommandLine{"tunnel-explore", cli::Spelling::Joined, kOptions, Value::None, 24};
 
 bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* number) {
   const char* end = text.data() + text.size();
@@ -82,21 +84,7 @@ std::string Invalid(const cli::Option& option, const std::string& rule, std::str
 
 }  // namespace
 
-cli::CommandLine CommandLine() {
-  static const std::vector<cli::Option> options = [] {
-    std::vector<cli::Option> converted;
-    for (const OptionRow& row : kOptions) {
-      const std::string_view value = row.value;
-      const cli::Value kind = value.empty()    ? cli::Value::None
-                              : *row.words     ? cli::Value::Word
-                              : value == "FILE" ? cli::Value::File
-                                               : cli::Value::Text;
-      converted.push_back({row.name, kind, value, row.help, row.words});
-    }
-    return converted;
-  }();
-  return {"tunnel-explore", cli::Spelling::Joined, options};
-}
+cli::CommandLine CommandLine() { return kCommandLine; }
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
   bool programGiven = false, recipeGiven = false;
@@ -192,29 +180,11 @@ std::string HelpText() {
       "Usage: tunnel-explore [OPTION]...\n"
       "Hold any of tunnel1 ... tunnel5 (or any recipe) at any frame, move through\n"
       "time as a video player does, switch program or change one ingredient at the\n"
-      "player does, switch program at the same moment, and lay the exact trace, the\n"
-      "texel error, the ray grid and the block edges over the picture.\n"
+      "same moment, and lay the exact trace, the texel error, the ray grid and the\n"
+      "block edges over the picture.\n"
       "\n"
       "Options:\n";
-  // Each option's name in a column of kColumn characters, its help beside it
-  // (below it when the name is wider).
-  constexpr size_t kColumn = 24;
-  for (const OptionRow& row : kOptions) {
-    std::string head = std::string("  ") + row.name;
-    if (*row.value) head.append("=").append(row.value);
-    if (head.size() + 2 > kColumn) {
-      text.append(head).append("\n");
-      head.clear();
-    }
-    std::string_view help = row.help;
-    while (!help.empty()) {
-      const size_t newline = help.find('\n');
-      head.resize(kColumn, ' ');
-      text.append(head).append(help.substr(0, newline)).append("\n");
-      head.clear();
-      help = newline == std::string_view::npos ? std::string_view{} : help.substr(newline + 1);
-    }
-  }
+  text += cli::OptionList(kCommandLine);
   text += "\nRecipes: the four ingredients a picture is drawn with, GRID,RAYS,CAMERA,FILL\n"
           "(in any order, each once), or a program's name for its four:\n";
   text += render::RecipeWordLines(2) + render::ProgramRecipeLines(2);

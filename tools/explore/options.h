@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "cli/option_table.h"
@@ -12,13 +11,6 @@
 #include "platform/backend.h"
 
 namespace tools_explore {
-
-struct OptionRow {
-  const char* name;   // "--view"
-  const char* value;  // what the help calls its value ("VIEW"); empty: a flag
-  const char* words;  // the values it takes, space-separated; empty: any (a number, a file)
-  const char* help;   // one or more lines, each already wrapped
-};
 
 // The table as the shell completion reads it: a value with words is one of
 // them, a FILE a file name, any other value free.
