@@ -13,6 +13,7 @@
 #include "apps/demo.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, Demo, testing::Range(0, 5),
 uint8_t* NoMemory(std::size_t) { return nullptr; }
 
 TEST(DemoStartUp, OutOfMemoryStopsBeforeTheDisplayModeChanges) {
-  const std::string out = testing::TempDir() + "demo_203.txt";
+  const testing_support::Scratch scratch;
+  const std::string out = (scratch.dir / "demo_203.txt").string();
   EXPECT_EXIT(
       {
         std::freopen(out.c_str(), "w", stdout);

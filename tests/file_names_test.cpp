@@ -12,6 +12,7 @@
 
 #include "platform/services/files.h"
 #include "platform/services/whole_file.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -47,9 +48,8 @@ std::vector<std::string> Names(const fs::path& directory) {
 }
 
 TEST(FileNames, BytesAreKeptUnderAnyNameAndASecondWriteReplaces) {
-  const fs::path folder = fs::path(testing::TempDir()) / "file-names";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const testing_support::Scratch scratch;
+  const fs::path& folder = scratch.dir;
   const Bytes first = {'P', 'C', 0x1A, '\r', '\n', 0x00, '\n', 0xFF, 0x1A};
   const Bytes second = {0x1A, 0x0A, 0x0D, 0x0A, 'x'};
   for (const std::string name : {"plain.bin", "with space.bin", "s\xC3\xA9quence-\xCE\xB4-\xE2\x86\x92.bin",
@@ -68,7 +68,6 @@ TEST(FileNames, BytesAreKeptUnderAnyNameAndASecondWriteReplaces) {
     EXPECT_EQ(Names(folder), std::vector<std::string>{name});
     fs::remove(Native(path));
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/png_file.h"
+#include "tests/scratch.h"
 #include "texture/png_reader.h"
 
 namespace {
@@ -104,7 +105,8 @@ TEST(PngReader, StopsOnceThePictureIsComplete) {
       {"a stream that never ends", 400000, false, true, false},
       {"a file that ends after the picture", 400000, false, false, true},
   };
-  const std::string path = testing::TempDir() + "/png_reader_test.png";
+  const testing_support::Scratch scratch;
+  const std::string path = (scratch.dir / "picture.png").string();
   for (bool interlaced : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : ""));

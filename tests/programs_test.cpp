@@ -9,6 +9,7 @@
 
 #include "tests/png_file.h"
 #include "tests/process.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ TEST(Programs, WhatStandardOutputLosesIsAnError) {
   EXPECT_EQ(broken.exitCode, 255);
   EXPECT_NE(broken.err.find("cannot write the report"), std::string::npos) << broken.err;
 
-  const std::string gif = testing::TempDir() + "/closed-output.gif";
+  const testing_support::Scratch scratch;
+  const std::string gif = (scratch.dir / "closed-output.gif").string();
   const auto recorded = RunProcess({"/bin/sh", "-c", "exec \"$@\" >&-", "sh", ProgramPath(3), "--display=none",
                                     "--frames=4", "--record=" + gif});
   EXPECT_EQ(recorded.exitCode, 2);
@@ -141,7 +143,6 @@ TEST(Programs, WhatStandardOutputLosesIsAnError) {
   std::fseek(file, -1, SEEK_END);
   EXPECT_EQ(std::fgetc(file), 0x3B) << "the GIF does not end with its trailer";
   std::fclose(file);
-  std::remove(gif.c_str());
 }
 #endif
 
@@ -174,8 +175,8 @@ TEST(Programs, MissingDisplayIsExit1) {
 }
 
 TEST(Programs, ScreenshotIsAnIndexedPngOfTheLastFrame) {
-  const std::string path = testing::TempDir() + "shot.png";
-  std::remove(path.c_str());
+  const testing_support::Scratch scratch;
+  const std::string path = (scratch.dir / "shot.png").string();
   const auto result = RunProcess({ProgramPath(3), "--display=none", "--frames=3",
                                   "--screenshot=" + path},
                                  InTempDir());

@@ -8,6 +8,7 @@
 
 #include "platform/machine.h"
 #include "screen/screen.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ TEST(Screen, OutOfMemoryIsRuntimeError203BeforeTheModeChanges) {
       {2, "Runtime error 203 at 0001:0003.\n"},
   };
   for (const auto& c : cases) {
-    const std::string out = testing::TempDir() + "screen_203.txt";
+    const testing_support::Scratch scratch;
+    const std::string out = (scratch.dir / "screen_203.txt").string();
     EXPECT_EXIT(
         {
           std::freopen(out.c_str(), "w", stdout);

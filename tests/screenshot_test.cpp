@@ -8,6 +8,7 @@
 
 #include "platform/outputs/screenshot.h"
 #include "tests/png_file.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ TEST(Screenshot, PaletteIsTheColourTableExpandedAndPixelsAreIndices) {
   platform::VirtualDisplay display;
   for (int i = 0; i < 256; ++i) display.colours[i] = {uint8_t(i % 64), uint8_t(63 - i % 64), uint8_t(i / 4)};
   for (int i = 0; i < platform::kScreenBytes; ++i) display.memory[i] = uint8_t(i * 31 + i / 320);
-  const std::string path = testing::TempDir() + "expanded.png";
+  const testing_support::Scratch scratch;
+  const std::string path = (scratch.dir / "expanded.png").string();
   std::string error;
   ASSERT_TRUE(platform::WriteScreenshot(path, display, &error)) << error;
 
@@ -50,8 +52,8 @@ std::vector<std::string> Names(const std::string& directory) {
 
 TEST(Screenshot, AFailedWriteLeavesNothingBehind) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::path(testing::TempDir()) / "failing-shots";
-  fs::remove_all(root);
+  const testing_support::Scratch scratch;
+  const fs::path& root = scratch.dir;
   fs::create_directories(root / "occupied" / "inside");
   std::ofstream(root / "plain-file") << "x";
   std::string error;
