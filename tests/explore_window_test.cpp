@@ -160,7 +160,8 @@ TEST_F(ExploreWindow, TheScreenShowsThePictureOfTheState) {
 }
 
 // Made as small as the picture, the window shows the help in pages: the
-// first, then PageDown's next, as the display's layout composes them.
+// first, then PageDown's next, as the display's layout composes them; after
+// a new size the first again.
 TEST_F(ExploreWindow, ASmallWindowShowsTheHelpInPages) {
   const std::vector<std::string> help = explore::HelpLines();
   const std::string more = explore::HelpMore();
@@ -176,6 +177,9 @@ TEST_F(ExploreWindow, ASmallWindowShowsTheHelpInPages) {
     EXPECT_TRUE(Shows(w, program, 320, {}, help, {0, more}));
     Type(w, "Next");
     EXPECT_TRUE(Shows(w, program, 320, {}, help, {1, more}));
+    // A new size lays the help out anew, from its first page.
+    ASSERT_TRUE(Command("xdotool windowsize --sync " + w + " 360 200"));
+    EXPECT_TRUE(Shows(w, program, 320, {}, help, {0, more}));
     ASSERT_TRUE(Command("xdotool key Escape"));
   });
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -174,7 +174,11 @@ int Explorer::Run() {
     events.clear();
     platform::TakeInput(&events);
     for (const input::Event& event : events) {
-      if (event.type == input::Event::Type::Resize) changed = true;
+      if (event.type == input::Event::Type::Resize) {
+        // The help is laid out anew at the new size: from its first page.
+        state_.helpPage = 0;
+        changed = true;
+      }
       const std::optional<explore::Action> action = explore::ActionFor(event, state_);
       if (!action) continue;
       if (action->verb == explore::Verb::Quit) return End(0);
