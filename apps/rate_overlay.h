@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pcx/palette.h"
+#include "pc/palette.h"
 
 namespace screensaver {
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
+#include "pc/seg_buffer.h"
 #include "platform/failure.h"
 #include "platform/services/files.h"
-#include "screen/seg_buffer.h"
 #include "texture/texture_image.h"
 
 namespace demo {

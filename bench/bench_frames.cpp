@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pcx/palette.h"
+#include "pc/palette.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
 

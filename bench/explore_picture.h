@@ -13,7 +13,7 @@
 
 #include "explore/compose.h"
 #include "explore/text.h"
-#include "pcx/palette.h"
+#include "pc/palette.h"
 
 namespace bench {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "pcx/palette.h"
+#include "pc/palette.h"
 #include "render/frame_texels.h"
 
 namespace compare {

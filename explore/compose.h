@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "explore/state.h"
-#include "pcx/palette.h"
+#include "pc/palette.h"
+#include "pc/seg_buffer.h"
 #include "render/frame_texels.h"
-#include "screen/seg_buffer.h"
 
 namespace render {
 struct TracerConfig;

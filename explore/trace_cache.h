@@ -12,9 +12,9 @@
 #include "explore/compose.h"
 #include "explore/state.h"
 #include "explore/timeline.h"
-#include "pcx/palette.h"
+#include "pc/palette.h"
+#include "pc/seg_buffer.h"
 #include "render/recipe.h"
-#include "screen/seg_buffer.h"
 
 namespace explore {
 

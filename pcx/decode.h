@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "screen/seg_buffer.h"
+#include "pc/seg_buffer.h"
 
 namespace pcx {
 

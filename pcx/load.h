@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/seg_buffer.h"
 #include "platform/failure.h"
-#include "screen/seg_buffer.h"
 
 namespace pcx {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "pcx/palette.h"
+#include "pc/palette.h"
+#include "pc/seg_buffer.h"
 #include "platform/failure.h"
 #include "platform/services/files.h"
-#include "screen/seg_buffer.h"
 
 namespace pcx {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "screen/seg_buffer.h"
+#include "pc/seg_buffer.h"
 
 namespace render {
 

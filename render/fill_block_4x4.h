@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "pc/seg_buffer.h"
 #include "render/separate_axes.h"
 #include "render/wrap_delta.h"
-#include "screen/seg_buffer.h"
 
 namespace render {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "pc/seg_buffer.h"
 #include "render/fixed_point.h"
-#include "screen/seg_buffer.h"
 
 namespace render {
 

@@ -2,7 +2,7 @@
 // 32 base colours in entries 0 to 31.
 #pragma once
 
-#include "pcx/palette.h"
+#include "pc/palette.h"
 
 namespace render {
 

@@ -8,7 +8,7 @@
 // rays, which are the same in every frame).
 #pragma once
 
-#include "screen/seg_buffer.h"
+#include "pc/seg_buffer.h"
 
 namespace render {
 

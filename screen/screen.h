@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "pc/seg_buffer.h"
 #include "platform/display.h"
 #include "platform/failure.h"
-#include "screen/seg_buffer.h"
 
 namespace screen {
 

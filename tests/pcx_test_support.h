@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "pc/seg_buffer.h"
 #include "pcx/pcx.h"
 #include "platform/machine.h"
-#include "screen/seg_buffer.h"
 #include "tests/process.h"
 
 namespace pcx_test {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pcx/palette.h"
+#include "pc/palette.h"
 #include "texture/texture_image.h"
 
 namespace texture {

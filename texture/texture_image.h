@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pcx/palette.h"
+#include "pc/palette.h"
 
 namespace texture {
 

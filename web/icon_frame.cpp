@@ -14,10 +14,10 @@
 
 #include "apps/rate.h"
 #include "encode/frame.h"
+#include "pc/seg_buffer.h"
 #include "pcx/pcx.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
-#include "screen/seg_buffer.h"
 
 int main(int argc, char** argv) {
   if (argc != 4 || std::atoi(argv[2]) < 1) {

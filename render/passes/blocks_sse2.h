@@ -22,9 +22,9 @@
 
 #include <cstdint>
 
+#include "pc/seg_buffer.h"
 #include "render/block_interpolator.h"
 #include "render/passes/block_steps.h"
-#include "screen/seg_buffer.h"
 
 namespace render {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "screen/seg_buffer.h"
+#include "pc/seg_buffer.h"
 
 namespace render {
 

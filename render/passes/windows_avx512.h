@@ -12,8 +12,8 @@
 // interpolator gives it.
 #pragma once
 
+#include "pc/seg_buffer.h"
 #include "render/block_interpolator.h"
-#include "screen/seg_buffer.h"
 
 namespace render {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "draw/font.h"
-#include "pcx/palette.h"
 #include "compare/figures.h"
 #include "compare/heat.h"
+#include "draw/font.h"
+#include "pc/palette.h"
 #include "texture/png_reader.h"
 
 namespace compare {

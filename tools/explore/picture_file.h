@@ -7,7 +7,7 @@
 
 #include "explore/compose.h"
 #include "explore/state.h"
-#include "pcx/palette.h"
+#include "pc/palette.h"
 
 namespace tools_explore {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pcx/palette.h"
+#include "pc/palette.h"
 #include "texture/png_reader.h"
 
 namespace icon {
