@@ -3,6 +3,7 @@
 // replaced; names that could never be renamed into place refused before the
 // flight; one file under two spellings refused; a file replaced keeping its
 // mode and owner, a link written through to its target.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,43 @@ std::string Which(const std::string& tool) {
   if (!path.empty() && path.back() == '\n') path.pop_back();
   return path;
 }
+
+// A FIFO's reader, there before the program looks for one (a FIFO nobody
+// reads is refused at once), that reads at most `most` bytes and then goes
+// away. A writer of the test's own, which never writes, keeps the reads
+// waiting for the program's bytes, until Finish.
+class FifoReader {
+ public:
+  explicit FifoReader(const fs::path& fifo, size_t most = SIZE_MAX) {
+    in_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the program gets neither end
+    held_ = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    EXPECT_TRUE(in_ >= 0 && held_ >= 0) << "cannot open " << fifo;
+    fcntl(in_, F_SETFL, fcntl(in_, F_GETFL) & ~O_NONBLOCK);
+    thread_ = std::thread([this, most] {
+      char buffer[4096];
+      while (read_.size() < most) {
+        const ssize_t n = read(in_, buffer, std::min(sizeof buffer, most - read_.size()));
+        if (n <= 0) break;
+        read_.append(buffer, size_t(n));
+      }
+      close(in_);
+    });
+  }
+  ~FifoReader() { Finish(); }
+
+  // Once the program has ended: what it wrote, up to `most` bytes.
+  const std::string& Finish() {
+    if (held_ >= 0) close(held_);
+    held_ = -1;
+    if (thread_.joinable()) thread_.join();
+    return read_;
+  }
+
+ private:
+  int in_ = -1, held_ = -1;
+  std::string read_;
+  std::thread thread_;
+};
 
 class Destinations : public testing_support::ScratchTest {
  protected:
@@ -114,10 +152,9 @@ TEST_F(Destinations, AFifoIsWrittenToItsReaderOrRefused) {
     SCOPED_TRACE(c.option);
     const fs::path fifo = scratch_.dir / c.fifo;
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    std::string read;
-    std::thread reader([&] { read = Slurp(fifo); });  // opens, reads to the end
+    FifoReader reader(fifo);
     const auto result = Fly({c.option + c.fifo});
-    reader.join();
+    const std::string read = reader.Finish();
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO was replaced";
     std::ofstream(scratch_.dir / "read", std::ios::binary) << read;
@@ -147,13 +184,9 @@ TEST_F(Destinations, AFifoIsWrittenToItsReaderOrRefused) {
 TEST_F(Destinations, AFifoReaderGoingAwayIsAFailedWrite) {
   const fs::path fifo = scratch_.dir / "flight.gif";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  std::thread reader([&] {
-    std::ifstream in(fifo, std::ios::binary);
-    char head[6] = {};
-    in.read(head, sizeof head);  // the GIF's signature, then gone
-  });
+  FifoReader reader(fifo, 6);  // the GIF's signature, then gone
   const auto result = RunProcess({ProgramPath(1), "--display=none", "--frames=100", "--record=flight.gif"}, InDir());
-  reader.join();
+  reader.Finish();
   EXPECT_EQ(result.signal, 0) << "ended by " << strsignal(result.signal);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out.rfind("FRAME RATE:", 0), 0u) << result.out;
