@@ -48,6 +48,39 @@ Block StatusBlock(const std::vector<std::string>& lines, int scale) {
   return b;
 }
 
+// The characters across a status line at `scale` on a display `width`
+// wide (1 at least).
+int StatusColumns(int width, int scale) {
+  return std::max((width / scale - 2 * kMargin - 2 * kPadX + kGlyphAdvance - kGlyphWidth) / kGlyphAdvance, 1);
+}
+
+// The status lines in rows of at most `columns` characters: a longer line
+// broken between its fields (two spaces apart) where one fits, else between
+// words, else within a word.
+std::vector<std::string> StatusRows(const std::vector<std::string>& lines, int columns) {
+  const auto encoded = [](const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text) AppendUtf8(c, &out);
+    return out;
+  };
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    std::u32string rest = DecodeUtf8(line);
+    const size_t first = rows.size();
+    while (rest.size() > size_t(columns)) {
+      size_t cut = rest.rfind(U"  ", size_t(columns));
+      if (cut == std::u32string::npos || cut == 0) cut = rest.rfind(U' ', size_t(columns));
+      if (cut == std::u32string::npos || cut == 0) cut = size_t(columns);
+      std::u32string row = rest.substr(0, cut);
+      row.erase(row.find_last_not_of(U' ') + 1);
+      rows.push_back(encoded(row));
+      rest.erase(0, std::min(rest.find_first_not_of(U' ', cut), rest.size()));
+    }
+    if (!rest.empty() || rows.size() == first) rows.push_back(encoded(rest));
+  }
+  return rows;
+}
+
 bool Fits(const Rect& box, int width, int height) {
   return box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
 }
@@ -119,9 +152,11 @@ void Lines(RgbView display, const Block& block, const std::vector<std::string>& 
   }
 }
 
-// The two blocks, as LayOutText lays them out, and the help's page.
+// The two blocks, as LayOutText lays them out, the status's rows and the
+// help's page.
 struct Blocks {
   Block status, help;
+  std::vector<std::string> statusRows;
   HelpPage page;
 };
 
@@ -173,7 +208,9 @@ Blocks LayBlocks(int width, int height, const std::vector<std::string>& status,
     for (; scale > 1; --scale) {
       if (Fits(StatusBlock(status, scale).box, width - kMargin * scale, height)) break;
     }
-    blocks.status = StatusBlock(status, scale);
+    // Too wide even at the smallest scale: the long lines in rows.
+    blocks.statusRows = StatusRows(status, StatusColumns(width, scale));
+    blocks.status = StatusBlock(blocks.statusRows, scale);
   }
   if (!help.empty()) {
     // Whole at the largest scale it can be, else paged at the smallest.
@@ -200,7 +237,7 @@ void LayText(RgbView display, const std::vector<std::string>& status,
   const Blocks blocks = LayBlocks(display.width, display.height, status, help, paging);
   if (!status.empty()) {
     Shade(display, blocks.status.box, kStatusShade);
-    Lines(display, blocks.status, status);
+    Lines(display, blocks.status, blocks.statusRows);
   }
   if (!help.empty()) {
     Shade(display, blocks.help.box, kHelpShade);

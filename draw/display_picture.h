@@ -22,8 +22,9 @@ namespace draw {
 // until it fits (1 at least, when nothing fits): the status's on its own, so
 // that showing the help leaves it as it was; the help's beside the status,
 // and no larger than the status's.
-// The status's backing goes at the top left, cut at the display's right
-// edge when it is too wide. The help's box never overlaps it: in the
+// The status's backing goes at the top left; a line too wide for the
+// display even at scale 1 is shown in rows, broken between its fields (two
+// spaces apart) where one fits, else between words, else within a word. The help's box never overlaps it: in the
 // middle, else in the middle of the room below the status, else of the room
 // right of it, at the largest scale where all the help fits there (in
 // columns, its long lines broken: help_pages.h); when it fits nowhere,

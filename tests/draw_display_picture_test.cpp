@@ -206,14 +206,43 @@ TEST(DrawText, HelpGoesInTheMiddleElseBelowElseBeside) {
   }
 }
 
-// Lines longer than the display, and a help box taller than it, are cut at
-// its edges rather than written past them.
+// A status line too wide for the display at the smallest scale is shown in
+// rows: broken between its fields (two spaces apart) where one fits, else
+// between words, else within a word. 320 pixels hold 50 characters.
+TEST(DrawText, AStatusTooWideIsShownInRows) {
+  const struct Case {
+    std::string line;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"frame 100  speed 1.00\xC3\x97  paused  render 41 \xC2\xB5s", {"frame 100  speed 1.00\xC3\x97  paused  render 41 \xC2\xB5s"}},
+      {"x 12 y 40  block 1,5  grid cell 1,5-2,6  program angle 12 depth 40  exact angle 12 depth 41  "
+       "distance 1.00 texels",
+       {"x 12 y 40  block 1,5  grid cell 1,5-2,6", "program angle 12 depth 40  exact angle 12 depth 41",
+        "distance 1.00 texels"}},
+      {"against the exact trace: PSNR 26.62 dB, mean texel error 0.125",
+       {"against the exact trace: PSNR 26.62 dB, mean texel", "error 0.125"}},
+      {"texture \xC3\xA9" + std::string(59, 'x'), {"texture", "\xC3\xA9" + std::string(49, 'x'), std::string(10, 'x')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Image shown(320, 200, 100), want(320, 200, 100);
+    LayText(shown, {c.line, "paused"}, {});
+    std::vector<std::string> rows = c.rows;
+    rows.push_back("paused");
+    LayText(want, rows, {});
+    EXPECT_EQ(shown.rgb, want.rgb);
+    EXPECT_LE(LayOutText(320, 200, {c.line}, {}).status.width, 320 - 2 * 4);
+  }
+}
+
+// A status taller than the display, and a help box taller than it, are cut
+// at its edges rather than written past them.
 TEST(DrawText, TooMuchTextIsCutAtTheEdges) {
   Image display(64, 40, 100);
   const std::vector<std::string> lines(30, std::string(40, 'W'));
   LayText(display, lines, lines);  // the sanitizer build sees any write outside
   EXPECT_EQ(display.rgb.size(), size_t(64 * 40 * 3));
-  EXPECT_NE(display.At(63, 39)[0], 100);  // the status covers it all
+  EXPECT_NE(display.At(4, 39)[0], 100);  // the status's rows go on past the bottom
 }
 
 TEST(DrawText, NoLinesTouchNothing) {
