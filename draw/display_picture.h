@@ -24,12 +24,13 @@ namespace draw {
 // and no larger than the status's.
 // The status's backing goes at the top left; a line too wide for the
 // display even at scale 1 is shown in rows, broken between its fields (two
-// spaces apart) where one fits, else between words, else within a word. The help's box never overlaps it: in the
-// middle, else in the middle of the room below the status, else of the room
-// right of it, at the largest scale where all the help fits there (in
-// columns, its long lines broken: help_pages.h); when it fits nowhere,
-// page `paging.page` of it at scale 1, where it takes the fewest pages.
-// Only a display too small for one line and the page's last line cuts it.
+// spaces apart) where one fits, else between words, else within a word.
+// The help's box never overlaps it: in the middle, else in the middle of
+// the room below the status, else of the room right of it, at the largest
+// scale where all the help fits there (in columns, its long lines broken:
+// help_pages.h); when it fits nowhere, page `paging.page` of it at scale 1,
+// where it takes the fewest pages. Only a display too small for one line
+// and the page's last line cuts it.
 struct TextLayout {
   int statusScale = 1;
   Rect status;

@@ -27,8 +27,8 @@ bool X11WindowDestroyed(const SDL_Event& event);
 // fullscreen request then has nobody to act on it.
 bool X11WithoutWindowManager();
 // Sleeps until events arrive on the X connection, `timeoutMs` milliseconds
-// have passed or a signal woke the wait (wake.h); false, at once, when no window is watched on
-// an X server.
+// have passed or a signal woke the wait (wake.h); false, at once, when no
+// window is watched on an X server.
 bool WaitX11Input(int timeoutMs);
 // Stops watching and puts the previous X error handlers back, once the errors
 // of the requests already made about the window (its destruction by SDL) have
