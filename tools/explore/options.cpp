@@ -31,8 +31,9 @@ constexpr cli::Option kOptions[] = {
      "(the edges of its blocks); none (default)",
      "grid blocks grid,blocks none"},
     {"--texture", Value::File, "FILE",
-     "the texture, a PCX file or a PNG picture (default texmap.pcx in the current directory, else "
-     "the installed one)"},
+     "the texture, a PCX file or a PNG or JPEG picture converted (default texmap.pcx in the "
+     "current directory, else the installed texture, or run from a build tree the bundled one, "
+     "as standard error then says)"},
     {"--display", Value::Word, "MODE",
      "auto (default: a window when one can be opened, else the terminal), window, terminal or none",
      platform::kDisplayWords},
