@@ -302,14 +302,19 @@ function wire() {
     if (isThePagesKey(event)) event.stopPropagation();
   });
   // A control pressed with a pointer keeps no focus, so that the next key,
-  // Space and Enter included, goes to the flight.
+  // Space and Enter included, goes to the flight: a button loses the focus it
+  // took as it was pressed at once (a key the browser hands over before a
+  // timer runs would press it again), a radio button its label gives it after
+  // the click as soon as the click is done.
   document.addEventListener('pointerup', (event) => {
     const control = event.target instanceof Element && event.target.closest('button, label, summary');
     if (!control) return;
-    setTimeout(() => {
+    const unfocus = () => {
       const focused = document.activeElement;
       if (focused && focused.matches('button, input[type="radio"], summary')) focused.blur();
-    });
+    };
+    unfocus();
+    setTimeout(unfocus);
   });
   element('choices').addEventListener('change', () => {
     const program = chosenProgram();
