@@ -148,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Deliverables, Demo, testing::Range(0, 5),
 uint8_t* NoMemory(std::size_t) { return nullptr; }
 
 TEST(DemoStartUp, OutOfMemoryStopsBeforeTheDisplayModeChanges) {
-  const testing_support::Scratch scratch;
-  const std::string out = (scratch.dir / "demo_203.txt").string();
+  const std::string out = testing_support::DeathTestFile("demo_203.txt").string();
   EXPECT_EXIT(
       {
         std::freopen(out.c_str(), "w", stdout);
@@ -163,7 +162,9 @@ TEST(DemoStartUp, OutOfMemoryStopsBeforeTheDisplayModeChanges) {
   std::ifstream in(out);
   std::stringstream text;
   text << in.rdbuf();
+  in.close();
   EXPECT_EQ(text.str(), "Runtime error 203 at 0001:0001.\n");
+  std::remove(out.c_str());
 }
 
 }  // namespace

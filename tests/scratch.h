@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -41,6 +42,16 @@ class Scratch {
 
   std::filesystem::path dir;
 };
+
+// Where a death test's child writes what the test then reads, in the
+// temporary folder. The name is the same for the child, which on Windows
+// runs the test again from its start, and unique to the folder the tests
+// run in, so that another build's tests running at the same time cannot
+// share it.
+inline std::filesystem::path DeathTestFile(const std::string& name) {
+  const size_t place = std::hash<std::string>{}(std::filesystem::current_path().string());
+  return std::filesystem::path(testing::TempDir()) / ("tunnel-" + std::to_string(place) + "-" + name);
+}
 
 // A fixture whose tests each have a scratch folder of their own.
 class ScratchTest : public testing::Test {

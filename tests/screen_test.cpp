@@ -82,8 +82,7 @@ TEST(Screen, OutOfMemoryIsRuntimeError203BeforeTheModeChanges) {
       {2, "Runtime error 203 at 0001:0003.\n"},
   };
   for (const auto& c : cases) {
-    const testing_support::Scratch scratch;
-    const std::string out = (scratch.dir / "screen_203.txt").string();
+    const std::string out = testing_support::DeathTestFile("screen_203.txt").string();
     EXPECT_EXIT(
         {
           std::freopen(out.c_str(), "w", stdout);
@@ -95,6 +94,7 @@ TEST(Screen, OutOfMemoryIsRuntimeError203BeforeTheModeChanges) {
         },
         testing::ExitedWithCode(203), "not enough memory");
     EXPECT_EQ(ReadFile(out), c.line);
+    std::remove(out.c_str());
   }
 }
 
