@@ -214,14 +214,16 @@ TEST(DrawText, AStatusTooWideIsShownInRows) {
     std::string line;
     std::vector<std::string> rows;
   } cases[] = {
-      {"frame 100  speed 1.00\xC3\x97  paused  render 41 \xC2\xB5s", {"frame 100  speed 1.00\xC3\x97  paused  render 41 \xC2\xB5s"}},
+      {"frame 100  speed 1.00\xC3\x97  paused  render 41 \xC2\xB5s",
+       {"frame 100  speed 1.00\xC3\x97  paused  render 41 \xC2\xB5s"}},
       {"x 12 y 40  block 1,5  grid cell 1,5-2,6  program angle 12 depth 40  exact angle 12 depth 41  "
        "distance 1.00 texels",
        {"x 12 y 40  block 1,5  grid cell 1,5-2,6", "program angle 12 depth 40  exact angle 12 depth 41",
         "distance 1.00 texels"}},
       {"against the exact trace: PSNR 26.62 dB, mean texel error 0.125",
        {"against the exact trace: PSNR 26.62 dB, mean texel", "error 0.125"}},
-      {"texture \xC3\xA9" + std::string(59, 'x'), {"texture", "\xC3\xA9" + std::string(49, 'x'), std::string(10, 'x')}},
+      {"texture \xC3\xA9" + std::string(59, 'x'),
+       {"texture", "\xC3\xA9" + std::string(49, 'x'), std::string(10, 'x')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
