@@ -208,7 +208,8 @@ Blocks LayBlocks(int width, int height, const std::vector<std::string>& status,
     for (; scale > 1; --scale) {
       if (Fits(StatusBlock(status, scale).box, width - kMargin * scale, height)) break;
     }
-    // Too wide even at the smallest scale: the long lines in rows.
+    // A line too wide even at the smallest scale goes on in rows (at a larger
+    // scale every line fits).
     blocks.statusRows = StatusRows(status, StatusColumns(width, scale));
     blocks.status = StatusBlock(blocks.statusRows, scale);
   }
