@@ -58,11 +58,6 @@ int StatusColumns(int width, int scale) {
 // broken between its fields (two spaces apart) where one fits, else between
 // words, else within a word.
 std::vector<std::string> StatusRows(const std::vector<std::string>& lines, int columns) {
-  const auto encoded = [](const std::u32string& text) {
-    std::string out;
-    for (char32_t c : text) AppendUtf8(c, &out);
-    return out;
-  };
   std::vector<std::string> rows;
   for (const std::string& line : lines) {
     std::u32string rest = DecodeUtf8(line);
@@ -73,10 +68,10 @@ std::vector<std::string> StatusRows(const std::vector<std::string>& lines, int c
       if (cut == std::u32string::npos || cut == 0) cut = size_t(columns);
       std::u32string row = rest.substr(0, cut);
       row.erase(row.find_last_not_of(U' ') + 1);
-      rows.push_back(encoded(row));
+      rows.push_back(EncodeUtf8(row));
       rest.erase(0, std::min(rest.find_first_not_of(U' ', cut), rest.size()));
     }
-    if (!rest.empty() || rows.size() == first) rows.push_back(encoded(rest));
+    if (!rest.empty() || rows.size() == first) rows.push_back(EncodeUtf8(rest));
   }
   return rows;
 }

@@ -146,6 +146,12 @@ void AppendUtf8(char32_t c, std::string* text) {
   }
 }
 
+std::string EncodeUtf8(std::u32string_view characters) {
+  std::string text;
+  for (char32_t c : characters) AppendUtf8(c, &text);
+  return text;
+}
+
 int TextWidth(std::string_view text, int scale) {
   const int characters = Characters(text);
   return characters == 0 ? 0 : (characters * kGlyphAdvance - 1) * scale;

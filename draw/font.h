@@ -36,6 +36,8 @@ int Characters(std::string_view text);
 
 // `character` appended to `text` in UTF-8.
 void AppendUtf8(char32_t character, std::string* text);
+// `characters` in UTF-8: DecodeUtf8 undone.
+std::string EncodeUtf8(std::u32string_view characters);
 
 // Pixels across `text` at `scale`, its last advance's gap left out.
 int TextWidth(std::string_view text, int scale);

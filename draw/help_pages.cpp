@@ -11,12 +11,6 @@ constexpr int kColumnGap = 3;  // characters between two columns
 
 using Text = std::u32string;  // a character a code point: its length is its width
 
-std::string Encoded(const Text& text) {
-  std::string out;
-  for (char32_t c : text) AppendUtf8(c, &out);
-  return out;
-}
-
 void TrimRight(Text* text) {
   const size_t last = text->find_last_not_of(U' ');
   text->erase(last == Text::npos ? 0 : last + 1);
@@ -110,7 +104,7 @@ std::vector<Text> Footer(int page, int pages, const std::string& more, int width
 
 std::vector<std::string> WrapLine(const std::string& line, int width) {
   std::vector<std::string> rows;
-  for (const Text& row : Wrapped(DecodeUtf8(line), std::max(width, 1))) rows.push_back(Encoded(row));
+  for (const Text& row : Wrapped(DecodeUtf8(line), std::max(width, 1))) rows.push_back(EncodeUtf8(row));
   return rows;
 }
 
@@ -158,7 +152,7 @@ HelpPage LayOutHelp(const std::vector<std::string>& lines, int width, int height
       if (r < columns[c].rows.size()) row += *columns[c].rows[r];
     }
     TrimRight(&row);
-    page.rows.push_back(Encoded(row));
+    page.rows.push_back(EncodeUtf8(row));
   }
   for (size_t c = first; c < last; ++c) {
     page.lines.insert(page.lines.end(), columns[c].lines.begin(), columns[c].lines.end());
@@ -168,7 +162,7 @@ HelpPage LayOutHelp(const std::vector<std::string>& lines, int width, int height
     said.resize(std::max(said.size(), footer.size()));
     for (const Text& row : said) {
       page.width = std::max(page.width, int(row.size()));
-      page.rows.push_back(Encoded(row));
+      page.rows.push_back(EncodeUtf8(row));
     }
   }
   return page;
