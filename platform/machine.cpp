@@ -400,15 +400,27 @@ bool FinishOutputs(std::vector<std::string>* errors) {
   return finished;
 }
 
+namespace {
+
+// An output that cannot take another frame ends the flight.
+bool OutputFull() {
+  for (const auto& output : g_outputs) {
+    if (output->Full()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool KeyWaiting() {
-  if (g_break) return true;
+  if (g_break || OutputFull()) return true;
   const DisplayEvents events = Current().PollEvents();
   return events.keyWaiting || events.closeRequested;
 }
 
 bool EndRequested() {
   const DisplayEvents events = Current().PollEvents();
-  return g_break || events.closeRequested;
+  return g_break || events.closeRequested || OutputFull();
 }
 
 void PresentScene(const Scene& scene) { Current().PresentScene(scene); }

@@ -71,11 +71,11 @@ void WaitRefresh();
 // False with one sentence per failed output in `errors`.
 bool FinishOutputs(std::vector<std::string>* errors);
 
-// True when a key is waiting, the display was asked to close or a keyboard
-// break was requested; the key is not read.
+// True when a key is waiting, the display was asked to close, a keyboard
+// break was requested or an output is full (Output::Full); the key is not read.
 bool KeyWaiting();
-// True when the display was asked to close or a keyboard break was requested:
-// what ends a flight that does not consult the keyboard. The display's events
+// True when the display was asked to close, a keyboard break was requested
+// or an output is full: what ends a flight that does not consult the keyboard. The display's events
 // are handled here too.
 bool EndRequested();
 // A program that composes its own pictures (BackendOptions::typedInput)
