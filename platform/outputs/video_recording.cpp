@@ -83,8 +83,8 @@ class VideoRecording final : public Output {
     ready_.notify_one();
     if (waiting >= kVideoQueueFrames && !full_) {
       full_ = true;
-      Notice("the recording " + path_ + " fell " + std::to_string(waiting) +
-             " frames behind the flight, which ended there so that no frame is lost");
+      Notice("the recording " + path_ + " fell " + std::to_string(waiting) + " frames behind: the flight ended at frame " +
+             std::to_string(frames_) + " so that no frame is lost");
     }
   }
 
@@ -147,14 +147,13 @@ class VideoRecording final : public Output {
   // recording up at once, so that the partial file takes no more room while
   // the flight goes on; the frames still coming are let go.
   void GiveUp() {
-    encodingFailure_ = Failure();
-    file_.Abandon();
+    if (file_.Failed()) {
+      file_.Commit(&encodingFailure_);  // a failed file is removed, and says why
+    } else {
+      encodingFailure_ = "encoding failed: " + video_.Error();
+      file_.Abandon();
+    }
     failed_ = true;
-  }
-
-  // Why the encoder stopped: the file's write, else the codec's reason.
-  std::string Failure() const {
-    return file_.Failed() ? "the disk is full or the file could not be written" : "encoding failed: " + video_.Error();
   }
 
   // Waits for the encoder to take every frame queued and end the file;
