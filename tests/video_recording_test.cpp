@@ -30,7 +30,7 @@ using testing_support::RunProcess;
 
 const std::string kTexture = std::string(TUNNEL_SOURCE_DIR) + "/assets/texmap.pcx";
 
-std::vector<std::string> Names(const fs::path& directory) {
+[[maybe_unused]] std::vector<std::string> Names(const fs::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
