@@ -15,13 +15,14 @@ extern "C" {
 namespace encode {
 namespace {
 
-// libx264's quality and speed: at 4x the decoded picture of a tunnel's
-// flight lies 38 dB from the frames on average and no frame under 36, for a
-// file some 0.7 times the GIF's; one core encodes some 33 frames a second of
-// 1280 x 800, so a flight at 70 needs three (a faster preset needs a lower
-// rate factor for the same quality, and the file grows to the GIF's size).
+// libx264's quality and speed: at 4x the decoded picture of tunnel3's flight
+// lies 39 dB from the frames on average and no frame under 36.5, for a file
+// some 0.75 times the GIF's (the codec's threads change the figures a
+// little); one core encodes some 45 frames a second of 1280 x 800, so a
+// flight at 70 needs two. A faster preset needs a lower rate factor for the
+// same quality, and the file grows to the GIF's size.
 constexpr const char* kX264Preset = "medium";
-constexpr const char* kX264Quality = "16";  // the constant rate factor
+constexpr const char* kX264Quality = "15";  // the constant rate factor
 // libvpx's fastest lossless encoding: several times the frame rate of the
 // programs on one core, for a file some 5 times the GIF's (its slowest is
 // 4.4 times, at a quarter of the speed).
