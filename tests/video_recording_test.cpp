@@ -256,6 +256,34 @@ TEST_F(VideoRecording, AFailedWriteLeavesNoFile) {
   }
 }
 
+// tunnel-compare --video: compare.gif's frames as video, the WebM's equal to
+// the GIF's, the MP4 4 times their size; a name of another kind refused.
+TEST_F(VideoRecording, CompareWritesTheFlightsAsVideo) {
+  const std::string compare = std::string(TUNNEL_PROGRAMS_DIR) + "/tools/tunnel-compare";
+  const std::vector<std::string> common = {compare, "--frames=3..14", "--texture=" + kTexture, "--out=" + Path("out")};
+  auto args = common;
+  args.insert(args.end(), {"--gif", "--video=" + Path("flights.webm")});
+  ASSERT_EQ(RunProcess(args, InDir()).exitCode, 0);
+  args = common;
+  args.push_back("--video=" + Path("flights.mp4"));
+  ASSERT_EQ(RunProcess(args, InDir()).exitCode, 0);
+  const Probe webm = ProbeVideo(Path("flights.webm")), mp4 = ProbeVideo(Path("flights.mp4"));
+  EXPECT_EQ(webm.frames, 12);
+  EXPECT_EQ(webm.rate, "70/1");
+  EXPECT_EQ(webm.width, 5 * 320 + 4 * 4);
+  EXPECT_EQ(mp4.frames, 12);
+  EXPECT_EQ(mp4.width, 4 * webm.width);
+  EXPECT_EQ(mp4.height, 4 * webm.height);
+  int frames = 0;
+  EXPECT_TRUE(DecodedRgb(Path("flights.webm")) == GifRgb(Path("out/compare.gif"), &frames));
+
+  args = common;
+  args.push_back("--video=" + Path("flights.gif"));
+  const auto refused = RunProcess(args, InDir());
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("--video"), std::string::npos) << refused.err;
+}
+
 #else
 
 // Without FFmpeg's libraries a video is refused before the flight, the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "encode/video.h"
+#include "platform/outputs/video_file_sink.h"
 #include "platform/services/console.h"
 #include "platform/services/whole_file.h"
 
@@ -21,21 +22,6 @@ namespace {
 std::string Sentence(const std::string& path, const std::string& reason) {
   return "cannot write the recording " + path + ": " + reason;
 }
-
-// The temporary file as the muxer's sink: written in place, or a stream.
-class FileSink final : public encode::VideoSink {
- public:
-  explicit FileSink(WholeFile* file) : file_(file) {}
-  bool Seekable() const override { return file_->Seekable(); }
-  bool WriteAt(int64_t offset, std::span<const uint8_t> bytes) override {
-    file_->WriteAt(offset, bytes);
-    return !file_->Failed();
-  }
-  int64_t ReadAt(int64_t offset, std::span<uint8_t> bytes) override { return file_->ReadAt(offset, bytes); }
-
- private:
-  WholeFile* file_;
-};
 
 struct QueuedFrame {
   std::array<uint8_t, kScreenBytes> pixels;
@@ -205,7 +191,7 @@ class VideoRecording final : public Output {
   uint64_t firstFrame_;
   uint64_t frames_ = 0;  // frames presented so far
   WholeFile file_;
-  FileSink sink_;
+  VideoFileSink sink_;
   encode::VideoEncoder video_;  // the encoder's thread's alone while it runs
   std::string failure_;         // why the recording cannot be written; empty while it can
   bool full_ = false;           // the queue reached its bound: the flight ends
