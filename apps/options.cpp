@@ -7,7 +7,6 @@
 #include "cli/option_table.h"
 
 #include "encode/gif.h"
-#include "encode/video_format.h"
 
 namespace demo {
 namespace {
@@ -59,15 +58,6 @@ bool ParseCount(std::string_view value, uint64_t* count) {
   return error == std::errc() && ptr == end && *count >= 1;
 }
 
-bool Recordable(std::string_view path) {
-  encode::VideoFormat format{};
-  if (encode::VideoFormatOf(path, &format)) return true;
-  if (path.size() <= 4) return false;
-  std::string extension(path.substr(path.size() - 4));
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".gif";
-}
-
 }  // namespace
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
@@ -110,7 +100,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     } else if (name == "--texture") {
       options->texture = std::string(value);
     } else if (name == "--record") {
-      if (!Recordable(value)) {
+      if (!platform::RecordableName(value)) {
         *message = "--record writes a GIF, an MP4 or a WebM video: the file name must end in .gif, .mp4 or "
                    ".webm, not '" + std::string(value) + "'";
         return Command::Invalid;

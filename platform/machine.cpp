@@ -400,9 +400,6 @@ bool FinishOutputs(std::vector<std::string>* errors) {
   return finished;
 }
 
-namespace {
-
-// An output that cannot take another frame ends the flight.
 bool OutputFull() {
   for (const auto& output : g_outputs) {
     if (output->Full()) return true;
@@ -410,7 +407,9 @@ bool OutputFull() {
   return false;
 }
 
-}  // namespace
+void RecordFrame() {
+  for (const auto& output : g_outputs) output->Frame(g_display);
+}
 
 bool KeyWaiting() {
   if (g_break || OutputFull()) return true;

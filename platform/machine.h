@@ -67,6 +67,11 @@ void SetColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 // Returns at the start of the display's next refresh.
 void WaitRefresh();
 
+// The screen memory holds a frame to record but not to show (a program that
+// composes its own pictures records its frames so): handed to the outputs.
+void RecordFrame();
+// True when an output cannot take another frame (Output::Full).
+bool OutputFull();
 // The flight is over: every output writes its file from the last frame.
 // False with one sentence per failed output in `errors`.
 bool FinishOutputs(std::vector<std::string>* errors);

@@ -284,6 +284,19 @@ TEST_F(VideoRecording, CompareWritesTheFlightsAsVideo) {
   EXPECT_NE(refused.err.find("--video"), std::string::npos) << refused.err;
 }
 
+// tunnel-explore --record: the frames played, each the program's frame as
+// the program records it, whatever the view shown.
+TEST_F(VideoRecording, TheExplorerRecordsTheFramesPlayed) {
+  const std::string explorer = std::string(TUNNEL_PROGRAMS_DIR) + "/tools/tunnel-explore";
+  const auto played = RunProcess({explorer, "--program=4", "--frame=20", "--frames=25", "--view=split",
+                                  "--display=none", "--texture=" + kTexture, "--record=" + Path("played.webm")},
+                                 InDir());
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  ASSERT_EQ(RunProcess(Flight(4, 44, Path("flown.webm"), {"--record-from=20"}), InDir()).exitCode, 0);
+  EXPECT_EQ(ProbeVideo(Path("played.webm")).frames, 25);
+  EXPECT_TRUE(DecodedRgb(Path("played.webm")) == DecodedRgb(Path("flown.webm")));
+}
+
 #else
 
 // Without FFmpeg's libraries a video is refused before the flight, the

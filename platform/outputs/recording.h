@@ -31,6 +31,9 @@ inline constexpr std::string_view kNoVideoReason =
 // written there (checked before the flight). A write that fails during the
 // flight removes the file at once; the finish then reports it.
 std::unique_ptr<Output> OpenRecording(const RecordingOptions& options, std::string* error);
+// True when `path` ends in .gif, .mp4 or .webm (in any case): a name a
+// recording can be written under.
+bool RecordableName(std::string_view path);
 // The GIF recording alone (OpenRecording's choice for any other name).
 std::unique_ptr<Output> OpenGifRecording(const RecordingOptions& options, std::string* error);
 
