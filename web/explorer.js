@@ -359,7 +359,53 @@ const explorer = {
     this.say('saved ' + name + (reduced ? ` (${reduced} frames had more than 256 colours and were reduced to 256)` : ''));
   },
 
-  // What is shown, overlays included, at the picture's own size, as WebM.
+  // Frames A to B of the program and view shown as exact video (video.js):
+  // WebM, lossless, 70 frames a second, not in real time, cancellable.
+  async saveVideo() {
+    const from = Math.max(1, Math.floor(Number(element('gif-from').value)) || 1);
+    const to = Math.max(from, Math.floor(Number(element('gif-to').value)) || from);
+    const button = element('save-video');
+    const cancel = element('cancel-video');
+    const progress = element('video-progress');
+    let stopped = false;
+    cancel.onclick = () => { stopped = true; };
+    button.disabled = true;
+    cancel.hidden = false;
+    progress.hidden = false;
+    progress.max = to - from + 1;
+    progress.value = 0;
+    const s = this.state;
+    const view = s.view === 'program' ? '' : '-' + s.view;
+    const name = `${fileStem(s)}-${from}-${to}${view}.webm`;
+    try {
+      const {encodeVideo} = await import('./video.js');
+      this.call('gif_frame', from);
+      const width = this.state.width;
+      const bytes = await encodeVideo({from, to, width, height: 200,
+        draw: (frame) => {
+          this.call('gif_frame', frame);
+          const shown = this.call('shown');
+          return this.module.HEAPU8.subarray(shown, shown + width * 800);
+        },
+        progress: (done) => { progress.value = done; },
+        cancelled: () => stopped});
+      if (bytes) {
+        this.download(name, new Blob([bytes], {type: 'video/webm'}));
+        this.say('saved ' + name);
+      } else {
+        this.say('the video was cancelled');
+      }
+    } catch (error) {
+      this.say('cannot save ' + name + ': ' + error.message);
+    } finally {
+      button.disabled = false;
+      cancel.hidden = true;
+      progress.hidden = true;
+    }
+  },
+
+  // What is shown, overlays included, at the picture's own size, as WebM,
+  // in real time: a recording of the screen.
   toggleRecording() {
     if (this.recorder) {
       this.stopRecording();
@@ -396,7 +442,7 @@ const explorer = {
     if (!this.recorder) return;
     this.recorder.stop();
     this.recorder = null;
-    element('record').textContent = 'Record video';
+    element('record').textContent = 'Record screen';
   },
 };
 
@@ -424,6 +470,7 @@ function wireExplorer() {
     element(id).addEventListener('input', () => { explorer.gifChosen = true; });
   }
   element('record').addEventListener('click', () => explorer.toggleRecording());
+  element('save-video').addEventListener('click', () => explorer.saveVideo());
   const scrubber = element('scrubber');
   scrubber.addEventListener('input', () => {
     explorer.scrubbing = true;

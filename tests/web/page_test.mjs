@@ -855,7 +855,41 @@ describe('the explorer', () => {
     await page.close();
   });
 
-  test('Record video records what is shown as WebM', async () => {
+  // Save video: frames A..B through WebCodecs into WebM, every frame decoded
+  // by FFmpeg equal to the native --record=FILE.webm's; Cancel saves nothing.
+  test('Save video downloads the frames the native .webm holds', async () => {
+    const page = await openPage('#explore&program=3&frame=50&view=program&paused');
+    await exploring(page);
+    const download = await withDownloads(page);
+    await page.$eval('#gif-to', (e) => { e.value = '61'; e.dispatchEvent(new Event('input')); });
+    const video = await download(() => page.click('#save-video'));
+    assert.equal(path.basename(video), 'tunnel3-50-61.webm');
+    const recording = path.join(work, 'native.webm');
+    const native = spawnSync(path.join(programs, 'tunnel3'),
+      ['--display=none', '--frames=61', '--record-from=50', `--record=${recording}`],
+      {cwd: assets, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8'});
+    assert.equal(native.status, 0, native.stderr);
+    const decoded = (file) => spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'],
+      {maxBuffer: 1 << 28}).stdout;
+    const probe = spawnSync('ffprobe', ['-v', 'error', '-count_frames', '-show_entries',
+      'stream=codec_name,pix_fmt,nb_read_frames', '-of', 'csv=p=0', video], {encoding: 'utf8'}).stdout.trim();
+    assert.equal(probe, 'vp9,gbrp,12');
+    const [got, want] = [decoded(video), decoded(recording)];
+    assert.equal(got.length, 12 * 320 * 200 * 3);
+    assert.ok(got.equals(want), 'every frame the native recording\'s');
+
+    await page.$eval('#gif-to', (e) => { e.value = '4000'; e.dispatchEvent(new Event('input')); });
+    await page.click('#save-video');
+    await page.waitForFunction(() => document.querySelector('#video-progress').value > 2);
+    await page.click('#cancel-video');
+    await page.waitForFunction(() => !document.querySelector('#save-video').disabled);
+    assert.deepEqual(fs.readdirSync(path.dirname(video)), ['tunnel3-50-61.webm'], 'nothing saved after Cancel');
+    assert.ok(await page.$eval('#video-progress', (e) => e.hidden));
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+
+  test('Record screen records what is shown as WebM', async () => {
     const page = await openPage('#explore&program=5&frame=20&view=split');
     await exploring(page);
     const download = await withDownloads(page);
