@@ -86,7 +86,8 @@ TEST(FileNames, ANameIsTakenByAFileAFolderAndAnyLink) {
   } cases[] = {{"file.png", true}, {"folder", true}, {"dangling.png", true}, {"free.png", false},
                {"elsewhere/planted.png", false}};
   for (const auto& c : cases) {
-    if (linked && std::string(c.name) == "dangling.png") continue;  // no links here (Windows without the right)
+    // No links where they cannot be made (Windows without the right).
+    if (linked && std::string(c.name) == "dangling.png") continue;
     EXPECT_EQ(platform::NameTaken(folder + "/" + c.name), c.taken) << c.name;
   }
 }

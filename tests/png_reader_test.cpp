@@ -223,7 +223,8 @@ TEST(PngReader, PassesOverWhatIsNotThePictureAndRefusesDamage) {
       {"a 2 GB sPLT chunk, declared", declared("sPLT"), "the file ends before the picture does"},
       {"a 2 GB iCCP chunk, declared", declared("iCCP"), "the file ends before the picture does"},
       {"a damaged text chunk", damaged(file(text), idatAt), nullptr},
-      {"a damaged IDAT chunk", damaged(file({}), idatAt), "the IDAT chunk is damaged (its CRC does not match)"},
+      {"a damaged IDAT chunk", damaged(file({}), idatAt),
+       "the IDAT chunk is damaged (its CRC does not match)"},
       {"a damaged IHDR chunk", damaged(file({}), ihdrAt), "CRC error"},
       {"a row too wide", file({}, Header(70000, 1, 8, 2)),
        "the picture is too wide (more than 65536 pixels a row are not read)"},
@@ -234,7 +235,8 @@ TEST(PngReader, PassesOverWhatIsNotThePictureAndRefusesDamage) {
   const std::string path = (scratch.dir / "picture.png").string();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.png.data()), long(c.png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.png.data()), long(c.png.size()));
     texture::RgbImage image;
     std::string error;
     const bool read = texture::ReadPng(path, &image, &error);

@@ -56,7 +56,9 @@ Bytes RepeatLastScan(const Bytes& jpeg, int times) {
   size_t from = at.size() - 2;
   while (from > 0 && jpeg[at[from - 1] + 1] == 0xC4) --from;
   Bytes out(jpeg.begin(), jpeg.begin() + long(at.back()));
-  for (int i = 0; i < times; ++i) out.insert(out.end(), jpeg.begin() + long(at[from]), jpeg.begin() + long(at.back()));
+  for (int i = 0; i < times; ++i) {
+    out.insert(out.end(), jpeg.begin() + long(at[from]), jpeg.begin() + long(at.back()));
+  }
   out.insert(out.end(), jpeg.begin() + long(at.back()), jpeg.end());
   return out;
 }
@@ -105,7 +107,8 @@ TEST(JpegReader, ReadsAsAnIndependentDecoderDoes) {
       Bytes bytes = ReadBytes(jpeg);
       const size_t adobe = SegmentAt(bytes, 0xEE);
       ASSERT_LT(adobe, bytes.size());
-      bytes.erase(bytes.begin() + long(adobe), bytes.begin() + long(adobe + 2 + (bytes[adobe + 2] << 8 | bytes[adobe + 3])));
+      const size_t length = 2 + size_t(bytes[adobe + 2] << 8 | bytes[adobe + 3]);
+      bytes.erase(bytes.begin() + long(adobe), bytes.begin() + long(adobe + length));
       WriteBytes(jpeg, bytes);
     }
     ASSERT_EQ(RunProcess({convert, jpeg.string(), "-colorspace", "sRGB", "-depth", "8",

@@ -36,7 +36,7 @@ constexpr uint64_t kMostPixelBytes = uint64_t(kMostPixels) * 4;
 // The chunks as the file's bytes pass by, each one's CRC checked when its
 // last byte has passed: libpng checks each chunk it reads to its end, but
 // the picture's last rows end inside the last IDAT chunk, whose rest and
-// CRC are read here (Finish) without inflating anything.
+// CRC are read by FinishChunk without inflating anything.
 class ChunkWalk {
  public:
   void Pass(const uint8_t* bytes, size_t length) {
@@ -51,7 +51,9 @@ class ChunkWalk {
   }
   // The bytes left before the current chunk's end, its CRC included; none
   // between two chunks.
-  uint64_t Left() const { return phase_ == Phase::Header ? 0 : left_ + (phase_ == Phase::Data ? 4 : 0); }
+  uint64_t Left() const {
+    return phase_ == Phase::Header ? 0 : left_ + (phase_ == Phase::Data ? 4 : 0);
+  }
   // A critical chunk whose CRC did not match, or empty.
   const std::string& Damaged() const { return damaged_; }
 
@@ -121,7 +123,8 @@ bool FinishChunk(Reader& reader) {
     const size_t got = std::fread(buffer, 1, want, reader.file);
     reader.chunks.Pass(buffer, got);
     if (got != want) {
-      reader.message = std::ferror(reader.file) ? std::strerror(errno) : "the file ends before the picture does";
+      reader.message =
+          std::ferror(reader.file) ? std::strerror(errno) : "the file ends before the picture does";
       return false;
     }
   }
