@@ -157,10 +157,11 @@ TEST_F(TextureOption, UnusableFilesAreRefusedBeforeTheDisplayOpens) {
   } cases[] = {
       {"missing.pcx", "cannot read " + Path("missing.pcx") + ": No such file or directory"},
       {"folder.pcx", "cannot read " + Path("folder.pcx") + ": Is a directory"},
-      {"/dev/zero", "cannot read /dev/zero: not a regular file (a device, a FIFO or a socket)"},
+      {"/dev/zero", "cannot read /dev/zero: not a regular file but a device, a FIFO or a socket"},
 #if !defined(_WIN32)
-      {"/dev/null", "cannot read /dev/null: not a regular file (a device, a FIFO or a socket)"},
-      {"fifo.png", "cannot read " + Path("fifo.png") + ": not a regular file (a device, a FIFO or a socket)"},
+      {"/dev/null", "cannot read /dev/null: not a regular file but a device, a FIFO or a socket"},
+      {"fifo.png",
+       "cannot read " + Path("fifo.png") + ": not a regular file but a device, a FIFO or a socket"},
 #endif
       {"cut.png", "cannot read " + Path("cut.png") + ": "},
       {"garbage.png", "cannot read " + Path("garbage.png") + ": "},

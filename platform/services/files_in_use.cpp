@@ -19,7 +19,7 @@ void UseFiles(FileSystem* files) { g_installed = files; }
 // ENODEV is what OpenExisting says of a name that is no regular file nor
 // folder; the system's own words for it ("No such device") would be false.
 std::string ErrorText(int code) {
-  if (code == ENODEV) return "not a regular file (a device, a FIFO or a socket)";
+  if (code == ENODEV) return "not a regular file but a device, a FIFO or a socket";
   return std::strerror(code);
 }
 
