@@ -3,7 +3,6 @@
 // error, the ray grid and the block edges laid over it.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,10 +143,7 @@ void Explorer::Record() {
 void Explorer::Save() {
   Trace();
   explore::ComposePicture(state_, traces_.Traces(), pcx::Palette, &picture_);
-  const std::string name = explore::SaveName(state_, [](const std::string& file) {
-    std::error_code code;
-    return std::filesystem::exists(file, code);
-  });
+  const std::string name = explore::SaveName(state_, platform::NameTaken);
   std::string reason;
   const bool saved = tools_explore::WritePicture(
       name, tools_explore::EncodePicture(state_, traces_.Traces(), picture_, pcx::Palette), &reason);
