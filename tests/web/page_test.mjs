@@ -207,7 +207,8 @@ function convertedTexture() {
 }
 
 // The whole site as served, the texture aside (the user may bring their own).
-test('the site stays within 350 KB, and says its gzip size', (t) => {
+// (Save video's WebM muxer, minified, is 29 KB of it.)
+test('the site stays within 400 KB, and says its gzip size', (t) => {
   const files = fs.readdirSync(site).filter((name) => name !== 'texmap.pcx');
   for (const name of ['index.html', 'page.css', 'page.js', 'tunnel.js', 'tunnel.wasm',
     'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'service_worker.js']) {
@@ -217,7 +218,7 @@ test('the site stays within 350 KB, and says its gzip size', (t) => {
   const bytes = contents.reduce((sum, file) => sum + file.length, 0);
   const gzipped = contents.reduce((sum, file) => sum + zlib.gzipSync(file, {level: 9}).length, 0);
   t.diagnostic(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped`);
-  assert.ok(bytes <= 350000, `${bytes} bytes`);
+  assert.ok(bytes <= 400000, `${bytes} bytes`);
 });
 
 describe('the page flies the programs exactly', () => {
