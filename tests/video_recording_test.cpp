@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/fifo_reader.h"
 #include "tests/gif_file.h"
 #include "tests/process.h"
 #include "tests/scratch.h"
@@ -253,6 +254,22 @@ TEST_F(VideoRecording, AFailedWriteLeavesNoFile) {
     EXPECT_NE(result.err.find("cannot write the recording " + path + ": File too large"), std::string::npos)
         << result.err;
     EXPECT_EQ(Names(scratch_.dir), std::vector<std::string>{});
+  }
+}
+
+// A FIFO is written as a stream: a fragmented MP4, a WebM without an index,
+// every frame there for the reader.
+TEST_F(VideoRecording, AStreamGetsEveryFrame) {
+  for (const char* name : {"pipe.mp4", "pipe.webm"}) {
+    const std::string fifo = Path(name), copy = Path(std::string("read-") + name);
+    ASSERT_TRUE(testing_support::MakeFifo(fifo));
+    testing_support::FifoReader reader(fifo);
+    const auto result = RunProcess(Flight(2, 45, fifo), InDir());
+    std::ofstream(copy, std::ios::binary) << reader.Finish();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const Probe probe = ProbeVideo(copy);
+    EXPECT_EQ(probe.frames, 45) << name;
+    EXPECT_EQ(probe.rate, "70/1") << name;
   }
 }
 
