@@ -24,7 +24,7 @@ const LINK_EVERY_MS = 250;  // while playing, the address follows at most this o
 const NOTE_MS = 3000;       // a passing message stays this long, as tunnel-explore's
 const GIF_SLICE_MS = 12;    // a GIF is made in slices this long, the page answering between
 // A GIF holds at most this many frames (about 14 s of flight): its bytes
-// stay in the page until it is downloaded, some 30 MB at most.
+// stay in the page until it is downloaded, under 40 MB side by side.
 const GIF_MOST_FRAMES = 1000;
 
 // The key code of a KeyboardEvent: the character it types, else its name's code.
@@ -46,8 +46,7 @@ function modifiersOf(event) {
 const explorer = {
   module: null,       // the module's instance the explorer lives in, once it has the texture and the link
   loading: null,      // the promise of module
-  link: '',           // the fragment to apply once the module is in
-  pending: [],        // what the user did before that, to do then, in order
+  pending: [],        // what was asked before the module was in (links, input), to do then, in order
   active: false,
   state: null,        // the state as the explorer last said it
   dirty: true,        // the picture needs composing
@@ -72,28 +71,24 @@ const explorer = {
   },
 
   // Starts the explorer on the page's texture and the fragment; before its
-  // module is in, the last fragment given is the one applied.
+  // module is in, the fragment waits for it in turn with the input.
   async enter(fragment) {
     this.active = true;
-    this.link = fragment;
-    if (this.module) {
-      this.applyLink();
-      return;
-    }
+    this.whenIn(() => this.applyLink(fragment));
+    if (this.module) return;
     if (!this.loading) {
       this.loading = Promise.all([instantiate({noInitialRun: true, print: () => {}, printErr: () => {}}),
         firstTexture]).then(([module]) => {
         this.module = module;
         this.loadTexture();
-        this.applyLink();
         for (const deed of this.pending.splice(0)) deed();
       });
     }
     await this.loading;
   },
 
-  applyLink() {
-    this.linkSaid = this.text('apply_link', this.link).trim();
+  applyLink(fragment) {
+    this.linkSaid = this.text('apply_link', fragment).trim();
     this.tell();
     this.dirty = true;
     this.refresh(true);

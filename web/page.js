@@ -355,9 +355,9 @@ function wire() {
   // A mode chosen while the page starts is entered once it has started.
   element('mode-fly').addEventListener('click', afterStart(() => enterMode('fly')));
   element('mode-explore').addEventListener('click', afterStart(() => enterMode('explore')));
-  // A link followed while the page starts is opened once it has started.
+  // A link followed while the page starts opens once the explorer's module is in.
   window.addEventListener('hashchange', () => {
-    if (location.hash.startsWith('#explore')) afterStart(enterMode)('explore', location.hash.slice(1));
+    if (location.hash.startsWith('#explore')) enterMode('explore', location.hash.slice(1));
   });
   element('fly').addEventListener('click', () => fly());
   element('fullscreen').addEventListener('click', () => {
@@ -424,8 +424,8 @@ function keepForOffline() {
 }
 
 // The page's first steps. A link to the explorer shows its controls at
-// once, and what is pressed meanwhile waits for its module; a link followed
-// or a mode chosen meanwhile is entered once the page has started.
+// once, and what is pressed or followed meanwhile waits for its module; a
+// mode chosen meanwhile is entered once the page has started.
 async function start() {
   buildChoices();
   wire();
