@@ -1007,6 +1007,7 @@ function suite(browserName) {
   }));
 
   describe('as a person touches it', () => {
+    const rings = convertedTexture();
     for (const [size, viewport, phone] of SIZES) {
       for (const [mode, link] of [['Fly', '?program=tunnel3'], ['Explore', '#explore&program=2&frame=300&paused']]) {
         test(`${mode} at ${size}: only its own controls, and every one safe to press`, async () => {
@@ -1018,10 +1019,15 @@ function suite(browserName) {
           assert.deepEqual(others, [], `${mode} shows the other mode's controls`);
           assert.ok(controls.length >= (mode === 'Fly' ? 8 : 30), `${controls.length} controls`);
           for (const control of controls) {
-            // The file chooser is the system's dialog (the tests upload files
-            // instead); the modes are pressed below, once the rest are.
-            if (control.tag === 'label' || control.id.startsWith('mode-')) continue;
-            if (control.tag === 'select') {
+            // The modes are pressed below, once the rest are.
+            if (control.id.startsWith('mode-')) continue;
+            if (control.tag === 'label') {
+              // The file chooser's dialog, answered with a texture.
+              const [chooser] = await Promise.all([page.waitForFileChooser(),
+                pressControl(page, control.probe, phone)]);
+              await chooser.accept([rings]);
+              await page.waitForFunction(() => document.getElementById('texture-name').textContent === 'rings.pcx');
+            } else if (control.tag === 'select') {
               const handle = await page.$(`[data-probe="${control.probe}"]`);
               const [now, other] = await handle.evaluate((e) => [e.value, e.options[(e.selectedIndex + 1) % e.options.length].value]);
               await handle.select(other);
@@ -1151,7 +1157,7 @@ function suite(browserName) {
       });
 
     // What arrives while the page is still starting: the same answer as once it is ready.
-    for (const delay of [0, 10, 40]) {
+    for (const delay of [0, 5, 20, 40]) {
       test(`a link followed ${delay} ms after the page loads, then a key and a button, are all applied`, async () => {
         const page = await browser.newPage();
         const problems = [];
@@ -1182,7 +1188,6 @@ function suite(browserName) {
       });
     }
 
-    const rings = convertedTexture();
     test('a texture dropped while the page starts is the one flown', async () => {
       const bytes = [...fs.readFileSync(rings)];
       const fresh = await browser.newPage();
