@@ -1130,6 +1130,9 @@ function suite(browserName) {
       const schemes = await page.evaluate(() => ['html', '#panel', '#gif-from', '#recipe select', '#scrubber']
         .map((selector) => getComputedStyle(document.querySelector(selector)).colorScheme));
       assert.deepEqual(schemes, ['dark', 'dark', 'dark', 'dark', 'dark']);
+      // Scroll bars drawn dark whatever the browser's theme does with the scheme.
+      assert.equal(await page.$eval('#panel', (e) => getComputedStyle(e).scrollbarColor),
+        'rgb(85, 85, 85) rgb(17, 17, 17)');
       assert.equal(await page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches
         || document.querySelector('meta[name="color-scheme"]').content), 'dark');
       await page.close();
