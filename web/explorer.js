@@ -44,7 +44,7 @@ function modifiersOf(event) {
 }
 
 const explorer = {
-  module: null,       // the module's instance the explorer lives in, once it has the texture and the link
+  module: null,       // the module's instance the explorer lives in, once the page's first texture is in
   loading: null,      // the promise of module
   pending: [],        // what was asked before the module was in (links, input), to do then, in order
   active: false,
@@ -397,8 +397,8 @@ const explorer = {
     const from = frame('gif-from', 'first'), to = frame('gif-to', 'last');
     if (to < from) throw new RangeError(`The GIF's last frame, ${to}, comes before its first, ${from}.`);
     if (to - from + 1 > GIF_MOST_FRAMES) {
-      throw new RangeError(`A GIF holds at most ${GIF_MOST_FRAMES} frames here (about `
-        + `${Math.floor(GIF_MOST_FRAMES / 70)} seconds); frames ${from} to ${to} are ${to - from + 1}.`);
+      throw new RangeError(`A GIF holds at most ${GIF_MOST_FRAMES} frames here; `
+        + `frames ${from} to ${to} are ${to - from + 1}.`);
     }
     return {from, to};
   },
