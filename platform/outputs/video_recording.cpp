@@ -1,5 +1,6 @@
 #include "platform/outputs/video_recording.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +23,10 @@ namespace {
 std::string Sentence(const std::string& path, const std::string& reason) {
   return "cannot write the recording " + path + ": " + reason;
 }
+
+// The encoder's threads' nice value: below the flight's, which is the
+// process's own.
+constexpr int kEncoderNice = 10;
 
 struct QueuedFrame {
   std::array<uint8_t, kScreenBytes> pixels;
@@ -106,8 +111,11 @@ class VideoRecording final : public Output {
 
  private:
   // The encoder's thread: every frame queued, in order, then the end of
-  // the file once the flight is over.
+  // the file once the flight is over. It and the codec's threads (made
+  // from it, with its priority) give way to the flight when the processors
+  // are busy.
   void Encode() {
+    setpriority(PRIO_PROCESS, id_t(gettid()), kEncoderNice);
     for (;;) {
       std::unique_ptr<QueuedFrame> frame;
       {
