@@ -3,6 +3,9 @@
 // kFrameCount successive frame times; Fill draws from the grid of one of them.
 // Frame/RECIPE: the whole frame of three recipes that share their fill and
 // block size with one of the five, beside them in the same run.
+// Drift/tunnelN/F: the whole frame through the flight's frames F .. F + 511
+// at the frame loop's own times, from early in a flight to frame 10^9: a
+// frame costs the same however long the flight has been.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/rate.h"
 #include "bench/bench_frames.h"
 #include "cpu/simd.h"
+#include "explore/timeline.h"
 #include "render/passes/choose.h"
 #include "render/ray_cells.h"
 #include "render/recipe.h"
@@ -39,6 +44,19 @@ void Frame(benchmark::State& state, const TracerConfig* config) {
     render::TraceGrid(bench::FrameTime(bench::kFirstFrame + n), *config, b.Texture(), b.Grid(),
                       b.Frame());
     n = (n + 1) % bench::kFrameCount;
+    benchmark::DoNotOptimize(b.frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void Drift(benchmark::State& state, const TracerConfig* config, int64_t first) {
+  Buffers b;
+  std::vector<double> times{explore::TimeOfFrame(first)};
+  while (times.size() < size_t(bench::kFrameCount)) times.push_back(demo::AdvanceTime(times.back()));
+  size_t n = 0;
+  for (auto _ : state) {
+    render::TraceGrid(times[n], *config, b.Texture(), b.Grid(), b.Frame());
+    n = (n + 1) % times.size();
     benchmark::DoNotOptimize(b.frame.data());
     benchmark::ClobberMemory();
   }
@@ -96,6 +114,14 @@ const bool kRegistered = [] {
     for (int k = 0; k < 5; ++k) {
       const std::string name = std::string(pass.kind) + "/tunnel" + std::to_string(k + 1);
       benchmark::RegisterBenchmark(name.c_str(), pass.run, kConfigs[k]);
+    }
+  }
+  for (int k = 0; k < 5; ++k) {
+    for (int64_t first : {int64_t(1), int64_t(1'000'000), int64_t(13'500'000),
+                          int64_t(100'000'000), int64_t(1'000'000'000)}) {
+      const std::string name =
+          "Drift/tunnel" + std::to_string(k + 1) + "/" + std::to_string(first);
+      benchmark::RegisterBenchmark(name.c_str(), Drift, kConfigs[k], first);
     }
   }
   static std::vector<TracerConfig> hybrids;  // kept for the benchmarks' lifetime
