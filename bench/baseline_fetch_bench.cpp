@@ -1,18 +1,21 @@
 // Baseline/Fetch/WAY: the fetch floor, one texel fetched and stored per
 // pixel, addressed by a precomputed map of 16-bit Texture offsets (those of
 // tunnel1's frame at the benchmarks' first frame time), in each way this
-// processor has: unrolled scalar loads and stores, AVX2 gathers of eight,
-// AVX-512 gathers of sixteen. Baseline/Fetch: the fastest of them, found by
+// processor has: unrolled scalar loads and byte stores, the same with eight
+// texels stored as one 64-bit word, AVX2 gathers of eight, AVX-512 gathers
+// of sixteen. Baseline/Fetch: the fastest of them, found by
 // timing each when the benchmark starts; the context line "fetch floor"
-// names it. Each way's loop lies in a function of its own, aligned (with
-// its loops) to 64 bytes by the build, so that the code around it moves
-// none of them from build to build.
+// names it. Each way's loop lies in a function of its own, which the build
+// starts on a 64-byte boundary, so that the code around it moves none of
+// them from build to build.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,10 +32,20 @@ namespace {
 using FetchLoop = void (*)(const uint8_t* texture, const uint16_t* map, uint8_t* out);
 
 // Eight pixels a step, so that the loop's own count and branch hardly
-// weigh in the floor.
+// weigh in the floor, each texel stored as it is loaded.
 [[gnu::noinline]] void FetchScalar(const uint8_t* texture, const uint16_t* map, uint8_t* out) {
   for (int p = 0; p < 64000; p += 8) {
     for (int k = 0; k < 8; ++k) out[p + k] = texture[map[p + k]];
+  }
+}
+
+// Eight texels loaded, shifted into one 64-bit word and stored at once.
+[[gnu::noinline]] void FetchScalarWords(const uint8_t* texture, const uint16_t* map,
+                                        uint8_t* out) {
+  for (int p = 0; p < 64000; p += 8) {
+    uint64_t word = 0;
+    for (int k = 7; k >= 0; --k) word = word << 8 | texture[map[p + k]];
+    std::memcpy(out + p, &word, 8);  // little-endian: pixel p + k in byte k
   }
 }
 
@@ -83,6 +96,9 @@ struct Way {
 
 std::vector<Way> WaysOfThisProcessor() {
   std::vector<Way> ways{{"scalar", FetchScalar}};
+  if constexpr (std::endian::native == std::endian::little) {
+    ways.push_back({"scalar-words", FetchScalarWords});
+  }
 #if defined(TUNNEL_FETCH_GATHERS)
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) ways.push_back({"avx2-gather", FetchAvx2});
