@@ -63,6 +63,18 @@ constexpr double kReducibleLimit = 0x1p67;
   return NearestInteger(v - wraps * 65536);
 }
 
+// Nearer the tunnel's start the rounded depth itself converts to a 32-bit
+// integer, four operations a ray fewer: up to this magnitude exactly.
+constexpr double kInt32Limit = 2147483647.0;
+
+// How the depth is brought into a 32-bit integer: rounded as it stands
+// (kNear: with |z0| below kNearZ0 every depth is below 2^31 but those of rays
+// within 4e-6 rad of the axis, |s dz| ≥ 2^26, which the reference takes),
+// or reduced modulo 65536 first (kFar, anywhere). Both give the reference's
+// bits; the camera chooses one for a whole run.
+enum class Depths { kNear, kFar };
+constexpr double kNearZ0 = 0x1p26;
+
 // WallPointAlong for AxisNormal(d) > 0, without forming the root it does
 // not take: −qb + root ≥ −qb − root for root ≥ 0, rounding keeps that order
 // and so does dividing by 2 × qa > 0, so MinReal(s1, s2) is always s2. Any
@@ -81,7 +93,7 @@ constexpr double kReducibleLimit = 0x1p67;
   return WallPoint{kCameraX + s * d.x, s * d.y, camera.z0 + s * d.z};
 }
 
-template <CellFormat kFormat>
+template <CellFormat kFormat, Depths kDepths>
 [[gnu::always_inline]] inline void TraceRunAs(const Camera& camera, const RayRun& rays,
                                               uint32_t* cells) {
   const int count = rays.count;
@@ -108,11 +120,11 @@ template <CellFormat kFormat>
     const double angle = NearScaledAngle<kFormat>(turn);
     const double depth = ScaledDepth(kFormat, wallZ[k]);
     const double nearAngle = NearestInteger(angle);
-    const double nearDepth = NearestLow16(depth);
+    const double nearDepth = kDepths == Depths::kNear ? NearestInteger(depth) : NearestLow16(depth);
     // A NaN (no wall point) fails every comparison. Plain & keeps every
     // lane's arithmetic unconditional.
     const bool ok = (axisNormal[k] != 0) & (std::fabs(angle - nearAngle) < 0.5 - kAngleMargin) &
-                    (std::fabs(depth) < kReducibleLimit);
+                    (std::fabs(depth) < (kDepths == Depths::kNear ? kInt32Limit : kReducibleLimit));
     leftOver[k] = ok ? 0 : 1;
     cells[k] = PackCell(kFormat, uint16_t(int32_t(ok ? nearAngle : 0)),
                         uint16_t(int32_t(ok ? nearDepth : 0)));
@@ -137,13 +149,20 @@ template <CellFormat kFormat>
   }
 }
 
+template <Depths kDepths>
+[[gnu::always_inline]] inline void TraceFormat(const Camera& camera, CellFormat format,
+                                               const RayRun& rays, uint32_t* cells) {
+  switch (format) {
+    case CellFormat::kAngleLow: return TraceRunAs<CellFormat::kAngleLow, kDepths>(camera, rays, cells);
+    case CellFormat::kDepthLow: return TraceRunAs<CellFormat::kDepthLow, kDepths>(camera, rays, cells);
+    case CellFormat::kBytes: return TraceRunAs<CellFormat::kBytes, kDepths>(camera, rays, cells);
+  }
+}
+
 [[gnu::always_inline]] inline void TraceIn(const Camera& camera, CellFormat format,
                                            const RayRun& rays, uint32_t* cells) {
-  switch (format) {
-    case CellFormat::kAngleLow: return TraceRunAs<CellFormat::kAngleLow>(camera, rays, cells);
-    case CellFormat::kDepthLow: return TraceRunAs<CellFormat::kDepthLow>(camera, rays, cells);
-    case CellFormat::kBytes: return TraceRunAs<CellFormat::kBytes>(camera, rays, cells);
-  }
+  if (std::fabs(camera.z0) < kNearZ0) return TraceFormat<Depths::kNear>(camera, format, rays, cells);
+  return TraceFormat<Depths::kFar>(camera, format, rays, cells);
 }
 
 void NormaliseBaseline(RayRun& rays) { NormaliseIn(rays); }

@@ -105,10 +105,13 @@ TEST(RenderFastTraceTest, GridCellsEqualTheReferenceOverAFlight) {
 
 // Times where the fast path meets its limits: the forward ray along the
 // axis (t = 0), depths beyond 32 bits (rays nearly along the axis at tiny t;
-// a camera far down the tunnel), and times not on the frame loop's steps.
+// a camera far down the tunnel, on either side of where the depths are
+// first reduced, |z0| = 2^26), and times not on the frame loop's steps.
 TEST(RenderFastTraceTest, GridCellsEqualTheReferenceAtExtremeTimes) {
+  constexpr double kReduced = (0x1p26 - 256) / 500;  // where |z0| = 2^26
   for (const Deliverable& d : kDeliverables) {
-    for (double t : {0.0, 1e-300, 1e-12, 1e-7, 3e-5, -0.02, -77.7, 1e5, 4.2e6, 1e9, 1e15}) {
+    for (double t : {0.0, 1e-300, 1e-12, 1e-7, 3e-5, -0.02, -77.7, 1e5, kReduced - 0.01, kReduced,
+                     kReduced + 0.01, -kReduced, 4.2e6, 1e9, 1e15}) {
       ExpectGridMatchesReference(d, t);
     }
   }
