@@ -51,7 +51,9 @@ void Frame(benchmark::State& state, const TracerConfig* config) {
 void Drift(benchmark::State& state, const TracerConfig* config, int64_t first) {
   Buffers b;
   std::vector<double> times{explore::TimeOfFrame(first)};
-  while (times.size() < size_t(bench::kFrameCount)) times.push_back(demo::AdvanceTime(times.back()));
+  while (times.size() < size_t(bench::kFrameCount)) {
+    times.push_back(demo::AdvanceTime(times.back()));
+  }
   size_t n = 0;
   for (auto _ : state) {
     render::TraceGrid(times[n], *config, b.Texture(), b.Grid(), b.Frame());

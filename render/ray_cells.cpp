@@ -152,16 +152,19 @@ template <CellFormat kFormat, Depths kDepths>
 template <Depths kDepths>
 [[gnu::always_inline]] inline void TraceFormat(const Camera& camera, CellFormat format,
                                                const RayRun& rays, uint32_t* cells) {
+  using enum CellFormat;
   switch (format) {
-    case CellFormat::kAngleLow: return TraceRunAs<CellFormat::kAngleLow, kDepths>(camera, rays, cells);
-    case CellFormat::kDepthLow: return TraceRunAs<CellFormat::kDepthLow, kDepths>(camera, rays, cells);
-    case CellFormat::kBytes: return TraceRunAs<CellFormat::kBytes, kDepths>(camera, rays, cells);
+    case kAngleLow: return TraceRunAs<kAngleLow, kDepths>(camera, rays, cells);
+    case kDepthLow: return TraceRunAs<kDepthLow, kDepths>(camera, rays, cells);
+    case kBytes: return TraceRunAs<kBytes, kDepths>(camera, rays, cells);
   }
 }
 
 [[gnu::always_inline]] inline void TraceIn(const Camera& camera, CellFormat format,
                                            const RayRun& rays, uint32_t* cells) {
-  if (std::fabs(camera.z0) < kNearZ0) return TraceFormat<Depths::kNear>(camera, format, rays, cells);
+  if (std::fabs(camera.z0) < kNearZ0) {
+    return TraceFormat<Depths::kNear>(camera, format, rays, cells);
+  }
   return TraceFormat<Depths::kFar>(camera, format, rays, cells);
 }
 

@@ -94,8 +94,8 @@ TEST(ExploreProgram, FrameNReachedBackwardsIsTheProgramsNthFrame) {
                             SegBuffer{texture.data()}, *traces);
     }
     for (int64_t f = kFrame + 3; f >= kFrame; --f) {
-      explore::TraceProgram(explore::TimeOfFrame(f), *explore::Program(n).tracer, SegBuffer{texture.data()},
-                            *traces);
+      explore::TraceProgram(explore::TimeOfFrame(f), *explore::Program(n).tracer,
+                            SegBuffer{texture.data()}, *traces);
     }
     EXPECT_TRUE(encode::EncodePng(traces->frame.data(), colours) == ProgramShot(n, kFrame, scratch.dir))
         << "tunnel" << n;

@@ -270,29 +270,33 @@ TEST(RenderFastFillTest, PortablePassEqualsTheReferenceOverAFlight) {
 // those interpolators block by block, over frames of a flight of each camera
 // and kind of ray and over grids of corners near each other and unrelated.
 TEST(RenderFastFillTest, OtherGridPassesEqualTheReferenceBlockByBlock) {
+  using cpu::Simd;
   Buffers fast, reference;
   for (uint8_t& t : fast.texture) t = RandomByte();
   reference.texture = fast.texture;
-  for (const char* text : {"coarse,cast,grow,bytes", "coarse,normalised,swing,bytes",
-                           "fine,cast,grow,separate", "fine,normalised,swing,packed-angle-low",
-                           "fine,cast,swing,packed-depth-low", "fine,normalised,grow,packed-borrow"}) {
+  for (const char* text :
+       {"coarse,cast,grow,bytes", "coarse,normalised,swing,bytes", "fine,cast,grow,separate",
+        "fine,normalised,swing,packed-angle-low", "fine,cast,swing,packed-depth-low",
+        "fine,normalised,grow,packed-borrow"}) {
     std::string message;
     const TracerConfig config = TracerFor(*ParseRecipe(text, &message));
     const uint16_t cellBytes = CellBytes(config.cellFormat);
     const auto drawReference = [&] {
       for (int16_t row = 0; row < config.BlockRows(); ++row) {
         for (int16_t col = 0; col < config.BlockCols(); ++col) {
-          Draw(config.fillBlock, reference, col, row, uint16_t(row * config.RowBytes() + col * cellBytes),
+          Draw(config.fillBlock, reference, col, row,
+               uint16_t(row * config.RowBytes() + col * cellBytes),
                uint16_t((row * 320 + col) * config.blockSize));
         }
       }
     };
     std::vector<NamedPass> passes;
-    for (const cpu::Simd cap : {cpu::Simd::kAvx512, cpu::Simd::kAvx2, cpu::Simd::kSse2, cpu::Simd::kNone}) {
+    for (const Simd cap : {Simd::kAvx512, Simd::kAvx2, Simd::kSse2, Simd::kNone}) {
       passes.push_back(PassFor(config.fillBlock, cap));
       ASSERT_NE(passes.back().draw, nullptr) << text << " cap " << cpu::SimdName(cap);
     }
-    for (const auto passFor : {WindowPassFor, ShufflePassFor, SwizzlePassFor, RowPass4x4For, FramePassSse2}) {
+    for (const auto passFor :
+         {WindowPassFor, ShufflePassFor, SwizzlePassFor, RowPass4x4For, FramePassSse2}) {
       if (const FramePass pass = passFor(config.fillBlock)) passes.push_back({pass, "a SIMD pass"});
     }
     for (int n = 0; n < 600; ++n) {
@@ -311,9 +315,10 @@ TEST(RenderFastFillTest, OtherGridPassesEqualTheReferenceBlockByBlock) {
             const uint16_t angle = near(baseAngle), depth = near(baseDepth);
             if (cellBytes == 2) {
               g.Write16(at, uint16_t((depth >> 8) << 8 | angle >> 8));
+            } else if (config.cellFormat == CellFormat::kAngleLow) {
+              g.Write32(at, uint32_t(depth) << 16 | angle);
             } else {
-              g.Write32(at, config.cellFormat == CellFormat::kAngleLow ? uint32_t(depth) << 16 | angle
-                                                                       : uint32_t(angle) << 16 | depth);
+              g.Write32(at, uint32_t(angle) << 16 | depth);
             }
           }
         }

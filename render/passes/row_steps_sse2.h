@@ -59,7 +59,8 @@ struct ByteRowSteps {
           &angleDown);
     steps(highBytes(along), highBytes(alongBottom), highBytes(down), &depthStep, &depthChange,
           &depthDown);
-    store(out.tl + first, _mm_slli_epi16(tl, 8), _mm_and_si128(tl, _mm_set1_epi16(int16_t(0xFF00))));
+    store(out.tl + first, _mm_slli_epi16(tl, 8),
+          _mm_and_si128(tl, _mm_set1_epi16(int16_t(0xFF00))));
     store(out.h + first, angleStep, depthStep);
     store(out.v + first, angleDown, depthDown);
     store(out.dh + first, angleChange, depthChange);

@@ -118,9 +118,10 @@ void SwizzlePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 }  // namespace
 
 // For the blocks of linear angles (tunnel1's and tunnel4's, and the 8 × 8
-// blocks of byte cells), where all but a few in a thousand fit the tables. The eased, normalised rays of the other
-// two spread a third of their blocks wider, and there the mix of tables and
-// texel-by-texel blocks costs a frame more than the tables save.
+// blocks of byte cells), where all but a few in a thousand fit the tables.
+// The eased, normalised rays of the other two spread a third of their blocks
+// wider, and there the mix of tables and texel-by-texel blocks costs a frame
+// more than the tables save.
 FramePass SwizzlePassFor(const BlockInterpolator& fill) {
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
     if (*f == FillBlock8x8Sse2) return SwizzlePass<BlockKind::kSeparate>;
