@@ -152,7 +152,7 @@ void PtyRun::Continue() {
 }
 
 bool PtyRun::Drain(int timeoutMs) {
-  pollfd fds[2] = {{master_, POLLIN, 0}, {status_, POLLIN, 0}};
+  pollfd fds[2] = {{stalled_ ? -1 : master_, POLLIN, 0}, {status_, POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) <= 0) return false;
   bool got = false;
   if (fds[0].revents & POLLIN) {
@@ -209,8 +209,12 @@ bool SameModes(const termios& a, const termios& b) {
 }
 
 std::vector<std::string> TerminalEnvironment(const std::vector<std::string>& extra) {
-  std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
-  environment.insert(environment.end(), extra.begin(), extra.end());
+  std::vector<std::string> environment{"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  for (const std::string& entry : extra) {
+    const std::string name = entry.substr(0, entry.find('='));
+    std::erase_if(environment, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+    if (entry.find('=') != std::string::npos) environment.push_back(entry);
+  }
   return environment;
 }
 
