@@ -16,7 +16,7 @@ endif()
 # Real terminals (xterm, kitty) on the window tests' private X server.
 if(TARGET terminal_emulator_test)
   target_link_libraries(terminal_emulator_test PRIVATE terminal_test_support window_test_support)
-  add_dependencies(terminal_emulator_test tunnel1 tunnel3)
+  add_dependencies(terminal_emulator_test tunnel1 tunnel3 tunnel-explore)
 endif()
 
 # The terminal cases again with standard input a terminal (a pseudo-terminal

@@ -23,6 +23,7 @@
 #include "tests/process.h"
 #include "tests/scratch.h"
 #include "tests/terminal_pictures.h"
+#include "tests/texture_test_support.h"
 #include "tests/window_x_server.h"
 
 namespace terminal_test {
@@ -277,6 +278,50 @@ TEST(TerminalMultiplexer, TmuxGetsBlocksUnasked) {
   EXPECT_TRUE(drawn) << screen;
   EXPECT_EQ(out.find("\x1b_G"), std::string::npos) << "kitty graphics asked for";
   EXPECT_EQ(out.find("\x1b[c"), std::string::npos) << "device attributes asked for";
+}
+
+// Inside real tmux: a forced sixel or kitty picture with tmux's passthrough
+// off is refused with a sentence saying so, and nothing lands in the pane's
+// title; a key after a cut-short UTF-8 lead byte (Latin-1 Alt+e) arrives,
+// so that q still quits the explorer.
+TEST(TerminalMultiplexer, TmuxRefusesPicturesWithoutPassthroughAndKeepsKeys) {
+  if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed (apt-get install tmux)";
+  char pattern[] = "/tmp/terminal_tmux_test.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  const std::string tmux = "tmux -f /dev/null -S " + (directory / "socket").string() + " ";
+  ASSERT_TRUE(Command(tmux + "new-session -d -x 80 -y 30 'sleep 60'"));
+  for (const char* mode : {"sixel", "kitty"}) {
+    ASSERT_TRUE(Command(tmux + "respawn-pane -k '" + ProgramPath(1) + " --display=terminal --terminal-graphics=" +
+                        mode + "; echo exit $?; sleep 60'"));
+    std::string screen;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          screen = Command(tmux + "capture-pane -p -J").value_or("");
+          return screen.find("exit ") != std::string::npos;
+        },
+        milliseconds(10000)));
+    EXPECT_NE(screen.find("allow-passthrough"), std::string::npos) << mode << ": " << screen;
+    EXPECT_NE(screen.find("exit 1"), std::string::npos) << mode << ": " << screen;
+    const std::string title = Command(tmux + "display-message -p '#{pane_title}'").value_or("");
+    EXPECT_EQ(title.find("G"), std::string::npos) << "written into the title: " << title;
+  }
+  ASSERT_TRUE(Command(tmux + "respawn-pane -k 'LANG=C.UTF-8 " + texture_test::ToolPath("tunnel-explore") +
+                      " --display=terminal; echo exit $?; sleep 60'"));
+  std::string screen;
+  EXPECT_TRUE(PollUntil(
+      [&] { return Command(tmux + "capture-pane -p").value_or("").find("pictures/s") != std::string::npos; },
+      milliseconds(10000)));
+  ASSERT_TRUE(Command(tmux + "send-keys -H e5 71"));  // 0xE5, then q
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        screen = Command(tmux + "capture-pane -p").value_or("");
+        return screen.find("exit 0") != std::string::npos;
+      },
+      milliseconds(10000)))
+      << screen;
+  Command(tmux + "kill-server");
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

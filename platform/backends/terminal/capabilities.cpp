@@ -1,13 +1,23 @@
 #include "platform/backends/terminal/capabilities.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <curses.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <term.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <string_view>
+
+extern char** environ;  // this process's environment, handed on to tmux
 
 namespace platform {
 namespace {
@@ -95,6 +105,49 @@ TerminalKind JudgeTerminal(const TerminalEntry& entry, const TerminalSetting& se
     kind.colours = encode::TerminalColours::Basic8;
   }
   return kind;
+}
+
+bool TmuxPassesThrough() {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {Name("tmux"), Name("show-options"), Name("-Apv"), Name("allow-passthrough"), nullptr};
+  pid_t pid = -1;
+  const bool started = posix_spawnp(&pid, "tmux", &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string said;
+  for (int waited = 0; started && waited < 1000;) {
+    pollfd ready{out[0], POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) {
+      waited += 100;
+      continue;
+    }
+    char buffer[64];
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    said.append(buffer, size_t(n));
+  }
+  close(out[0]);
+  if (started) {
+    kill(pid, SIGKILL);  // gone already, unless it hung
+    waitpid(pid, nullptr, 0);
+  }
+  return said.starts_with("on") || said.starts_with("all");
+}
+
+std::string ThroughTmux(std::string_view bytes) {
+  std::string wrapped = "\x1bPtmux;";
+  for (const char c : bytes) {
+    if (c == '\x1b') wrapped += '\x1b';
+    wrapped += c;
+  }
+  wrapped += "\x1b\\";
+  return wrapped;
 }
 
 }  // namespace platform

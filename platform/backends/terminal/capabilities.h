@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "encode/terminal_cells.h"
 
@@ -52,5 +53,14 @@ struct TerminalKind {
 
 // What a terminal of `entry` in `setting` can show.
 TerminalKind JudgeTerminal(const TerminalEntry& entry, const TerminalSetting& setting);
+
+// Whether the tmux this process runs in passes escape sequences on to the
+// terminal outside (its allow-passthrough option, as `tmux show-options`
+// tells it within a second).
+bool TmuxPassesThrough();
+
+// `bytes` wrapped to pass through tmux to the terminal outside: in its
+// passthrough string, every ESC doubled.
+std::string ThroughTmux(std::string_view bytes);
 
 }  // namespace platform

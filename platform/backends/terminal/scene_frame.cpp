@@ -5,6 +5,7 @@
 #include "draw/display_picture.h"
 #include "draw/font.h"
 #include "draw/help_pages.h"
+#include "platform/backends/terminal/capabilities.h"
 
 namespace platform {
 namespace {
@@ -106,6 +107,11 @@ const std::string& SceneFrames::Blocks(const Scene& scene, encode::TerminalSize 
   return bytes_;
 }
 
+void SceneFrames::Picture(std::string_view image) {
+  if (throughTmux_) bytes_ += platform::ThroughTmux(image);
+  else bytes_ += image;
+}
+
 void SceneFrames::Compose(const Scene& scene, encode::TerminalSize size, CellPixels cell,
                           int freeRows) {
   const int width = std::min(std::max(size.columns, 1) * cell.width, kMostSceneWidth);
@@ -129,8 +135,8 @@ const std::string& SceneFrames::Sixel(const Scene& scene, encode::TerminalSize s
   bytes_ = kBeginUpdate;
   if (clear) bytes_ += kClearScreen;
   bytes_ += MoveTo(placed_.y / cell.height, placed_.x / cell.width);
-  bytes_ += sixel->Encode(indices_.data(), placed_.width, placed_.height, colours_, placed_.width,
-                          placed_.height);
+  Picture(sixel->Encode(indices_.data(), placed_.width, placed_.height, colours_, placed_.width,
+                       placed_.height));
   bytes_ += kEndUpdate;
   return bytes_;
 }
@@ -145,7 +151,7 @@ const std::string& SceneFrames::Kitty(const Scene& scene, encode::TerminalSize s
   bytes_ = kBeginUpdate;
   if (clear) bytes_ += kClearScreen;
   bytes_ += MoveTo(placed_.y / cell.height, placed_.x / cell.width);
-  bytes_ += kitty->EncodeRgb(composed_.data(), placed_.width, placed_.height, place);
+  Picture(kitty->EncodeRgb(composed_.data(), placed_.width, placed_.height, place));
   bytes_ += kEndUpdate;
   return bytes_;
 }

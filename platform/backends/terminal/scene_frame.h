@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draw/fit_picture.h"
@@ -44,10 +45,15 @@ class SceneFrames {
   const std::string& Kitty(const Scene& scene, encode::TerminalSize size, CellPixels cell,
                            bool clear, encode::KittyEncoder* kitty);
 
+  // Sixel and kitty pictures wrapped to pass through tmux.
+  void ThroughTmux(bool through) { throughTmux_ = through; }
+
   // Where the last sixel or kitty picture went, in the terminal's pixels.
   const draw::Rect& Placed() const { return placed_; }
 
  private:
+  // Appends a sixel or kitty image, through tmux where it must.
+  void Picture(std::string_view image);
   // Composes the picture and its text at the size the terminal shows it.
   void Compose(const Scene& scene, encode::TerminalSize size, CellPixels cell, int freeRows);
 
@@ -57,6 +63,7 @@ class SceneFrames {
   encode::ColourTable colours_{};
   std::vector<uint8_t> composed_;  // placed_.width × placed_.height RGB
   draw::Rect placed_;
+  bool throughTmux_ = false;
 };
 
 // `line` as terminal text of at most `columns` characters: control

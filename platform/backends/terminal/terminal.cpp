@@ -123,8 +123,10 @@ Drawing Forced(TerminalGraphics asked) {
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(int tty, const TerminalKind& kind, TerminalGraphics asked, bool typed)
-      : writer_(tty), typed_(typed), ascii_(!kind.utf8) {
+  TerminalBackend(int tty, const TerminalKind& kind, TerminalGraphics asked, bool typed, bool throughTmux)
+      : writer_(tty), typed_(typed), ascii_(!kind.utf8), throughTmux_(throughTmux),
+        kittyDelete_(throughTmux ? ThroughTmux(encode::kKittyDelete) : encode::kKittyDelete) {
+    scenes_.ThroughTmux(throughTmux);
     const Geometry geometry = QueryGeometry(tty);
     size_ = geometry.size;
     bool cellKnown = false;
@@ -371,12 +373,12 @@ class TerminalBackend final : public Backend {
     const bool sixel = drawing_ == Drawing::Sixel;
     frame_ += "\x1b[" + std::to_string((sixel ? place.row : place.cells.top) + 1) + ";" +
               std::to_string((sixel ? place.column : place.cells.left) + 1) + "H";
-    if (sixel) {
-      frame_ += sixel_.Encode(pixels, display.colours, place.width, place.height);
-    } else {
-      frame_ += kitty_.Encode(pixels, display.colours,
+    const std::string_view image =
+        sixel ? sixel_.Encode(pixels, display.colours, place.width, place.height)
+              : kitty_.Encode(pixels, display.colours,
                               encode::KittyPlacement{place.cells.columns, place.cells.rows, 0, 0});
-    }
+    if (throughTmux_) frame_ += ThroughTmux(image);
+    else frame_ += image;
     frame_ += kEndUpdate;
     pictureKnown_ = true;
     return frame_;
@@ -417,9 +419,7 @@ class TerminalBackend final : public Backend {
       writer_.WriteAll(kEndString, sizeof kEndString - 1, deadline);
       writer_.WriteAll(kEndUpdate, sizeof kEndUpdate - 1, deadline);
     }
-    if (drawing_ == Drawing::Kitty) {
-      writer_.WriteAll(encode::kKittyDelete, sizeof encode::kKittyDelete - 1, deadline);
-    }
+    if (drawing_ == Drawing::Kitty) writer_.WriteAll(kittyDelete_, deadline);
     writer_.WriteAll(kLeaveScreen, sizeof kLeaveScreen - 1, deadline);
     shown_ = 0;
   }
@@ -493,6 +493,8 @@ class TerminalBackend final : public Backend {
   TerminalWriter writer_;
   const bool typed_;  // the program reads typed input and shows scenes
   const bool ascii_;  // the terminal shows ASCII alone
+  const bool throughTmux_;  // pictures go through tmux's passthrough
+  const std::string kittyDelete_;  // what deletes the kitty image
   StdinKeyboard keyboard_;
   Drawing drawing_ = Drawing::Blocks;
   std::optional<encode::TerminalFrameEncoder> cells_;
@@ -540,13 +542,24 @@ std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions& options, std:
              kind.refusal;
     return nullptr;
   }
+  // Inside tmux a picture reaches the terminal only through its passthrough;
+  // without it the picture's bytes would land in the pane (its title).
+  const bool pictures = options.terminalGraphics == TerminalGraphics::Sixel ||
+                        options.terminalGraphics == TerminalGraphics::Kitty;
+  const bool throughTmux = pictures && setting.tmux;
+  if (throughTmux && !TmuxPassesThrough()) {
+    *error = "inside tmux, sixel and kitty pictures reach the terminal only through tmux's "
+             "passthrough, which is off (tmux set -g allow-passthrough on)";
+    return nullptr;
+  }
   const char* name = ttyname(STDOUT_FILENO);
   const int tty = name ? open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
   if (tty < 0) {
     *error = std::string("cannot open the terminal for writing: ") + std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<TerminalBackend>(tty, kind, options.terminalGraphics, options.typedInput);
+  return std::make_unique<TerminalBackend>(tty, kind, options.terminalGraphics, options.typedInput,
+                                           throughTmux);
 }
 
 }  // namespace platform
