@@ -144,5 +144,40 @@ TEST_F(ExploreTerminal, GivenBackOnEveryWayOut) {
   }
 }
 
+// Random bytes in random order, keys that end it among them (q, Escape,
+// Ctrl+C), Ctrl+Z, Ctrl+S and Ctrl+Q, broken UTF-8 and cut sequences: however
+// the run ends, the terminal is given back (main screen, cursor, modes).
+TEST_F(ExploreTerminal, RandomBytesAlwaysGiveTheTerminalBack) {
+  const std::string pick = std::string("q\x1b\x03\x1a\x13\x11[O~;1\xe5\xc3\x80 ip.,") + '\0';
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int run = 0; run < 12; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    auto program = Start({}, 80, 24);
+    ASSERT_TRUE(program->WaitForOutput("pictures/s"));
+    ProgramState state;
+    for (int burst = 0; burst < 6 && state.kind != ProgramState::Exited && state.kind != ProgramState::Signalled;
+         ++burst) {
+      std::string bytes;
+      for (int k = int(next() % 8) + 1; k > 0; --k) {
+        bytes += (next() % 4 == 0) ? char(next() & 0xFF) : pick[next() % pick.size()];
+      }
+      program->Type(bytes);
+      state = program->WaitForChange(int(next() % 150));
+      if (state.kind == ProgramState::Stopped) {
+        EXPECT_TRUE(SameModes(program->Modes(), program->InitialModes())) << "modes not restored while stopped";
+        program->Continue();
+        state = ProgramState{};
+      }
+    }
+    if (state.kind == ProgramState::Running) {
+      program->Type("\x11q");
+      state = program->WaitForChange(10000);
+    }
+    ASSERT_TRUE(state.kind == ProgramState::Exited || state.kind == ProgramState::Signalled) << "still running";
+    ExpectGivenBack(*program, state.kind, state.value);
+  }
+}
+
 }  // namespace
 }  // namespace terminal_test

@@ -239,6 +239,7 @@ void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
   const size_t left = out.rfind(kLeave);
   ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
   EXPECT_GT(left, out.rfind(kEnter));
+  EXPECT_GT(out.rfind(kCursorShown), out.rfind(kCursorHidden)) << "the cursor left hidden";
 }
 
 }  // namespace terminal_test
