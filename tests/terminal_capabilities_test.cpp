@@ -69,5 +69,11 @@ TEST(TerminalCapabilities, TheDatabaseIsRead) {
   EXPECT_FALSE(ReadTerminalEntry(nullptr).found);
 }
 
+// A picture passes through tmux in its passthrough string, every ESC doubled.
+TEST(TerminalCapabilities, ThroughTmuxDoublesEveryEscape) {
+  EXPECT_EQ(ThroughTmux("\x1bPq#0\x1b\\"), "\x1bPtmux;\x1b\x1bPq#0\x1b\x1b\\\x1b\\");
+  EXPECT_EQ(ThroughTmux(""), "\x1bPtmux;\x1b\\");
+}
+
 }  // namespace
 }  // namespace platform
