@@ -147,9 +147,12 @@ TEST_F(ExploreTerminal, GivenBackOnEveryWayOut) {
 // Random bytes in random order, keys that end it among them (q, Escape,
 // Ctrl+C), Ctrl+Z, Ctrl+S and Ctrl+Q, broken UTF-8 and cut sequences: however
 // the run ends, the terminal is given back (main screen, cursor, modes).
+// Twelve runs here; more by hand with --gtest_repeat and
+// --gtest_random_seed.
 TEST_F(ExploreTerminal, RandomBytesAlwaysGiveTheTerminalBack) {
   const std::string pick = std::string("q\x1b\x03\x1a\x13\x11[O~;1\xe5\xc3\x80 ip.,") + '\0';
-  uint32_t seed = 12345;
+  // Another sequence for each --gtest_random_seed, for a longer soak by hand.
+  uint32_t seed = 12345 + uint32_t(testing::UnitTest::GetInstance()->random_seed());
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
   for (int run = 0; run < 12; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));

@@ -324,5 +324,44 @@ TEST(TerminalMultiplexer, TmuxRefusesPicturesWithoutPassthroughAndKeepsKeys) {
   std::filesystem::remove_all(directory);
 }
 
+// Inside real GNU screen (its own TERM, 8 colours, no alternate screen by
+// default), with 24-bit colour announced from outside: no 24-bit colour is
+// sent, and after the flight the report stands at the top of a clean screen.
+TEST(TerminalMultiplexer, GnuScreenGetsItsColoursAndACleanScreen) {
+  if (!Installed("screen")) GTEST_SKIP() << "GNU screen is not installed (apt-get install screen)";
+  char pattern[] = "/tmp/terminal_screen_test.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  const std::string sockets = (directory / "sockets").string();
+  std::filesystem::create_directory(sockets);
+  std::filesystem::permissions(sockets, std::filesystem::perms::owner_all);
+  const std::string log = (directory / "log").string(), copy = (directory / "copy").string();
+  const std::string screen = "env SCREENDIR=" + sockets + " screen -S flight ";
+  std::filesystem::copy_file(std::string(TUNNEL_SOURCE_DIR) + "/assets/texmap.pcx", directory / "texmap.pcx");
+  const std::string script = (directory / "flight.sh").string();
+  std::ofstream(script) << ProgramPath(1) << " --display=terminal --frames=30; echo exit $?; sleep 30\n";
+  ASSERT_TRUE(Command("sh -c 'cd " + directory.string() + " && LANG=C.UTF-8 COLORTERM=truecolor " + screen +
+                      "-dm -L -Logfile " + log + " sh " + script + "'"));
+  std::string shown;
+  const bool ended = PollUntil(
+      [&] {
+        Command(screen + "-X hardcopy " + copy);
+        std::ifstream in(copy);
+        shown.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return shown.find("exit ") != std::string::npos;
+      },
+      milliseconds(20000));
+  Command(screen + "-X quit");
+  std::ifstream in(log, std::ios::binary);
+  const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(directory);
+  ASSERT_TRUE(ended) << shown;
+  EXPECT_NE(shown.find("exit 0"), std::string::npos) << shown;
+  EXPECT_EQ(shown.rfind("FRAME RATE:", 0), 0u) << "the report is not at the top of a clean screen:\n" << shown;
+  EXPECT_EQ(shown.find("\u2580"), std::string::npos) << "the picture was left:\n" << shown;
+  EXPECT_NE(out.find("\x1b[3"), std::string::npos) << "no colour drawn";
+  EXPECT_EQ(out.find("8;2;"), std::string::npos) << "24-bit colour sent inside screen";
+}
+
 }  // namespace
 }  // namespace terminal_test
