@@ -282,7 +282,7 @@ TEST(TerminalMultiplexer, TmuxGetsBlocksUnasked) {
 
 // Inside real tmux: a forced sixel or kitty picture with tmux's passthrough
 // off is refused with a sentence saying so, and nothing lands in the pane's
-// title; a key after a cut-short UTF-8 lead byte (Latin-1 Alt+e) arrives,
+// title; with it on, the picture goes through it; a key after a cut-short UTF-8 lead byte (Latin-1 Alt+e) arrives,
 // so that q still quits the explorer.
 TEST(TerminalMultiplexer, TmuxRefusesPicturesWithoutPassthroughAndKeepsKeys) {
   if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed (apt-get install tmux)";
@@ -306,6 +306,21 @@ TEST(TerminalMultiplexer, TmuxRefusesPicturesWithoutPassthroughAndKeepsKeys) {
     const std::string title = Command(tmux + "display-message -p '#{pane_title}'").value_or("");
     EXPECT_EQ(title.find("G"), std::string::npos) << "written into the title: " << title;
   }
+  // With the passthrough on, the picture goes through it.
+  const std::string written = (directory / "written").string();
+  ASSERT_TRUE(Command(tmux + "set -g allow-passthrough on"));
+  ASSERT_TRUE(Command(tmux + "respawn-pane -k 'sleep 60'"));
+  ASSERT_TRUE(Command(tmux + "pipe-pane -o 'cat >>" + written + "'"));
+  ASSERT_TRUE(Command(tmux + "respawn-pane -k '" + ProgramPath(1) +
+                      " --display=terminal --terminal-graphics=sixel --frames=5; echo exit $?; sleep 60'"));
+  EXPECT_TRUE(PollUntil(
+      [&] { return Command(tmux + "capture-pane -p").value_or("").find("exit 0") != std::string::npos; },
+      milliseconds(10000)));
+  ASSERT_TRUE(Command(tmux + "pipe-pane"));
+  std::ifstream in(written, std::ios::binary);
+  const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(out.find("\x1bPtmux;\x1b\x1bP"), std::string::npos) << "no sixel image through the passthrough";
+  ASSERT_TRUE(Command(tmux + "set -g allow-passthrough off"));
   ASSERT_TRUE(Command(tmux + "respawn-pane -k 'LANG=C.UTF-8 " + texture_test::ToolPath("tunnel-explore") +
                       " --display=terminal; echo exit $?; sleep 60'"));
   std::string screen;
