@@ -2,6 +2,7 @@
 // the locale: which terminals have no terminal display, the colours used,
 // and the characters.
 #include "platform/backends/terminal/capabilities.h"
+#include "platform/backends/terminal/scene_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,26 @@ TEST(TerminalCapabilities, TheDatabaseIsRead) {
   EXPECT_FALSE(ReadTerminalEntry("no-such-terminal-kind").found);
   EXPECT_FALSE(ReadTerminalEntry("").found);
   EXPECT_FALSE(ReadTerminalEntry(nullptr).found);
+}
+
+// The texts as a terminal of each kind is sent them: control characters
+// never, and on an ASCII terminal nothing beyond ASCII, cut at the columns
+// the likenesses take.
+TEST(TerminalCapabilities, TextsInTheTerminalsCharacters) {
+  struct Case {
+    std::string line;
+    int columns;
+    bool ascii;
+    std::string sent;
+  } cases[] = {
+      {"speed 1.00\u00D7  render 12 \u00B5s", 40, false, "speed 1.00\u00D7  render 12 \u00B5s"},
+      {"speed 1.00\u00D7  render 12 \u00B5s", 40, true, "speed 1.00x  render 12 us"},
+      {"a\x1b[2Jb\x07", 40, false, "a?[2Jb?"},
+      {"wait\u2026", 6, true, "wait"},  // the three dots would pass the sixth column
+      {"wait\u2026", 7, true, "wait..."},
+      {"\u2190 \u2192", 10, true, "<- ->"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TerminalText(c.line, c.columns, c.ascii), c.sent) << c.line;
 }
 
 // A picture passes through tmux in its passthrough string, every ESC doubled.

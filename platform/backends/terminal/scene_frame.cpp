@@ -27,6 +27,7 @@ void AppendAscii(char32_t c, std::string* text) {
   switch (c) {
     case U'\u00D7': *text += 'x'; return;    // ×
     case U'\u00B7': *text += '.'; return;    // ·
+    case U'\u00B5': *text += 'u'; return;    // µ, as in µs
     case U'\u00B0': *text += "deg"; return;  // °
     case U'\u2013': case U'\u2014': case U'\u2212': *text += '-'; return;
     case U'\u2018': case U'\u2019': *text += '\''; return;
@@ -46,13 +47,21 @@ void AppendAscii(char32_t c, std::string* text) {
 
 std::string TerminalText(const std::string& line, int columns, bool ascii) {
   std::string text;
-  int n = 0;
+  int n = 0;  // characters in text
+  bool full = false;
   draw::ForEachCharacter(line, [&](char32_t c) {
-    if (n >= columns) return;
-    ++n;
+    if (full) return;
     if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == U'\uFFFD') c = '?';
-    if (ascii) AppendAscii(c, &text);
-    else draw::AppendUtf8(c, &text);
+    std::string shown;
+    if (ascii) AppendAscii(c, &shown);
+    else draw::AppendUtf8(c, &shown);
+    const int width = ascii ? int(shown.size()) : 1;
+    if (n + width > columns) {
+      full = true;
+      return;
+    }
+    n += width;
+    text += shown;
   });
   return text;
 }
