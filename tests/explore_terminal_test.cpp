@@ -159,6 +159,7 @@ TEST_F(ExploreTerminal, RandomBytesAlwaysGiveTheTerminalBack) {
     auto program = Start({}, 80, 24);
     ASSERT_TRUE(program->WaitForOutput("pictures/s"));
     ProgramState state;
+    std::string typed;  // what was typed, and "|" where the program was continued
     for (int burst = 0; burst < 6 && state.kind != ProgramState::Exited && state.kind != ProgramState::Signalled;
          ++burst) {
       std::string bytes;
@@ -166,18 +167,24 @@ TEST_F(ExploreTerminal, RandomBytesAlwaysGiveTheTerminalBack) {
         bytes += (next() % 4 == 0) ? char(next() & 0xFF) : pick[next() % pick.size()];
       }
       program->Type(bytes);
+      typed += bytes;
       state = program->WaitForChange(int(next() % 150));
       if (state.kind == ProgramState::Stopped) {
+        typed += '|';
         EXPECT_TRUE(SameModes(program->Modes(), program->InitialModes())) << "modes not restored while stopped";
         program->Continue();
         state = ProgramState{};
       }
     }
-    if (state.kind == ProgramState::Running) {
+    // Then q (after Ctrl+Q, and after a stop that came late, fg).
+    for (int tries = 0; tries < 3 && state.kind != ProgramState::Exited && state.kind != ProgramState::Signalled;
+         ++tries) {
+      if (state.kind == ProgramState::Stopped) program->Continue();
       program->Type("\x11q");
-      state = program->WaitForChange(10000);
+      state = program->WaitForChange(5000);
     }
-    ASSERT_TRUE(state.kind == ProgramState::Exited || state.kind == ProgramState::Signalled) << "still running";
+    ASSERT_TRUE(state.kind == ProgramState::Exited || state.kind == ProgramState::Signalled)
+        << "still running after q, having been typed " << testing::PrintToString(typed);
     ExpectGivenBack(*program, state.kind, state.value);
   }
 }

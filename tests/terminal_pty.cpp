@@ -36,11 +36,14 @@ int64_t NowMs() {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   signal(SIGTTOU, SIG_IGN);  // so that the leader may hand the terminal over from the background
+  // As a shell, the leader is not ended or stopped by the keys typed while
+  // it holds the terminal (between a stop and the handing back).
+  for (int sig : {SIGINT, SIGQUIT, SIGTSTP}) signal(sig, SIG_IGN);
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
     if (!background) tcsetpgrp(slave, getpid());
-    signal(SIGTTOU, SIG_DFL);
+    for (int sig : {SIGTTOU, SIGINT, SIGQUIT, SIGTSTP}) signal(sig, SIG_DFL);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
