@@ -241,8 +241,9 @@ void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
   const std::string& out = run.Output();
   const size_t left = out.rfind(kLeave);
   ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
-  EXPECT_GT(left, out.rfind(kEnter));
-  EXPECT_GT(out.rfind(kCursorShown), out.rfind(kCursorHidden)) << "the cursor left hidden";
+  const std::string ended = "ended as " + std::to_string(int(kind)) + " with " + std::to_string(value);
+  EXPECT_GT(left, out.rfind(kEnter)) << "the alternate screen entered again; " << ended;
+  EXPECT_GT(out.rfind(kCursorShown), out.rfind(kCursorHidden)) << "the cursor left hidden; " << ended;
 }
 
 }  // namespace terminal_test
