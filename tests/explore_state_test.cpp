@@ -237,6 +237,28 @@ TEST(Keys, HelpHasALineABindingInOneColumn) {
   }
 }
 
+// The page's help lists what the page does: every row but quitting and the
+// help's pages, which only the program of its own has.
+TEST(Keys, PageHelpLeavesOutWhatOnlyTheProgramDoes) {
+  std::vector<std::string> want;
+  for (const Binding& b : Bindings()) {
+    if (!b.nativeOnly) want.push_back(b.keys);
+  }
+  const std::vector<std::string> lines = HelpLines(Keyboard::Page);
+  ASSERT_EQ(lines.size(), want.size());
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(want[i], 0), 0u) << lines[i];
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("quit"), std::string::npos) << line;
+    EXPECT_EQ(line.find("PageDown"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(NativeOnly(Verb::Quit));
+  EXPECT_TRUE(NativeOnly(Verb::HelpPage));
+  // Verbs of the page's rows, and those of no row (the pointer's, an unknown key's), are the page's.
+  for (const Verb verb : {Verb::Pause, Verb::Save, Verb::Pin, Verb::Help, Verb::Point, Verb::Unknown}) {
+    EXPECT_FALSE(NativeOnly(verb));
+  }
+}
+
 // The manual page's KEYS section is the table's.
 TEST(Keys, ManualPageListsTheTable) {
 #ifdef __EMSCRIPTEN__
