@@ -247,18 +247,23 @@ function convertedTexture() {
 }
 
 // The whole site as served, the texture aside (the user may bring their own).
-// (Save video's WebM muxer, minified, is 29 KB of it.)
-test('the site stays within 400 KB, and says its gzip size', (t) => {
+// Save video's two scripts, loaded only when a video is saved, have a budget
+// of their own: the WebM muxer (minified) and the page's encoder around it.
+const VIDEO_FILES = ['webm-muxer.esm.js', 'video.js'];
+test('the site stays within 350 KB, Save video\'s scripts within 32 KB, and says its gzip size', (t) => {
   const files = fs.readdirSync(site).filter((name) => name !== 'texmap.pcx');
   for (const name of ['index.html', 'page.css', 'page.js', 'tunnel.js', 'tunnel.wasm',
-    'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'service_worker.js']) {
+    'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'service_worker.js', ...VIDEO_FILES]) {
     assert.ok(files.includes(name), `${name} is part of the site`);
   }
+  const size = (names) => names.reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
   const contents = files.map((name) => fs.readFileSync(path.join(site, name)));
   const bytes = contents.reduce((sum, file) => sum + file.length, 0);
   const gzipped = contents.reduce((sum, file) => sum + zlib.gzipSync(file, {level: 9}).length, 0);
-  t.diagnostic(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped`);
-  assert.ok(bytes <= 400000, `${bytes} bytes`);
+  const video = size(VIDEO_FILES);
+  t.diagnostic(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped; Save video's ${video}`);
+  assert.ok(bytes - video <= 350000, `${bytes - video} bytes besides Save video's`);
+  assert.ok(video <= 32000, `Save video's scripts: ${video} bytes`);
 });
 
 // Files written where a test in the other browser may be reading the same
