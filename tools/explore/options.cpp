@@ -1,5 +1,6 @@
 #include "tools/explore/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -24,8 +25,13 @@ constexpr cli::Option kOptions[] = {
     {"--paused", Value::None, {}, "start paused (default: playing at the programs' pace, 70 frames a second)"},
     {"--view", Value::Word, "VIEW",
      "program (default), exact (the exact per-pixel trace), heat (the texel error as a heat map) "
-     "or split (the frame and the exact trace side by side)",
-     "program exact heat split"},
+     "split (the frame and the exact trace side by side) or all (the five and the exact trace "
+     "through one camera, 3 x 2)",
+     "program exact heat split all"},
+    {"--camera", Value::Word, "CAMERA",
+     "the camera of the recipe shown, for every view: grow (angles that grow with time) or swing "
+     "(angles that swing back and forth); default the recipe's own (the all view: tunnel3's, swing)",
+     "grow swing"},
     {"--overlay", Value::Word, "LIST",
      "laid over the picture, comma-separated: grid (where the program casts its rays), blocks "
      "(the edges of its blocks); none (default)",
@@ -57,7 +63,7 @@ bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* numb
 
 bool ParseView(std::string_view value, explore::View* view) {
   for (explore::View v : {explore::View::Program, explore::View::Exact, explore::View::Heat,
-                          explore::View::Split}) {
+                          explore::View::Split, explore::View::All}) {
     if (value == explore::ViewName(v)) {
       *view = v;
       return true;
@@ -89,6 +95,7 @@ cli::CommandLine CommandLine() { return kCommandLine; }
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
   bool programGiven = false, recipeGiven = false;
+  std::optional<render::AngleBase> camera;  // applied to the recipe however the options are ordered
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Command::Help;
@@ -142,6 +149,14 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         *message = Invalid(*option, cli::WordChoices(*option), value);
         return Command::Invalid;
       }
+    } else if (name == "--camera") {
+      const auto words = render::IngredientWords(render::Ingredient::kCamera);
+      const auto word = std::find(words.begin(), words.end(), value);
+      if (word == words.end()) {
+        *message = Invalid(*option, cli::WordChoices(*option), value);
+        return Command::Invalid;
+      }
+      camera = render::AngleBase(word - words.begin());
     } else if (name == "--overlay") {
       state.grid = state.blocks = false;
       if (!ParseOverlays(value, &state)) {
@@ -173,6 +188,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     *message = "--program and --recipe cannot be used together (--recipe=tunnelP is --program=P)";
     return Command::Invalid;
   }
+  if (camera) options->state.recipe.camera = *camera;
   return Command::Explore;
 }
 
