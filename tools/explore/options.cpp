@@ -1,6 +1,5 @@
 #include "tools/explore/options.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -15,11 +14,43 @@ namespace {
 
 using cli::Value;
 
-constexpr cli::Option kOptions[] = {
+// --recipe's words for its completion: the programs' names, then each
+// ingredient's words in the order GRID,RAYS,CAMERA,FILL.
+const std::string& RecipeWords() {
+  static const std::string words = [] {
+    std::string text;
+    for (const render::ProgramRecipe& program : render::kProgramRecipes) {
+      (text += text.empty() ? "" : " ") += program.name;
+    }
+    for (const render::Ingredient ingredient : render::kIngredients) {
+      text += ';';
+      for (const std::string_view word : render::IngredientWords(ingredient)) {
+        (text += text.back() == ';' ? "" : " ") += word;
+      }
+    }
+    return text;
+  }();
+  return words;
+}
+
+// --camera's words: the recipes' CAMERA words.
+const std::string& CameraWords() {
+  static const std::string words = [] {
+    std::string text;
+    for (const std::string_view word : render::IngredientWords(render::Ingredient::kCamera)) {
+      (text += text.empty() ? "" : " ") += word;
+    }
+    return text;
+  }();
+  return words;
+}
+
+const cli::Option kOptions[] = {
     {"--program", Value::Word, "P", "the program shown first, 1 to 5 (default 3)", "1 2 3 4 5"},
-    {"--recipe", Value::Text, "R",
+    {"--recipe", Value::List, "R",
      "the recipe shown first, in place of a program: GRID,RAYS,CAMERA,FILL or a program's name "
-     "(see Recipes below)"},
+     "(see Recipes below)",
+     RecipeWords()},
     {"--frame", Value::Text, "N",
      "the frame shown first, 1 to 100000000 (default 1): what tunnelP draws as its N-th frame"},
     {"--paused", Value::None, {}, "start paused (default: playing at the programs' pace, 70 frames a second)"},
@@ -31,7 +62,7 @@ constexpr cli::Option kOptions[] = {
     {"--camera", Value::Word, "CAMERA",
      "the camera of the recipe shown, for every view: grow (angles that grow with time) or swing "
      "(angles that swing back and forth); default the recipe's own (the all view: tunnel3's, swing)",
-     "grow swing"},
+     CameraWords()},
     {"--overlay", Value::Word, "LIST",
      "laid over the picture, comma-separated: grid (where the program casts its rays), blocks "
      "(the edges of its blocks); none (default)",
@@ -53,7 +84,7 @@ constexpr cli::Option kOptions[] = {
 };
 
 // Each option's help from column 24, beside the longest names.
-constexpr cli::CommandLine kCommandLine{"tunnel-explore", cli::Spelling::Joined, kOptions, Value::None, 24};
+const cli::CommandLine kCommandLine{"tunnel-explore", cli::Spelling::Joined, kOptions, Value::None, 24};
 
 bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* number) {
   const char* end = text.data() + text.size();
@@ -150,13 +181,12 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         return Command::Invalid;
       }
     } else if (name == "--camera") {
-      const auto words = render::IngredientWords(render::Ingredient::kCamera);
-      const auto word = std::find(words.begin(), words.end(), value);
-      if (word == words.end()) {
+      render::AngleBase base{};
+      if (!cli::ParseWord(*option, value, &base)) {
         *message = Invalid(*option, cli::WordChoices(*option), value);
         return Command::Invalid;
       }
-      camera = render::AngleBase(word - words.begin());
+      camera = base;
     } else if (name == "--overlay") {
       state.grid = state.blocks = false;
       if (!ParseOverlays(value, &state)) {
