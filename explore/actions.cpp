@@ -1,6 +1,7 @@
 #include "explore/actions.h"
 
 #include "explore/all_view.h"
+#include "explore/programs.h"
 
 #include <algorithm>
 #include <optional>
@@ -57,10 +58,12 @@ State Apply(State s, const Action& a) {
       if (s.view == View::All) s.view = View::Program;
       s.recipe = render::kProgramRecipes[size_t(std::clamp<int64_t>(a.amount, 1, 5) - 1)].recipe;
       break;
-    case Verb::Ingredient:
-      s.recipe = render::WithNextChoice(
-          s.recipe, render::kIngredients[size_t(std::clamp<int64_t>(a.amount, 0, 3))]);
+    case Verb::Ingredient: {
+      const render::Ingredient ingredient = render::kIngredients[size_t(std::clamp<int64_t>(a.amount, 0, 3))];
+      s.recipe = render::WithNextChoice(s.recipe, ingredient);
+      s.note = ChoiceNote(s.recipe, ingredient);
       break;
+    }
     case Verb::Exact: s.view = Toggle(s.view, View::Exact); break;
     case Verb::Heat:
       if (s.view == View::All) s.heatTiles = !s.heatTiles;

@@ -30,6 +30,7 @@ void DrawBand(Picture* picture, int left, int top, const std::string& text) {
                  kLabelColour, 1);
 }
 
+
 }  // namespace
 
 int TileLeft(int tile) { return kTileGap + (tile % kTileColumns) * (320 + kTileGap); }
@@ -78,29 +79,67 @@ void TraceAllExact(double t, render::AngleBase camera, SegBuffer texture, const 
                    AllTraces& all) {
   FrameTraces& first = *all.programs[0];
   TraceExact(t, render::TracerFor(SharedExactRecipe(camera)), texture, first);
-  all.figures[0] = Measure(first, palette);
-  for (int k = 1; k < kProgramTiles; ++k) {
+  for (int k = 0; k < kProgramTiles; ++k) {
     FrameTraces& traces = *all.programs[size_t(k)];
-    TraceTexels(render::TracerFor(TileRecipe(k + 1, camera)), traces);
-    traces.exact = first.exact;
-    traces.exactFrame = first.exactFrame;
-    all.figures[size_t(k)] = Measure(traces, palette);
+    if (k > 0) TraceTexels(render::TracerFor(TileRecipe(k + 1, camera)), traces);
+    all.figures[size_t(k)] = Measure(traces, first, palette);
   }
 }
+
+namespace {
+
+// The picture round the tiles, their labels in it, for `camera`: drawn once.
+const Picture& Backdrop(render::AngleBase camera) {
+  static const std::array<Picture, 2> backdrops = [] {
+    std::array<Picture, 2> pictures;
+    for (const render::AngleBase c : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
+      Picture& picture = pictures[size_t(c)];
+      picture.width = kAllWidth;
+      picture.height = kAllHeight;
+      picture.rgb.resize(size_t(kAllWidth) * kAllHeight * 3);
+      for (size_t p = 0; p < picture.rgb.size(); p += 3) {
+        picture.rgb[p] = kBackground.r;
+        picture.rgb[p + 1] = kBackground.g;
+        picture.rgb[p + 2] = kBackground.b;
+      }
+      for (int tile = 0; tile < kTileCount; ++tile) {
+        DrawBand(&picture, TileLeft(tile), TileTop(tile) - kTileBand, TileLabel(tile, c));
+      }
+    }
+    return pictures;
+  }();
+  return backdrops[size_t(camera)];
+}
+
+// The backdrop where no tile lies: the rows between the tiles whole, and in
+// the tiles' rows the gaps beside them.
+void CopyBackdrop(const Picture& backdrop, Picture* picture) {
+  const size_t rowBytes = 3 * size_t(kAllWidth);
+  for (int y = 0; y < kAllHeight; ++y) {
+    const uint8_t* from = &backdrop.rgb[y * rowBytes];
+    uint8_t* to = &picture->rgb[y * rowBytes];
+    const int inTile = y - TileTop(0), inLowerTile = y - TileTop(kTileColumns);
+    if (!((inTile >= 0 && inTile < 200) || (inLowerTile >= 0 && inLowerTile < 200))) {
+      std::memcpy(to, from, rowBytes);
+      continue;
+    }
+    for (int column = 0; column <= kTileColumns; ++column) {
+      const size_t gap = 3 * size_t(column * (320 + kTileGap));
+      std::memcpy(to + gap, from + gap, 3 * kTileGap);
+    }
+  }
+}
+
+}  // namespace
 
 void ComposeAll(const State& state, const AllTraces& all, const PaletteTable& palette, Picture* picture) {
   picture->width = kAllWidth;
   picture->height = kAllHeight;
   picture->rgb.resize(size_t(kAllWidth) * kAllHeight * 3);
-  for (size_t p = 0; p < picture->rgb.size(); p += 3) {
-    picture->rgb[p] = kBackground.r;
-    picture->rgb[p + 1] = kBackground.g;
-    picture->rgb[p + 2] = kBackground.b;
-  }
   const render::AngleBase camera = state.recipe.camera;
+  CopyBackdrop(Backdrop(camera), picture);
   for (int tile = 0; tile < kTileCount; ++tile) {
     const int left = TileLeft(tile), top = TileTop(tile);
-    DrawBand(picture, left, top - kTileBand, TileLabel(tile, camera));
     if (tile == kExactTile) {
       DrawFrame(Shown::Exact, *all.programs[0], palette, {}, picture, left, top);
       continue;

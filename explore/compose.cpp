@@ -101,12 +101,6 @@ void Put(uint8_t* out, draw::Rgb c) {
 // Half the pixel, half the edge colour (the average rounded up).
 uint8_t Mix(uint8_t pixel, uint8_t edge) { return uint8_t((unsigned(pixel) + edge + 1) >> 1); }
 
-void Tint(uint8_t* out, draw::Rgb c) {
-  out[0] = Mix(out[0], c.r);
-  out[1] = Mix(out[1], c.g);
-  out[2] = Mix(out[2], c.b);
-}
-
 // The blocks' top and left edges (a block's right and bottom edges are its
 // neighbours' left and top), over the 320 × 200 frame: every pixel of a row
 // or column that is a multiple of the block size, once.
@@ -120,12 +114,25 @@ void DrawBlockEdges(const Place& at, int blockSize) {
     }
     return row;
   }();
+  // Which bytes of a row between edge rows lie on an edge: those of its
+  // columns at multiples of 8 (then of 4), all bytes in one pass a row.
+  static const auto kColumns = [] {
+    std::array<std::array<uint8_t, 3 * kWidth>, 2> columns{};
+    for (int x = 0; x < kWidth; ++x) {
+      for (int c = 0; c < 3; ++c) columns[0][3 * x + c] = x % 8 == 0 ? 0xFF : 0;
+      for (int c = 0; c < 3; ++c) columns[1][3 * x + c] = x % 4 == 0 ? 0xFF : 0;
+    }
+    return columns;
+  }();
+  const std::array<uint8_t, 3 * kWidth>& onEdge = kColumns[blockSize == 8 ? 0 : 1];
   for (int y = 0; y < kHeight; ++y) {
     uint8_t* row = at.Row(y);
     if (y % blockSize == 0) {
       for (int i = 0; i < 3 * kWidth; ++i) row[i] = Mix(row[i], kEdgeRow[i]);
     } else {
-      for (int x = 0; x < kWidth; x += blockSize) Tint(row + 3 * x, kEdgeColour);
+      for (int i = 0; i < 3 * kWidth; ++i) {
+        row[i] = uint8_t((Mix(row[i], kEdgeRow[i]) & onEdge[i]) | (row[i] & ~onEdge[i]));
+      }
     }
   }
 }
@@ -171,10 +178,12 @@ void TraceExact(double t, const render::TracerConfig& config, SegBuffer texture,
   for (int p = 0; p < 64000; ++p) traces.exactFrame[p] = texture[traces.exact[p]];
 }
 
-FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette) {
-  const uint64_t roots = SumDistances(traces.drawn, traces.exact, traces.squared);
+FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette) { return Measure(traces, traces, palette); }
+
+FrameFigures Measure(FrameTraces& traces, const FrameTraces& exact, const PaletteTable& palette) {
+  const uint64_t roots = SumDistances(traces.drawn, exact.exact, traces.squared);
   const uint64_t squaredColours =  // at most 255² × 3 × 64000
-      SumColourErrors(traces.frame.data(), traces.exactFrame.data(), Expanded(palette));
+      SumColourErrors(traces.frame.data(), exact.exactFrame.data(), Expanded(palette));
   FrameFigures figures;
   if (squaredColours) {
     figures.psnrDb = 10 * std::log10(255.0 * 255.0 / (double(squaredColours) / (64000 * 3)));

@@ -51,6 +51,9 @@ struct FrameFigures {
   double meanTexelError = 0;     // texels: the mean TexelDistance, each to 2^-16 texel
 };
 FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette);
+// The same against the exact trace another frame's traces hold (`exact`,
+// TraceExact done there; TraceTexels here).
+FrameFigures Measure(FrameTraces& traces, const FrameTraces& exact, const PaletteTable& palette);
 
 // True when the picture is one of the two frames as it is (the program or
 // exact view, nothing laid over): a picture of colour indices.

@@ -130,7 +130,7 @@ TEST(Text, StatusAndInspector) {
   const std::vector<std::string> lines = StatusLines(state, readings, *traces);
   const std::vector<std::string> expected = {
       "tunnel2 = fine,cast,grow,bytes",
-      Program(2).trade,
+      std::string(Program(2).trade) + ", camera grow",
       "frame 2  speed 0.50×  paused  render 41 µs",
       "against the exact trace: PSNR 31.25 dB, mean texel error 0.500",
       "view split, block edges",

@@ -45,6 +45,21 @@ const std::string& CameraWords() {
   return words;
 }
 
+// --camera's help, each word with its meaning from the recipe table.
+const std::string& CameraHelp() {
+  static const std::string help = [] {
+    std::string text = "the camera of the recipe shown, for every view: ";
+    const auto words = render::IngredientWords(render::Ingredient::kCamera);
+    for (size_t k = 0; k < words.size(); ++k) {
+      if (k) text += k + 1 == words.size() ? " or " : ", ";
+      text += std::string(words[k]) + " (" +
+              std::string(render::IngredientMeaning(render::Ingredient::kCamera, int(k))) + ")";
+    }
+    return text + "; default the recipe's own (the all view: tunnel3's, swing)";
+  }();
+  return help;
+}
+
 const cli::Option kOptions[] = {
     {"--program", Value::Word, "P", "the program shown first, 1 to 5 (default 3)", "1 2 3 4 5"},
     {"--recipe", Value::List, "R",
@@ -59,10 +74,7 @@ const cli::Option kOptions[] = {
      "split (the frame and the exact trace side by side) or all (the five and the exact trace "
      "through one camera, 3 x 2)",
      "program exact heat split all"},
-    {"--camera", Value::Word, "CAMERA",
-     "the camera of the recipe shown, for every view: grow (angles that grow with time) or swing "
-     "(angles that swing back and forth); default the recipe's own (the all view: tunnel3's, swing)",
-     CameraWords()},
+    {"--camera", Value::Word, "CAMERA", CameraHelp(), CameraWords()},
     {"--overlay", Value::Word, "LIST",
      "laid over the picture, comma-separated: grid (where the program casts its rays), blocks "
      "(the edges of its blocks); none (default)",
