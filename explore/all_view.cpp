@@ -151,21 +151,4 @@ void ComposeAll(const State& state, const AllTraces& all, const PaletteTable& pa
   }
 }
 
-void MarkInspected(const State& state, Picture* picture) {
-  const std::optional<Pixel> pixel = state.pinned ? state.pinned : state.probe;
-  if (!pixel) return;
-  const int x = pixel->x % 320, y = pixel->y;
-  switch (state.view) {
-    case View::All:
-      for (int tile = 0; tile < kTileCount; ++tile) MarkPixel(picture, TileLeft(tile) + x, TileTop(tile) + y);
-      break;
-    case View::Split:
-      MarkPixel(picture, x + 320, y);
-      [[fallthrough]];
-    default:
-      MarkPixel(picture, x, y);
-      break;
-  }
-}
-
 }  // namespace explore

@@ -67,9 +67,4 @@ void TraceAllExact(double t, render::AngleBase camera, SegBuffer texture, const 
 // its grid, the exact trace, and their labels.
 void ComposeAll(const State& state, const AllTraces& all, const PaletteTable& palette, Picture* picture);
 
-// Marks the pixel the inspector describes (pinned, else probed) on the
-// picture composed for `state` (MarkPixel): on both halves when split, on
-// every tile in the all view. Displays do; a saved picture is left unmarked.
-void MarkInspected(const State& state, Picture* picture);
-
 }  // namespace explore

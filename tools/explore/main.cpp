@@ -13,6 +13,7 @@
 #include "explore/compose.h"
 #include "explore/keys.h"
 #include "explore/pace.h"
+#include "explore/shown.h"
 #include "explore/text.h"
 #include "explore/trace_cache.h"
 #include "pcx/pcx.h"
@@ -109,6 +110,7 @@ void Explorer::Show() {
   Trace();
   explore::ComposeShown(state_, traces_, pcx::Palette, &picture_);
   explore::MarkInspected(state_, &picture_);
+  explore::AddHeatLegend(state_, &picture_);
   readings_.framesShown = rate_.Rate();
   readings_.texture = textureNote_;
   platform::Scene scene;
