@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "draw/display_picture.h"
@@ -186,6 +187,9 @@ TEST_F(ExploreWindow, AltGrKeysActAsTheCharactersTheyType) {
     ASSERT_TRUE(comesTo(*start));
     for (const auto& [layout, right, left] : {std::tuple{"de", "9", "8"}, std::tuple{"fr", "parenright", "parenleft"}}) {
       ASSERT_TRUE(Command(std::string("setxkbmap ") + layout));
+      // The window takes the new keymap from the server's notice of it, which
+      // nothing here can wait for: a moment for it to arrive.
+      std::this_thread::sleep_for(milliseconds(500));
       Type(w, std::string("ISO_Level3_Shift+") + right);
       EXPECT_TRUE(comesTo(*faster)) << layout << ": AltGr+" << right;
       Type(w, std::string("ISO_Level3_Shift+") + left);
