@@ -326,6 +326,10 @@ TEST(SaveName, NamesTheViewAndNeverOverwrites) {
   program.grid = true;
   State hybrid = heat;
   hybrid.recipe.fill = render::BlockFill::kSeparate;
+  State all = hybrid;  // whatever the recipe: the five
+  all.view = View::All;
+  State allHeat = all;
+  allHeat.heatTiles = true;
   struct Case {
     State state;
     std::set<std::string> taken;
@@ -340,6 +344,8 @@ TEST(SaveName, NamesTheViewAndNeverOverwrites) {
       {heat, {"tunnel2-173-heat.png", "tunnel2-173-heat-1.png"}, "tunnel2-173-heat-2.png"},
       {program, {"tunnel2-173-heat.png"}, "tunnel2-173.png"},
       {hybrid, {}, "fine,cast,grow,separate-173-heat.png"},
+      {all, {}, "all-173.png"},
+      {allHeat, {"all-173-heat.png"}, "all-173-heat-1.png"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SaveName(c.state, [&](const std::string& f) { return c.taken.count(f) > 0; }), c.name);
