@@ -29,7 +29,7 @@ bool TraceCache::BringProgram(const State& state, SegBuffer texture) {
   if (state.view == View::All) {
     const render::AngleBase camera = state.recipe.camera;
     if (allCamera_ == camera && allFrame_ == state.frame && allTexture_ == texture.bytes) return false;
-    TraceAllPrograms(timeline_.TimeOf(state.frame), camera, texture, *all_);
+    TraceAllPrograms(TimeOfFrame(state.frame), camera, texture, *all_);
     allCamera_ = camera;
     allFrame_ = state.frame;
     allTexture_ = texture.bytes;
@@ -37,7 +37,7 @@ bool TraceCache::BringProgram(const State& state, SegBuffer texture) {
     return true;
   }
   if (recipe_ == state.recipe && frame_ == state.frame && texture_ == texture.bytes) return false;
-  const double t = timeline_.TimeOf(state.frame);
+  const double t = TimeOfFrame(state.frame);
   const render::TracerConfig config = render::TracerFor(state.recipe);
   TraceProgram(t, config, texture, *traces_);
   facesWall_ = AxisOutside(config, t);
@@ -53,12 +53,12 @@ bool TraceCache::BringExact(const State& state, SegBuffer texture, const Palette
   if (state.view == View::All) {
     // Its exact tile is always shown.
     if (allExact_) return false;
-    TraceAllExact(timeline_.TimeOf(state.frame), state.recipe.camera, texture, palette, *all_);
+    TraceAllExact(TimeOfFrame(state.frame), state.recipe.camera, texture, palette, *all_);
     allExact_ = true;
     return true;
   }
   if (!NeedsExact(state) || figures_) return false;
-  TraceExact(timeline_.TimeOf(state.frame), render::TracerFor(state.recipe), texture, *traces_);
+  TraceExact(TimeOfFrame(state.frame), render::TracerFor(state.recipe), texture, *traces_);
   figures_ = Measure(*traces_, palette);
   return true;
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/rate.h"
@@ -86,9 +88,8 @@ TEST(Measure, FiguresAreTheComparisonToolsFigures) {
   render::BuildShades(palette);
   auto traces = std::make_unique<FrameTraces>();
   auto errors = std::make_unique<compare::ErrorMap>();
-  Timeline timeline;
   for (int n = 1; n <= kProgramCount; ++n) {
-    const double t = timeline.TimeOf(1234);
+    const double t = TimeOfFrame(1234);
     const render::TracerConfig& config = *Program(n).tracer;
     TraceProgram(t, config, SegBuffer{texture.data()}, *traces);
     TraceExact(t, config, SegBuffer{texture.data()}, *traces);
@@ -145,6 +146,13 @@ TEST(Text, StatusAndInspector) {
 
   state.paused = false;
   EXPECT_EQ(StatusLines(state, readings, *traces)[2], "frame 2  speed 0.50×  70 pictures/s  render 41 µs");
+  // Measured with a coarse clock (the page's), the cost is given to that clock's truth.
+  readings.renderFloorUs = 100;
+  for (const auto& [us, figure] : std::vector<std::pair<double, std::string>>{
+           {0, "render < 0.1 ms"}, {41.4, "render < 0.1 ms"}, {100, "render 0.1 ms"}, {1234, "render 1.2 ms"}}) {
+    readings.renderUs = us;
+    EXPECT_EQ(StatusLines(state, readings, *traces)[2], "frame 2  speed 0.50×  70 pictures/s  " + figure);
+  }
   state.osd = false;
   state.note = "? for keys";
   state.pinned.reset();
@@ -174,7 +182,7 @@ struct Flown {
 TEST(HeatLegend, ItsColoursAreTheHeatMapsColours) {
   Flown flown;
   auto traces = std::make_unique<FrameTraces>();
-  const double t = Timeline().TimeOf(500);
+  const double t = TimeOfFrame(500);
   TraceProgram(t, *Program(1).tracer, flown.Texture(), *traces);
   TraceExact(t, *Program(1).tracer, flown.Texture(), *traces);
   Measure(*traces, flown.palette);
@@ -207,7 +215,7 @@ TEST(AllView, HeatTilesFiguresAndMarks) {
   Flown flown;
   for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
     SCOPED_TRACE(int(camera));
-    const double t = Timeline().TimeOf(700);
+    const double t = TimeOfFrame(700);
     auto all = std::make_unique<AllTraces>();
     TraceAllPrograms(t, camera, flown.Texture(), *all);
     TraceAllExact(t, camera, flown.Texture(), flown.palette, *all);
