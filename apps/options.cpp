@@ -74,7 +74,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
     const cli::Option* option = cli::Find(CommandLine(""), name);
     if (!option || option->value == Value::None) {
-      *message = "unknown option '" + std::string(arg) + "'";
+      *message = cli::UnknownOption(CommandLine(""), arg, name);
       return Command::Invalid;
     }
     if (!hasValue || value.empty()) {
@@ -83,7 +83,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     }
     if (name == "--display") {
       if (!cli::ParseWord(*option, value, &options->display)) {
-        *message = "--display must be " + cli::WordChoices(*option) + ", not '" + std::string(value) + "'";
+        *message = "--display must be " + cli::WordChoices(*option) + ", not '" + std::string(value) + "'" +
+                   cli::DidYouMean(cli::NearestWord(*option, value));
         return Command::Invalid;
       }
     } else if (name == "--frames") {
@@ -94,7 +95,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     } else if (name == "--terminal-graphics") {
       if (!cli::ParseWord(*option, value, &options->terminalGraphics)) {
         *message = "--terminal-graphics must be " + cli::WordChoices(*option) + ", not '" +
-                   std::string(value) + "'";
+                   std::string(value) + "'" + cli::DidYouMean(cli::NearestWord(*option, value));
         return Command::Invalid;
       }
     } else if (name == "--screenshot") {

@@ -54,7 +54,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string name = arg.starts_with("--") ? arg.substr(1) : arg;
     const cli::Option* option = cli::Find(kCommandLine, name);
     if (!option || name.starts_with("--")) {
-      *message = "unknown option '" + arg + "'";
+      *message = cli::UnknownOption(kCommandLine, arg, name);
       return Command::Invalid;
     }
     std::string value;
@@ -113,8 +113,9 @@ std::string HelpText() {
          "window or Ctrl+C in the terminal ends it too.\n"
          "\n"
          "Exit status: 0 when its window was closed, 255 after Ctrl+C, 1 when the\n"
-         "window cannot be opened or drawn into, 2 for a bad option or a texture\n"
-         "file that cannot be read.\n";
+         "window cannot be opened or drawn into, 2 for a bad option, a texture\n"
+         "file that cannot be read, or standard output losing the help or the\n"
+         "version (full or closed).\n";
 }
 
 }  // namespace screensaver

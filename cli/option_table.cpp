@@ -1,5 +1,6 @@
 #include "cli/option_table.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace cli {
@@ -40,7 +41,72 @@ void AppendWrapped(std::string_view text, size_t helpColumn, size_t column, std:
   *out += '\n';
 }
 
+std::vector<std::string_view> Words(std::string_view rest) {
+  std::vector<std::string_view> words;
+  while (!rest.empty()) {
+    const size_t space = rest.find(' ');
+    words.push_back(rest.substr(0, space));
+    rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
+  }
+  return words;
+}
+
+// Edits from `a` to `b`: a letter added, left out or changed, or two
+// neighbours swapped, each one edit.
+size_t Edits(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The letters of a name after its dashes.
+size_t Letters(std::string_view name) { return name.size() - std::min(name.find_first_not_of('-'), name.size()); }
+
 }  // namespace
+
+std::string_view Nearest(std::string_view given, std::span<const std::string_view> known) {
+  std::string_view nearest;
+  size_t fewest = 0;
+  for (const std::string_view name : known) {
+    const size_t edits = Edits(given, name);
+    const size_t allowed = Letters(name) <= 4 ? 1 : 2;
+    if (edits == 0 || edits > allowed || (!nearest.empty() && edits >= fewest)) continue;
+    nearest = name;
+    fewest = edits;
+  }
+  if (!nearest.empty() || Letters(given) < 3) return nearest;
+  for (const std::string_view name : known) {
+    if (name.size() > given.size() && name.starts_with(given)) return name;
+  }
+  return {};
+}
+
+std::string_view NearestName(const CommandLine& line, std::string_view name) {
+  std::vector<std::string_view> names;
+  for (const Option& option : line.options) names.push_back(option.name);
+  return Nearest(name, names);
+}
+
+std::string_view NearestWord(const Option& option, std::string_view value) {
+  return Nearest(value, Words(option.words));
+}
+
+std::string DidYouMean(std::string_view nearest) {
+  return nearest.empty() ? std::string() : "; did you mean " + std::string(nearest) + "?";
+}
+
+std::string UnknownOption(const CommandLine& line, std::string_view arg, std::string_view name) {
+  return "unknown option '" + std::string(arg) + "'" + DidYouMean(NearestName(line, name));
+}
 
 const Option* Find(const CommandLine& line, std::string_view name) {
   for (const Option& option : line.options) {
@@ -60,12 +126,7 @@ int WordIndex(const Option& option, std::string_view value) {
 }
 
 std::string WordChoices(const Option& option) {
-  std::vector<std::string_view> words;
-  for (std::string_view rest = option.words; !rest.empty();) {
-    const size_t space = rest.find(' ');
-    words.push_back(rest.substr(0, space));
-    rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
-  }
+  const std::vector<std::string_view> words = Words(option.words);
   std::string choices;
   for (size_t i = 0; i < words.size(); ++i) {
     if (i > 0) choices += i + 1 == words.size() ? " or " : ", ";

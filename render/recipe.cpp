@@ -1,6 +1,9 @@
 #include "render/recipe.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "cli/option_table.h"
 
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
@@ -184,6 +187,23 @@ std::string RecipeSyntax() {
   return text;
 }
 
+namespace {
+
+// The word nearest a mistyped one: an ingredient's, or a program's name
+// when it is the whole recipe.
+std::string_view NearestWord(std::string_view word, bool whole) {
+  std::vector<std::string_view> known;
+  if (whole) {
+    for (const ProgramRecipe& program : kProgramRecipes) known.push_back(program.name);
+  }
+  for (const Ingredient ingredient : kIngredients) {
+    for (const std::string_view choice : IngredientWords(ingredient)) known.push_back(choice);
+  }
+  return cli::Nearest(word, known);
+}
+
+}  // namespace
+
 std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {
   const std::string_view whole = Trim(text);
   for (const ProgramRecipe& program : kProgramRecipes) {
@@ -213,9 +233,11 @@ std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {
       choice = int(found - list.begin());
     }
     if (!known) {
-      *message = (word.empty() ? "recipe " + Quoted(text) + " has an empty word"
-                               : "unknown word " + Quoted(word) + " in recipe " + Quoted(text)) +
-                 ".\n" + RecipeSyntax();
+      const std::string nearest = cli::DidYouMean(NearestWord(word, words == 0 && !more));
+      *message = (word.empty() ? "recipe " + Quoted(text) + " has an empty word."
+                 : "unknown word " + Quoted(word) + " in recipe " + Quoted(text) +
+                       (nearest.empty() ? "." : nearest)) +
+                 "\n" + RecipeSyntax();
       return std::nullopt;
     }
   }

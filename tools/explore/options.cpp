@@ -79,8 +79,10 @@ bool ParseOverlays(std::string_view value, explore::State* state) {
   }
 }
 
+// A word option's message ends with the word nearest `value`, if one is near.
 std::string Invalid(const cli::Option& option, const std::string& rule, std::string_view value) {
-  return std::string(option.name) + " must be " + rule + ", not '" + std::string(value) + "'";
+  return std::string(option.name) + " must be " + rule + ", not '" + std::string(value) + "'" +
+         (option.value == Value::Word ? cli::DidYouMean(cli::NearestWord(option, value)) : "");
 }
 
 }  // namespace
@@ -99,8 +101,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
     const cli::Option* option = cli::Find(CommandLine(), name);
     if (!option) {
-      *message = (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
-                 std::string(arg) + "'";
+      *message = arg.starts_with("-") ? cli::UnknownOption(CommandLine(), arg, name)
+                                      : "unexpected argument '" + std::string(arg) + "'";
       return Command::Invalid;
     }
     if (option->value == cli::Value::None) {
@@ -210,7 +212,8 @@ std::string HelpText() {
       "\n"
       "Exit status: 0 after q, Esc or closing the window, 255 after Ctrl+C, 1 when\n"
       "the display asked for cannot be opened, 2 on a bad option, a texture that\n"
-      "cannot be read or a screenshot that cannot be written.\n";
+      "cannot be read, a screenshot that cannot be written, or standard output\n"
+      "losing the help or the version (full or closed).\n";
   return text;
 }
 
