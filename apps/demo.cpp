@@ -24,9 +24,7 @@ namespace demo {
 // `code`, or when what was written on standard output was lost, a notice
 // and kExitUsage in place of success.
 int Written(const char* what, int code) {
-  std::string reason;
-  if (platform::StandardOutputWritten(&reason)) return code;
-  platform::Notice(std::string("cannot write ") + what + " on standard output: " + reason);
+  if (platform::StandardOutputKept(what)) return code;
   return code == 0 ? kExitUsage : code;
 }
 
@@ -65,10 +63,10 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   std::string message;
   switch (ParseOptions(argc, argv, &options, &message)) {
     case Command::Help:
-      std::fputs(HelpText(deliverable.name).c_str(), stdout);
+      platform::WriteText(HelpText(deliverable.name));
       return Written("the help", 0);
     case Command::Version:
-      std::printf("%s %s\n", deliverable.name, TUNNEL_VERSION);
+      platform::WriteLine(std::string(deliverable.name) + " " TUNNEL_VERSION);
       return Written("the version", 0);
     case Command::Invalid:
       platform::Notice(message + "\nTry '" + deliverable.name + " --help'.");

@@ -83,16 +83,17 @@ void Fly(const screensaver::Options& options) {
 }
 
 int Run(int argc, const char* const* argv) {
+  platform::KeepStandardStreams();
   platform::SetProgramName(kProgram);
   screensaver::Options options;
   std::string message;
   switch (screensaver::ParseOptions(argc, argv, &options, &message)) {
     case screensaver::Command::Help:
-      std::fputs(screensaver::HelpText().c_str(), stdout);
-      return 0;
+      platform::WriteText(screensaver::HelpText());
+      return platform::StandardOutputKept("the help") ? 0 : demo::kExitUsage;
     case screensaver::Command::Version:
-      std::printf("%s %s\n", kProgram, TUNNEL_VERSION);
-      return 0;
+      platform::WriteLine(std::string(kProgram) + " " TUNNEL_VERSION);
+      return platform::StandardOutputKept("the version") ? 0 : demo::kExitUsage;
     case screensaver::Command::Invalid:
       platform::Notice(message + "\nTry '" + kProgram + " --help'.");
       return demo::kExitUsage;
