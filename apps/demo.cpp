@@ -28,17 +28,17 @@ int Written(const char* what, int code) {
   return code == 0 ? kExitUsage : code;
 }
 
-std::string StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
+void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
   if (auto failure = screen::AllocBuffers()) platform::Fatal(*failure);
   screen::SetVideoMode(platform::VideoMode::Graphics);
-  std::string missing;
+  pcx::Missing missing;
   if (auto failure = LoadTexture(texture, screen::TextureSeg, &missing)) platform::Fatal(*failure);
+  if (!missing.briefly.empty()) platform::ShowNote(missing.briefly + ": flying black");
   render::BuildShades(pcx::Palette);
   pcx::ApplyPalette();
   platform::SetTickZero();
   screen::ClearBuffer(screen::FrameSeg, 0);
   if (deliverable.clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
-  return missing;
 }
 
 Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
@@ -114,7 +114,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     return kExitNoDisplay;
   }
 
-  const std::string missingTexture = StartUp(deliverable, texture);
+  StartUp(deliverable, texture);
   const Flight flight = Fly(deliverable, options.frameLimit);
   const double rate = FrameRate(flight.frames, platform::ElapsedTicks());
 
@@ -131,9 +131,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   } else if (deliverable.printsWrapDelta) {
     platform::WriteLine("test" + std::to_string(uint16_t(render::WrapDelta(0, 1))));
   }
-  platform::Shutdown();
-  // Said again where it can be read: a display may have drawn over the first.
-  if (!missingTexture.empty()) platform::Notice(missingTexture);
+  platform::Shutdown();  // the notices a display drew over come here
   for (const std::string& error : outputErrors) platform::Notice(error);
   if (!outputsWritten && code == 0) code = kExitUsage;
   return Written("the report", code);

@@ -81,6 +81,12 @@ class Backend {
   // Puts the user's terminal or desktop back as it was found. Called on every
   // way out; safe to call more than once.
   virtual void Restore() = 0;
+  // True when the flight is drawn on the screen standard error writes to,
+  // which would draw over what is written there meanwhile (the terminal's).
+  virtual bool CoversStandardError() const { return false; }
+  // Says `note` beside the program's name where the display has a title (a
+  // window of its own), for as long as the flight lasts.
+  virtual void ShowNote(const std::string& /*note*/) {}
 
   // Called from the machine's signal handlers: async-signal-safe calls only.
   // Job control stops the program (Ctrl+Z): give the user's screen and input
