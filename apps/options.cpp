@@ -14,6 +14,12 @@ namespace {
 using cli::Value;
 
 constexpr cli::Option kOptions[] = {
+#if defined(_WIN32)  // no terminal display
+    {"--display", Value::Word, "MODE",
+     "where to show the flight: auto (default), window or none (headless). auto picks a window "
+     "when one can be opened, else none",
+     platform::kDisplayWords},
+#else
     {"--display", Value::Word, "MODE",
      "where to show the flight: auto (default), window, terminal or none (headless). auto picks a "
      "window when one can be opened, else the terminal when standard input and output are "
@@ -24,6 +30,7 @@ constexpr cli::Option kOptions[] = {
      "else sixel, else blocks (half-block characters; also inside tmux or screen); kitty, sixel or "
      "blocks draw so unasked",
      platform::kTerminalGraphicsWords},
+#endif
     {"--frames", Value::Text, "N",
      "end after the N-th frame as if a key were pressed then; the keyboard is not consulted "
      "(Ctrl+C still is)"},

@@ -21,9 +21,14 @@
 
 namespace platform {
 
-enum class DisplayChoice { Auto, Window, Terminal, None };
-// The choices as command lines name them, in the enumeration's order.
-inline constexpr char kDisplayWords[] = "auto window terminal none";
+enum class DisplayChoice { Auto, Window, None, Terminal };
+// The choices as command lines name them, in the enumeration's order: on
+// Windows, which has no terminal display, all but the last.
+#if defined(_WIN32)
+inline constexpr char kDisplayWords[] = "auto window none";
+#else
+inline constexpr char kDisplayWords[] = "auto window none terminal";
+#endif
 
 // How the terminal display draws: Auto asks the terminal and takes kitty
 // graphics, else sixel, else half blocks; the others draw that way unasked.

@@ -240,7 +240,7 @@ TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
       {{"--view=bogus"}, "--view must be program, exact, heat or split, not 'bogus'"},
       {{"--overlay=grid,dots"}, "--overlay must be"},
       {{"--overlay=grid,"}, "--overlay must be"},
-      {{"--display=tv"}, "--display must be auto, window, terminal or none, not 'tv'"},
+      {{"--display=tv"}, "--display must be auto, window, none or terminal, not 'tv'"},
       {{"--terminal-graphics=ascii"}, "--terminal-graphics must be"},
       {{"--frames=0"}, "--frames must be a whole number of at least 1"},
       {{"--frames"}, "option --frames needs a value"},

@@ -34,12 +34,17 @@ constexpr cli::Option kOptions[] = {
      "the texture, a PCX file or a PNG or JPEG picture converted (default texmap.pcx in the "
      "current directory, else the installed texture, or run from a build tree the bundled one, "
      "as standard error then says)"},
+#if defined(_WIN32)  // no terminal display
+    {"--display", Value::Word, "MODE", "auto (default: a window when one can be opened), window or none",
+     platform::kDisplayWords},
+#else
     {"--display", Value::Word, "MODE",
      "auto (default: a window when one can be opened, else the terminal), window, terminal or none",
      platform::kDisplayWords},
     {"--terminal-graphics", Value::Word, "MODE",
      "how the terminal display draws: auto (default), kitty, sixel or blocks",
      platform::kTerminalGraphicsWords},
+#endif
     {"--frames", Value::Text, "K", "end after showing K pictures (while playing, a picture a frame)"},
     {"--screenshot", Value::File, "FILE", "at the end, write the picture shown as a PNG, as the s key writes it"},
     {"--help", Value::None, {}, "show this help and exit"},
