@@ -94,6 +94,12 @@ TEST(Programs, HelpAndVersion) {
                            "--record-scale=", "--version"}) {
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
   }
+  // The terminal display's options where there is one; Windows has none.
+#if defined(_WIN32)
+  EXPECT_EQ(help.out.find("terminal"), std::string::npos) << help.out;
+#else
+  EXPECT_NE(help.out.find("--terminal-graphics="), std::string::npos) << help.out;
+#endif
   const auto version = RunProcess({ProgramPath(4), "--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "tunnel4 1.0.0\n");
