@@ -33,7 +33,7 @@ void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
   screen::SetVideoMode(platform::VideoMode::Graphics);
   pcx::Missing missing;
   if (auto failure = LoadTexture(texture, screen::TextureSeg, &missing)) platform::Fatal(*failure);
-  if (!missing.briefly.empty()) platform::ShowNote(missing.briefly + ": flying black");
+  if (!missing.briefly.empty()) platform::ShowNote(missing.briefly);
   render::BuildShades(pcx::Palette);
   pcx::ApplyPalette();
   platform::SetTickZero();

@@ -100,7 +100,7 @@ Missing MissingHint(const std::string& name, int error, std::string_view advice)
   }
   std::string hint = name + " " + why + "; flying with a black palette";
   if (!advice.empty()) hint.append(" (").append(advice).append(")");
-  return {hint, name + (error == ENOENT ? " not found" : " cannot be read")};
+  return {hint, name + (error == ENOENT ? " not found" : " cannot be read") + ": flying black"};
 }
 
 // Everything after the file is open: size, buffer, header, pixel data,

@@ -31,7 +31,7 @@ extern PaletteTable Palette;
 // (else it is left as it was).
 struct Missing {
   std::string hint;     // the line on standard error
-  std::string briefly;  // "texmap.pcx not found", "texmap.pcx cannot be read"
+  std::string briefly;  // "texmap.pcx not found: flying black" ("cannot be read")
 };
 [[nodiscard]] std::optional<platform::Failure> LoadPcx(std::string name, SegBuffer destination,
                                                        std::string_view missingAdvice = {},

@@ -1,7 +1,7 @@
 #include "render/recipe.h"
 
 #include <algorithm>
-#include <vector>
+#include <iterator>
 
 #include "cli/option_table.h"
 
@@ -189,17 +189,25 @@ std::string RecipeSyntax() {
 
 namespace {
 
+// The programs' names, then every ingredient's words: what a recipe may say.
+constexpr auto kRecipeWords = [] {
+  std::array<std::string_view, kProgramRecipes.size() + std::size(kGridWords) + std::size(kRayWords) +
+                                   std::size(kCameraWords) + std::size(kFillWords)>
+      words{};
+  size_t n = 0;
+  for (const ProgramRecipe& program : kProgramRecipes) words[n++] = program.name;
+  for (const auto& list : {std::span<const std::string_view>(kGridWords), std::span<const std::string_view>(kRayWords),
+                           std::span<const std::string_view>(kCameraWords),
+                           std::span<const std::string_view>(kFillWords)}) {
+    for (const std::string_view word : list) words[n++] = word;
+  }
+  return words;
+}();
+
 // The word nearest a mistyped one: an ingredient's, or a program's name
 // when it is the whole recipe.
 std::string_view NearestWord(std::string_view word, bool whole) {
-  std::vector<std::string_view> known;
-  if (whole) {
-    for (const ProgramRecipe& program : kProgramRecipes) known.push_back(program.name);
-  }
-  for (const Ingredient ingredient : kIngredients) {
-    for (const std::string_view choice : IngredientWords(ingredient)) known.push_back(choice);
-  }
-  return cli::Nearest(word, known);
+  return cli::Nearest(word, std::span(kRecipeWords).subspan(whole ? 0 : kProgramRecipes.size()));
 }
 
 }  // namespace
