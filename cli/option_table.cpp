@@ -87,7 +87,8 @@ class NearestOf {
   explicit NearestOf(std::string_view given) : given_(given) {}
   void Offer(std::string_view name) {
     const size_t edits = Edits(given_, name);
-    if (edits > 0 && edits <= (Letters(name) <= 4 ? 1u : 2u) && edits < fewest_) {
+    const size_t letters = Letters(name);
+    if (edits > 0 && edits < letters && edits <= (letters <= 4 ? 1u : 2u) && edits < fewest_) {
       nearest_ = name;
       fewest_ = edits;
     }

@@ -56,7 +56,7 @@ TEST(OptionTable, WordsAndTheirPlaces) {
 // two swapped, fewer edits for a short name, or the start of one; nothing
 // for a name that is far from all.
 TEST(OptionTable, NearestNameForAMistypedOne) {
-  const std::string_view known[] = {"--frames", "--frame-rate", "--display", "-fps", "grid", "none"};
+  const std::string_view known[] = {"--frames", "--frame-rate", "--display", "-fps", "grid", "none", "5"};
   const struct {
     std::string_view given, nearest;
   } cases[] = {
@@ -68,6 +68,8 @@ TEST(OptionTable, NearestNameForAMistypedOne) {
       {"-fp", "-fps"},
       {"grdi", "grid"},
       {"gr", ""},                   // two edits from a four-letter word: too far
+      {"6", ""},                    // a word of one letter has no near miss
+      {"x", ""},
       {"--disp", "--display"},      // the start of one
       {"--fr", ""},                 // the start of two, and too short anyway
       {"--colour", ""},
