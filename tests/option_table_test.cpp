@@ -99,7 +99,11 @@ TEST(OptionTable, DisplayWordsParseAsTheirChoices) {
   expectChoices(platform::kDisplayWords,
                 std::initializer_list<std::pair<std::string_view, DisplayChoice>>{
                     {"auto", DisplayChoice::Auto}, {"window", DisplayChoice::Window},
-                    {"terminal", DisplayChoice::Terminal}, {"none", DisplayChoice::None}});
+                    {"none", DisplayChoice::None},
+#if !defined(_WIN32)  // no terminal display there
+                    {"terminal", DisplayChoice::Terminal},
+#endif
+                });
   expectChoices(platform::kTerminalGraphicsWords,
                 std::initializer_list<std::pair<std::string_view, TerminalGraphics>>{
                     {"auto", TerminalGraphics::Auto}, {"kitty", TerminalGraphics::Kitty},

@@ -109,6 +109,11 @@ TEST(Programs, HelpAndVersion) {
 // the nearest option, view, overlay, recipe word or display suggested.
 TEST(Programs, NearMissesSuggestTheNearestName) {
   const std::string programs = TUNNEL_PROGRAMS_DIR;
+#if defined(_WIN32)
+  const std::string exe = ".exe";
+#else
+  const std::string exe;
+#endif
   const struct {
     std::string command;
     std::string arg;
@@ -117,18 +122,18 @@ TEST(Programs, NearMissesSuggestTheNearestName) {
       {ProgramPath(1), "--frame=10", "unknown option '--frame=10'; did you mean --frames?"},
       {ProgramPath(2), "--screnshot=a.png", "did you mean --screenshot?"},
       {ProgramPath(3), "--display=windw", "not 'windw'; did you mean window?"},
-      {ProgramPath(4), "--terminal-graphics=sixle", "did you mean sixel?"},
+      {ProgramPath(4), "--record-sclae=2", "did you mean --record-scale?"},
       {ProgramPath(5), "--textures=a.pcx", "did you mean --texture?"},
-      {programs + "/apps/tunnel-screensaver", "-fsp", "unknown option '-fsp'; did you mean -fps?"},
-      {programs + "/apps/tunnel-screensaver", "--cylce", "did you mean -cycle?"},
-      {programs + "/tools/tunnel-explore", "--pasued", "did you mean --paused?"},
-      {programs + "/tools/tunnel-explore", "--view=exct", "not 'exct'; did you mean exact?"},
-      {programs + "/tools/tunnel-explore", "--overlay=blokcs", "did you mean blocks?"},
-      {programs + "/tools/tunnel-explore", "--recipe=coarse,cast,swign,bytes", "'swign' in recipe 'coarse,cast,swign,bytes'; did you mean swing?"},
-      {programs + "/tools/tunnel-explore", "--recipe=tunnle4", "did you mean tunnel4?"},
-      {programs + "/tools/tunnel-compare", "--recipes=tunnel1", "did you mean --recipe?"},
-      {programs + "/tools/tunnel-compare", "--recipe=fine,cast,grow,bites", "did you mean bytes?"},
-      {programs + "/tools/tunnel-texture", "--hlep", "unknown option '--hlep'; did you mean --help?"},
+      {programs + "/apps/tunnel-screensaver" + exe, "-fsp", "unknown option '-fsp'; did you mean -fps?"},
+      {programs + "/apps/tunnel-screensaver" + exe, "--cylce", "did you mean -cycle?"},
+      {programs + "/tools/tunnel-explore" + exe, "--pasued", "did you mean --paused?"},
+      {programs + "/tools/tunnel-explore" + exe, "--view=exct", "not 'exct'; did you mean exact?"},
+      {programs + "/tools/tunnel-explore" + exe, "--overlay=blokcs", "did you mean blocks?"},
+      {programs + "/tools/tunnel-explore" + exe, "--recipe=coarse,cast,swign,bytes", "'swign' in recipe 'coarse,cast,swign,bytes'; did you mean swing?"},
+      {programs + "/tools/tunnel-explore" + exe, "--recipe=tunnle4", "did you mean tunnel4?"},
+      {programs + "/tools/tunnel-compare" + exe, "--recipes=tunnel1", "did you mean --recipe?"},
+      {programs + "/tools/tunnel-compare" + exe, "--recipe=fine,cast,grow,bites", "did you mean bytes?"},
+      {programs + "/tools/tunnel-texture" + exe, "--hlep", "unknown option '--hlep'; did you mean --help?"},
   };
   for (const auto& c : cases) {
     if (!std::filesystem::exists(c.command)) continue;  // a tool this build has not
@@ -231,11 +236,17 @@ TEST(Programs, LongRunsPast32767FramesReportTheirTrueRate) {
 }
 
 TEST(Programs, MissingDisplayIsExit1) {
-  // The terminal display needs a terminal; a pipe is none.
+  // The terminal display needs a terminal; a pipe is none. Windows has no
+  // terminal display: the word is a bad option there.
   const auto result = RunProcess({ProgramPath(1), "--display=terminal"});
+#if defined(_WIN32)
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("--display must be auto, window or none"), std::string::npos) << result.err;
+#else
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "");
   EXPECT_FALSE(result.err.empty());
+#endif
+  EXPECT_EQ(result.out, "");
 }
 
 TEST(Programs, ScreenshotIsAnIndexedPngOfTheLastFrame) {
