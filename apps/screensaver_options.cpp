@@ -26,7 +26,7 @@ constexpr cli::Option kOptions[] = {
      "(tunnel1, tunnel2 and tunnel4 soon turn to the wall and stay there)",
      "swing own"},
     {"-texture", Value::File, "FILE",
-     "fly through FILE instead of the installed texture: a PCX texture, or a PNG picture converted "
+     "fly through FILE instead of the installed texture: a PCX texture, or a PNG or JPEG picture converted "
      "as tunnel-texture converts it"},
     {"--help", Value::None, {}, "show this help and exit"},
     {"--version", Value::None, {}, "show the version and exit"},

@@ -2,7 +2,6 @@
 // moved through as a video player moves, with the exact trace, the texel
 // error, the ray grid and the block edges laid over it.
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,10 +125,7 @@ void Explorer::Show() {
 void Explorer::Save() {
   Trace();
   explore::ComposePicture(state_, traces_.Traces(), pcx::Palette, &picture_);
-  const std::string name = explore::SaveName(state_, [](const std::string& file) {
-    std::error_code code;
-    return std::filesystem::exists(file, code);
-  });
+  const std::string name = explore::SaveName(state_, platform::NameTaken);
   std::string reason;
   const bool saved = tools_explore::WritePicture(
       name, tools_explore::EncodePicture(state_, traces_.Traces(), picture_, pcx::Palette), &reason);
