@@ -23,7 +23,7 @@ constexpr cli::Option kOptions[] = {
     {"--display", Value::Word, "MODE",
      "where to show the flight: auto (default), window, terminal or none (headless). auto picks a "
      "window when one can be opened, else the terminal when standard input and output are "
-     "terminals, else none",
+     "terminals that can move the cursor (as TERM says), else none",
      platform::kDisplayWords},
     {"--terminal-graphics", Value::Word, "MODE",
      "how the terminal display draws: auto (default) asks the terminal and takes kitty graphics, "

@@ -410,7 +410,17 @@ bool EndRequested() {
   return g_break || events.closeRequested;
 }
 
-void PresentScene(const Scene& scene) { Current().PresentScene(scene); }
+static int64_t g_scenesPresented = 0;  // scenes given to the backend
+
+void PresentScene(const Scene& scene) {
+  Current().PresentScene(scene);
+  ++g_scenesPresented;
+}
+
+int64_t ScenesDrawn() {
+  const int64_t drawn = Current().ScenesDrawn();
+  return drawn >= 0 ? drawn : g_scenesPresented;
+}
 
 void TakeInput(std::vector<input::Event>* events) { Current().TakeInput(events); }
 

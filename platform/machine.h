@@ -86,6 +86,8 @@ bool EndRequested();
 // typed input instead of completing frames and asking for a key.
 // Shows `scene` on the display.
 void PresentScene(const Scene& scene);
+// How many pictures the display has drawn so far.
+int64_t ScenesDrawn();
 // Appends the input events that have arrived since the last call. A
 // keyboard break is not one of them: it is BreakPending.
 void TakeInput(std::vector<input::Event>* events);

@@ -48,22 +48,22 @@ bool ChooseTexture(const std::string& named, demo::TextureChoice* choice, std::s
   return true;
 }
 
-// Pictures shown a second, over the last whole second.
+// Pictures the display drew a second, over the last whole second.
 class PictureRate {
  public:
   void Shown(int64_t now) {
-    ++count_;
     if (now - since_ >= 1'000'000'000) {
-      rate_ = double(count_) * 1e9 / double(now - since_);
+      const int64_t drawn = platform::ScenesDrawn();
+      rate_ = double(drawn - drawnBefore_) * 1e9 / double(now - since_);
       since_ = now;
-      count_ = 0;
+      drawnBefore_ = drawn;
     }
   }
   double Rate() const { return rate_; }
 
  private:
   int64_t since_ = platform::MonotonicNanoseconds();
-  int64_t count_ = 0;
+  int64_t drawnBefore_ = 0;
   double rate_ = 0;
 };
 
@@ -194,7 +194,9 @@ int Explorer::Run() {
       changed = pace.Play(&state_, frames) || changed;
     }
     last = now;
-    if (changed || !state_.paused) {
+    // A picture only when what it shows changed: while playing, when a
+    // frame has come round.
+    if (changed) {
       Show();
       changed = false;
       if (counted && ++shown >= options_.frames) return End(0);
