@@ -399,15 +399,26 @@ bool FinishOutputs(std::vector<std::string>* errors) {
   return finished;
 }
 
+bool OutputFull() {
+  for (const auto& output : g_outputs) {
+    if (output->Full()) return true;
+  }
+  return false;
+}
+
+void RecordFrame() {
+  for (const auto& output : g_outputs) output->Frame(g_display);
+}
+
 bool KeyWaiting() {
-  if (g_break) return true;
+  if (g_break || OutputFull()) return true;
   const DisplayEvents events = Current().PollEvents();
   return events.keyWaiting || events.closeRequested;
 }
 
 bool EndRequested() {
   const DisplayEvents events = Current().PollEvents();
-  return g_break || events.closeRequested;
+  return g_break || events.closeRequested || OutputFull();
 }
 
 static int64_t g_scenesPresented = 0;  // scenes given to the backend
