@@ -77,11 +77,20 @@ void TraceAllPrograms(double t, render::AngleBase camera, SegBuffer texture, All
 
 void TraceAllExact(double t, render::AngleBase camera, SegBuffer texture, const PaletteTable& palette,
                    AllTraces& all) {
+  const render::Recipe shared = SharedExactRecipe(camera);
   FrameTraces& first = *all.programs[0];
-  TraceExact(t, render::TracerFor(SharedExactRecipe(camera)), texture, first);
+  TraceExact(t, render::TracerFor(shared), texture, first);
   for (int k = 0; k < kProgramTiles; ++k) {
     FrameTraces& traces = *all.programs[size_t(k)];
-    if (k > 0) TraceTexels(render::TracerFor(TileRecipe(k + 1, camera)), traces);
+    const render::Recipe recipe = TileRecipe(k + 1, camera);
+    if (recipe.grid != shared.grid) {
+      // The other grid places its rays elsewhere: its error is against the
+      // exact trace of its own rays, as the comparison tool measures it.
+      TraceExact(t, render::TracerFor(recipe), texture, traces);
+      all.figures[size_t(k)] = Measure(traces, palette);
+      continue;
+    }
+    if (k > 0) TraceTexels(render::TracerFor(recipe), traces);
     all.figures[size_t(k)] = Measure(traces, first, palette);
   }
 }

@@ -2,7 +2,9 @@
 // one camera (the state's recipe's), in a 3 × 2 grid of 320 × 200 tiles,
 // each one exactly what its recipe draws, with its label in a band above it
 // and, in the heat view, its figures in a band below it. One exact trace
-// (the coarse grid's rays through that camera) is shared by the six.
+// (the coarse grid's rays through that camera) is shown and is what the
+// coarse-grid programs are measured against; the fine grid, whose rays lie
+// elsewhere, is measured against the exact trace of its own rays.
 #pragma once
 
 #include <array>
@@ -52,13 +54,14 @@ std::string CameraWord(render::AngleBase camera);
 // The six tiles' traces. Large (3 MB): allocate it.
 struct AllTraces {
   AllTraces();
-  std::array<std::unique_ptr<FrameTraces>, kProgramTiles> programs;  // each with the shared exact trace
-  std::array<FrameFigures, kProgramTiles> figures;                   // each against it
+  std::array<std::unique_ptr<FrameTraces>, kProgramTiles> programs;  // the first with the shared exact trace
+  std::array<FrameFigures, kProgramTiles> figures;                   // each against its exact trace
 };
 
 // The five programs' frames for time `t` through `camera`.
 void TraceAllPrograms(double t, render::AngleBase camera, SegBuffer texture, AllTraces& all);
-// The shared exact trace, each program's texels against it, and their figures.
+// The shared exact trace (and the fine grid's own), each program's texels
+// against its exact trace, and their figures.
 void TraceAllExact(double t, render::AngleBase camera, SegBuffer texture, const PaletteTable& palette,
                    AllTraces& all);
 

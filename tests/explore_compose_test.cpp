@@ -208,9 +208,11 @@ TEST(HeatLegend, ItsColoursAreTheHeatMapsColours) {
   EXPECT_EQ(program.height, 200);  // no heat map, no legend
 }
 
-// The all view's heat tiles: tunnel1's (whose rays the six share) is the heat
-// view of its recipe through that camera, and its figures that view's; every
-// tile is marked at the inspected pixel, never on the pixel itself.
+// The all view's heat tiles: tunnel1's (whose rays the exact tile shows) and
+// tunnel2's (on the fine grid, against the exact trace of its own rays) are
+// the heat view of their recipe through that camera, and their figures that
+// view's; every tile is marked at the inspected pixel, never on the pixel
+// itself.
 TEST(AllView, HeatTilesFiguresAndMarks) {
   Flown flown;
   for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
@@ -227,22 +229,30 @@ TEST(AllView, HeatTilesFiguresAndMarks) {
     ComposeAll(state, *all, flown.palette, &picture);
 
     auto single = std::make_unique<FrameTraces>();
+    for (const int tile : {0, 1}) {
+      SCOPED_TRACE(tile);
+      const render::TracerConfig config = render::TracerFor(TileRecipe(tile + 1, camera));
+      TraceProgram(t, config, flown.Texture(), *single);
+      TraceExact(t, config, flown.Texture(), *single);
+      const FrameFigures figures = Measure(*single, flown.palette);
+      EXPECT_EQ(all->figures[size_t(tile)].psnrDb, figures.psnrDb);
+      EXPECT_EQ(all->figures[size_t(tile)].meanTexelError, figures.meanTexelError);
+      EXPECT_LT(figures.meanTexelError, 4.0);  // the program's error, not the other grid's wider view
+      State heat;
+      heat.view = View::Heat;
+      Picture alone;
+      ComposePicture(heat, *single, flown.palette, &alone);
+      int differing = 0;
+      for (int y = 0; y < 200; ++y) {
+        differing += !std::equal(
+            &alone.rgb[3 * size_t(y) * 320], &alone.rgb[3 * size_t(y + 1) * 320],
+            &picture.rgb[3 * (size_t(TileTop(tile) + y) * kAllWidth + size_t(TileLeft(tile)))]);
+      }
+      EXPECT_EQ(differing, 0);
+    }
     const render::TracerConfig config = render::TracerFor(TileRecipe(1, camera));
     TraceProgram(t, config, flown.Texture(), *single);
     TraceExact(t, config, flown.Texture(), *single);
-    const FrameFigures figures = Measure(*single, flown.palette);
-    EXPECT_EQ(all->figures[0].psnrDb, figures.psnrDb);
-    EXPECT_EQ(all->figures[0].meanTexelError, figures.meanTexelError);
-    State heat;
-    heat.view = View::Heat;
-    Picture alone;
-    ComposePicture(heat, *single, flown.palette, &alone);
-    int differing = 0;
-    for (int y = 0; y < 200; ++y) {
-      differing += !std::equal(&alone.rgb[3 * size_t(y) * 320], &alone.rgb[3 * size_t(y + 1) * 320],
-                               &picture.rgb[3 * (size_t(TileTop(0) + y) * kAllWidth + size_t(TileLeft(0)))]);
-    }
-    EXPECT_EQ(differing, 0);
 
     state.pinned = Pixel{100, 50};
     Picture marked = picture;
