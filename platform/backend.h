@@ -99,6 +99,11 @@ class Backend {
   // Shows `scene`'s picture as large as fits at its aspect (each 200 lines
   // shown as 240, as the programs' frames are), its text over it.
   virtual void PresentScene(const Scene& /*scene*/) {}
+  // How many scenes have gone to the display so far, where that differs
+  // from the scenes presented (a slow terminal is sent only the latest, and
+  // a scene the same as the one shown is not sent at all); -1 where every
+  // scene presented is drawn.
+  virtual int64_t ScenesDrawn() const { return -1; }
   // Appends every input event that has arrived since the last call; returns
   // at once.
   virtual void TakeInput(std::vector<input::Event>* /*events*/) {}

@@ -17,6 +17,8 @@ struct Scene {
   std::vector<std::string> help;       // lines in a box clear of the status; none: no box
   int helpPage = 0;                    // the page of the help shown when it needs pages (taken around)
   std::string helpMore;                // how to turn them, said on each page ("PageDown: more")
+
+  bool operator==(const Scene&) const = default;
 };
 
 }  // namespace platform

@@ -85,9 +85,8 @@ TEST(Measure, FiguresAreTheComparisonToolsFigures) {
   render::BuildShades(palette);
   auto traces = std::make_unique<FrameTraces>();
   auto errors = std::make_unique<compare::ErrorMap>();
-  Timeline timeline;
   for (int n = 1; n <= kProgramCount; ++n) {
-    const double t = timeline.TimeOf(1234);
+    const double t = TimeOfFrame(1234);
     const render::TracerConfig& config = *Program(n).tracer;
     TraceProgram(t, config, SegBuffer{texture.data()}, *traces);
     TraceExact(t, config, SegBuffer{texture.data()}, *traces);

@@ -60,6 +60,7 @@ const explorer = {
   scrubbing: false,   // the scrubber's thumb is being dragged
   gifChosen: false,   // the user typed the GIF's frames
   gif: null,          // the GIF being saved: {cancelled}
+  video: null,        // the video being saved: {cancelled}
   linkSaid: '',       // what was wrong with the link, and with its texture
   textureSaid: '',
 
@@ -139,6 +140,7 @@ const explorer = {
     this.active = false;
     this.stopRecording();
     this.cancelGif();
+    this.cancelVideo();
   },
 
   // The page's texture into the explorer: the bundled one when a texture
@@ -384,20 +386,21 @@ const explorer = {
     this.whenIn(() => this.makeGif());
   },
 
-  // The GIF's frames as typed, or the sentence saying what is wrong with them.
-  gifRange() {
+  // The frames typed for a GIF (or a video: `what`, of at most `most`
+  // frames), or the sentence saying what is wrong with them.
+  gifRange(what = 'GIF', most = GIF_MOST_FRAMES) {
     const last = this.state.last;
     const frame = (id, which) => {
       const text = element(id).value.trim();
       const number = /^[0-9]{1,12}$/.test(text) ? Number(text) : NaN;
       if (number >= 1 && number <= last) return number;
-      throw new RangeError(`The GIF's ${which} frame needs to be a whole number from 1 to ${last}`
+      throw new RangeError(`The ${what}'s ${which} frame needs to be a whole number from 1 to ${last}`
         + (text ? `, not ${text}.` : '.'));
     };
     const from = frame('gif-from', 'first'), to = frame('gif-to', 'last');
-    if (to < from) throw new RangeError(`The GIF's last frame, ${to}, comes before its first, ${from}.`);
-    if (to - from + 1 > GIF_MOST_FRAMES) {
-      throw new RangeError(`A GIF holds at most ${GIF_MOST_FRAMES} frames here; `
+    if (to < from) throw new RangeError(`The ${what}'s last frame, ${to}, comes before its first, ${from}.`);
+    if (to - from + 1 > most) {
+      throw new RangeError(`A ${what} holds at most ${most} frames here; `
         + `frames ${from} to ${to} are ${to - from + 1}.`);
     }
     return {from, to};
@@ -481,7 +484,75 @@ const explorer = {
     if (this.gif) this.gif.cancelled = true;
   },
 
-  // What is shown, overlays included, at the picture's own size, as WebM.
+  // Frames A to B of the program and view shown as exact video (video.js):
+  // WebM, lossless, 70 frames a second, not in real time; a range the
+  // explorer refuses, or a browser that cannot encode exact video, is said
+  // beside the buttons; Cancel stops it and saves nothing.
+  saveVideo() {
+    this.whenIn(() => this.makeVideo());
+  },
+
+  async makeVideo() {
+    if (this.video) return;
+    const said = element('gif-said');
+    let range;
+    try {
+      range = this.gifRange('video', Infinity);
+      said.hidden = true;
+    } catch (error) {
+      said.textContent = error.message;
+      said.hidden = false;
+      return;
+    }
+    const {from, to} = range;
+    this.call('gif_begin');  // the state the video is of, fixed here
+    const s = this.state;
+    const width = s.width;
+    const view = s.view === 'program' ? '' : '-' + s.view;
+    const name = `${fileStem(s)}-${from}-${to}${view}.webm`;
+    const job = {cancelled: false};
+    this.video = job;
+    const button = element('save-video');
+    const cancel = element('video-cancel');
+    const progress = element('video-progress');
+    button.disabled = true;
+    cancel.hidden = false;
+    progress.hidden = false;
+    progress.max = to - from + 1;
+    progress.value = 0;
+    try {
+      const {encodeVideo} = await import('./video.js');
+      const bytes = await encodeVideo({from, to, width, height: 200,
+        draw: (frame) => {
+          this.call('gif_frame', frame);
+          const shown = this.call('shown');
+          return this.module.HEAPU8.subarray(shown, shown + width * 800);
+        },
+        progress: (done) => { progress.value = done; },
+        cancelled: () => job.cancelled});
+      if (bytes) {
+        this.download(name, new Blob([bytes], {type: 'video/webm'}));
+        this.say('saved ' + name);
+      } else {
+        this.say(name + ' not saved: cancelled');
+      }
+    } catch (error) {
+      said.textContent = name + ' not saved: ' + error.message + '.';
+      said.hidden = false;
+    } finally {
+      this.video = null;
+      button.disabled = false;
+      cancel.hidden = true;
+      progress.hidden = true;
+    }
+  },
+
+  cancelVideo() {
+    if (this.video) this.video.cancelled = true;
+  },
+
+  // What is shown, overlays included, at the picture's own size, as WebM,
+  // in real time: a recording of the screen.
   toggleRecording() {
     if (!this.module) return this.whenIn(() => this.toggleRecording());
     if (this.recorder) {
@@ -519,7 +590,7 @@ const explorer = {
     if (!this.recorder) return;
     this.recorder.stop();
     this.recorder = null;
-    element('record').textContent = 'Record video';
+    element('record').textContent = 'Record screen';
   },
 };
 
@@ -527,9 +598,10 @@ const explorer = {
 function wireExplorer() {
   document.addEventListener('keydown', (event) => {
     if (!explorer.active) return;
-    // Esc stops a GIF being saved, wherever the focus is.
-    if (event.key === 'Escape' && explorer.gif) {
+    // Esc stops a GIF or a video being saved, wherever the focus is.
+    if (event.key === 'Escape' && (explorer.gif || explorer.video)) {
       explorer.cancelGif();
+      explorer.cancelVideo();
       event.preventDefault();
       return;
     }
@@ -559,6 +631,8 @@ function wireExplorer() {
     element(id).addEventListener('input', () => { explorer.gifChosen = true; });
   }
   element('record').addEventListener('click', () => explorer.toggleRecording());
+  element('save-video').addEventListener('click', () => explorer.saveVideo());
+  element('video-cancel').addEventListener('click', () => explorer.cancelVideo());
   const scrubber = element('scrubber');
   scrubber.addEventListener('input', () => {
     explorer.scrubbing = true;

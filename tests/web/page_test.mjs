@@ -293,17 +293,23 @@ function convertedTexture() {
 }
 
 // The whole site as served, the texture aside (the user may bring their own).
-test('the site stays within 350 KB, and says its gzip size', (t) => {
+// Save video's two scripts, loaded only when a video is saved, have a budget
+// of their own: the WebM muxer (minified) and the page's encoder around it.
+const VIDEO_FILES = ['webm-muxer.esm.js', 'video.js'];
+test('the site stays within 350 KB, Save video\'s scripts within 32 KB, and says its gzip size', (t) => {
   const files = fs.readdirSync(site).filter((name) => name !== 'texmap.pcx');
   for (const name of ['index.html', 'page.css', 'page.js', 'tunnel.js', 'tunnel.wasm',
-    'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'service_worker.js']) {
+    'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'service_worker.js', ...VIDEO_FILES]) {
     assert.ok(files.includes(name), `${name} is part of the site`);
   }
+  const size = (names) => names.reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
   const contents = files.map((name) => fs.readFileSync(path.join(site, name)));
   const bytes = contents.reduce((sum, file) => sum + file.length, 0);
   const gzipped = contents.reduce((sum, file) => sum + zlib.gzipSync(file, {level: 9}).length, 0);
-  t.diagnostic(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped`);
-  assert.ok(bytes <= 350000, `${bytes} bytes`);
+  const video = size(VIDEO_FILES);
+  t.diagnostic(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped; Save video's ${video}`);
+  assert.ok(bytes - video <= 350000, `${bytes - video} bytes besides Save video's`);
+  assert.ok(video <= 32000, `Save video's scripts: ${video} bytes`);
 });
 
 // Files written where a test in the other browser may be reading the same
@@ -1032,7 +1038,50 @@ function suite(browserName) {
       await page.close();
     });
 
-    test('Record video records what is shown as WebM', async () => {
+    // Save video: frames A..B through WebCodecs into WebM, every frame decoded
+    // by FFmpeg equal to the native --record=FILE.webm's; Cancel saves
+    // nothing. Firefox takes no 4:4:4 frame: it says it cannot, and saves nothing.
+    test('Save video downloads the frames the native .webm holds', async () => {
+      const page = await openPage('#explore&program=3&frame=50&view=program&paused');
+      await exploring(page);
+      await page.$eval('#gif-to', (e) => { e.value = '61'; e.dispatchEvent(new Event('input')); });
+      if (page.browserName === 'firefox') {
+        await page.click('#save-video');
+        await page.waitForFunction(() => !document.getElementById('gif-said').hidden);
+        assert.match(await page.$eval('#gif-said', (e) => e.textContent), /cannot encode exact video/);
+        assert.equal(downloaded(page) && downloaded(page).length, 0, 'nothing saved');
+        await page.close();
+        return;
+      }
+      const download = await withDownloads(page);
+      const video = await download(() => page.click('#save-video'));
+      assert.equal(path.basename(video), 'tunnel3-50-61.webm');
+      const recording = path.join(fs.mkdtempSync(path.join(work, 'record-')), 'native.webm');
+      const native = spawnSync(path.join(programs, 'tunnel3'),
+        ['--display=none', '--frames=61', '--record-from=50', `--record=${recording}`],
+        {cwd: assets, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8'});
+      assert.equal(native.status, 0, native.stderr);
+      const decoded = (file) => spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'],
+        {maxBuffer: 1 << 28}).stdout;
+      const probe = spawnSync('ffprobe', ['-v', 'error', '-count_frames', '-show_entries',
+        'stream=codec_name,pix_fmt,nb_read_frames', '-of', 'csv=p=0', video], {encoding: 'utf8'}).stdout.trim();
+      assert.equal(probe, 'vp9,gbrp,12');
+      const [got, want] = [decoded(video), decoded(recording)];
+      assert.equal(got.length, 12 * 320 * 200 * 3);
+      assert.ok(got.equals(want), 'every frame the native recording\'s');
+
+      await page.$eval('#gif-to', (e) => { e.value = '4000'; e.dispatchEvent(new Event('input')); });
+      await page.click('#save-video');
+      await page.waitForFunction(() => document.querySelector('#video-progress').value > 2);
+      await page.click('#video-cancel');
+      await page.waitForFunction(() => !document.querySelector('#save-video').disabled);
+      assert.deepEqual(downloaded(page), ['tunnel3-50-61.webm'], 'nothing saved after Cancel');
+      assert.ok(await page.$eval('#video-progress', (e) => e.hidden));
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+
+    test('Record screen records what is shown as WebM', async () => {
       const page = await openPage('#explore&program=5&frame=20&view=split');
       await exploring(page);
       const download = await withDownloads(page);
