@@ -18,8 +18,8 @@ std::string Say(const char* pattern, Numbers... numbers) {
 }  // namespace
 
 std::string TooLarge(uint32_t width, uint32_t height) {
-  return Say("the picture is too large (%u x %u pixels; at most %lld are read)", width, height,
-             static_cast<long long>(kMostPixels));
+  return Say("the picture is too large (%u x %u pixels; at most %u are read)", width, height,
+             unsigned(kMostPixels));
 }
 
 std::string TooWide() {
