@@ -33,6 +33,10 @@ struct FrameTraces {
 // `traces.frame`).
 void TraceProgram(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces);
 
+// The texels of the program's frame (TraceProgram done) into `traces.drawn`:
+// its grid drawn again through textures that spell out each texel.
+void TraceTexels(const render::TracerConfig& config, FrameTraces& traces);
+
 // The texels of the program's frame and of the exact trace for time `t`, and
 // the exact trace's frame (what the comparison tool draws). The program's
 // frame for the same time and configuration is traced first (TraceProgram):
@@ -47,6 +51,9 @@ struct FrameFigures {
   double meanTexelError = 0;     // texels: the mean TexelDistance, each to 2^-16 texel
 };
 FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette);
+// The same against the exact trace another frame's traces hold (`exact`,
+// TraceExact done there; TraceTexels here).
+FrameFigures Measure(FrameTraces& traces, const FrameTraces& exact, const PaletteTable& palette);
 
 // True when the picture is one of the two frames as it is (the program or
 // exact view, nothing laid over): a picture of colour indices.
@@ -59,11 +66,27 @@ struct Picture {
   std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows top to bottom
 };
 
+// What a 320 × 200 frame of a picture shows, and what is laid over it.
+enum class Shown : uint8_t { Program, Exact, Heat };
+struct Overlays {
+  bool grid = false, blocks = false;
+  int blockSize = 8;  // the recipe's blocks, which the grid and edges follow
+};
+
+// Draws the frame `shown` with its top-left corner at (left, top) of
+// `picture` (sized), and the overlays over it.
+void DrawFrame(Shown shown, const FrameTraces& traces, const PaletteTable& palette, const Overlays& overlays,
+               Picture* picture, int left, int top);
+
 // The picture for `state` from its frame's traces (TraceExact needed unless
 // the view is Program, and Measure for the heat map), its colours through
 // `palette` (6-bit components expanded as a screenshot expands them).
 void ComposePicture(const State& state, const FrameTraces& traces, const PaletteTable& palette,
                     Picture* picture);
+
+// Marks picture pixel (x, y) for a display: a cross-hair whose arms stop
+// two pixels short of it, so that the pixel itself stays as it is.
+void MarkPixel(Picture* picture, int x, int y);
 
 
 }  // namespace explore

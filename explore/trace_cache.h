@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "explore/all_view.h"
 #include "explore/compose.h"
 #include "explore/state.h"
 #include "explore/timeline.h"
@@ -26,7 +27,8 @@ bool NeedsExact(const State& state);
 class TraceCache {
  public:
   // Traces the program's frame for `state` through `texture` unless the
-  // traces hold it; true when it traced.
+  // traces hold it (in the all view the five programs' frames through the
+  // state's camera); true when it traced.
   bool BringProgram(const State& state, SegBuffer texture);
   // Brings the program's frame, then, when the state needs it (NeedsExact)
   // and the traces do not hold it, traces the exact frame and measures it
@@ -37,8 +39,13 @@ class TraceCache {
   void Forget();
 
   const FrameTraces& Traces() const { return *traces_; }
+  // The all view's traces, brought by BringProgram and BringExact in that view.
+  const AllTraces& All() const { return *all_; }
   // The held frame against its exact trace; none while the exact trace is not held.
   const std::optional<FrameFigures>& Figures() const { return figures_; }
+  // The held program frame's camera looks at the wall: the tunnel's far end
+  // (the axis ahead) lies outside the frame.
+  bool FacesWall() const { return facesWall_; }
 
  private:
   std::unique_ptr<FrameTraces> traces_ = std::make_unique<FrameTraces>();
@@ -46,6 +53,16 @@ class TraceCache {
   int64_t frame_ = 0;                     // … at this frame
   const uint8_t* texture_ = nullptr;      // … through this texture
   std::optional<FrameFigures> figures_;   // set with the exact trace of that frame
+  bool facesWall_ = false;
+  std::unique_ptr<AllTraces> all_ = std::make_unique<AllTraces>();
+  std::optional<render::AngleBase> allCamera_;  // the all view's frames held are through this camera; none: nothing
+  int64_t allFrame_ = 0;                        // … at this frame
+  const uint8_t* allTexture_ = nullptr;         // … through this texture
+  bool allExact_ = false;                       // … with the shared exact trace
 };
+
+// The picture for `state` from the traces the cache holds for it
+// (BringExact done): ComposeAll in the all view, else ComposePicture.
+void ComposeShown(const State& state, const TraceCache& cache, const PaletteTable& palette, Picture* picture);
 
 }  // namespace explore

@@ -39,7 +39,10 @@ function fileStem(s) {
   return s.program ? `tunnel${s.program}` : s.recipe;
 }
 
+// A character typed with AltGr (Ctrl and Alt on Windows) is that character:
+// the modifiers it is made of are not held with it.
 function modifiersOf(event) {
+  if ([...event.key].length === 1 && event.getModifierState && event.getModifierState('AltGraph')) return 0;
   return (event.shiftKey ? 1 : 0) | (event.ctrlKey || event.metaKey ? 2 : 0) | (event.altKey ? 4 : 0);
 }
 
@@ -241,19 +244,29 @@ const explorer = {
 
   draw() {
     const width = this.call('compose');
+    const height = this.call('height');
     const heap = this.module.HEAPU8;
     const overlay = element('overlay');
-    if (canvas.width !== width) {
+    if (canvas.width !== width || canvas.height !== height) {
       canvas.width = overlay.width = width;
-      document.body.classList.toggle('split', width > 320);
+      canvas.height = overlay.height = height;
+      document.body.classList.toggle('split', width === 640);
+      // Any other size (the all view, a legend below a heat map): its own
+      // proportions, each 200 rows as 240 as everywhere.
+      const picture = element('picture');
+      const ratio = width / (height * 1.2);
+      const own = !(height === 200 && (width === 320 || width === 640));
+      picture.style.aspectRatio = own ? String(ratio) : '';
+      picture.style.width = own ? `min(100cqw, ${(ratio * 100).toFixed(3)}cqh)` : '';
     }
     const context = canvas.getContext('2d', {alpha: false});
-    context.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, this.call('canvas'), width * 800), width, 200), 0, 0);
+    const bytes = width * height * 4;
+    context.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, this.call('canvas'), bytes), width, height), 0, 0);
     const layer = this.call('layer');
     const overlayContext = overlay.getContext('2d');
-    overlayContext.clearRect(0, 0, width, 200);
+    overlayContext.clearRect(0, 0, width, height);
     if (layer) {
-      overlayContext.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, layer, width * 800), width, 200), 0, 0);
+      overlayContext.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, layer, bytes), width, height), 0, 0);
     }
     if (this.recorder) this.recordFrame();
     const now = performance.now();
@@ -315,7 +328,8 @@ const explorer = {
     const s = this.state;
     for (const button of document.querySelectorAll('#explorer [data-shows]')) {
       const shows = button.dataset.shows;
-      const on = ['exact', 'heat', 'split'].includes(shows) ? s.view === shows : s[shows];
+      const on = shows === 'heat' && s.view === 'all' ? s.heatTiles
+        : ['exact', 'heat', 'split', 'all'].includes(shows) ? s.view === shows : s[shows];
       button.setAttribute('aria-pressed', String(Boolean(on)));
     }
     element('play').textContent = s.paused ? 'Play' : 'Pause';
@@ -366,11 +380,13 @@ const explorer = {
   // What is shown (the overlays too, never the text), as `s` saves it.
   savePng() {
     const width = this.call('compose');
-    const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, this.call('shown'), width * 800).slice();
+    const height = this.state.height;
+    const shown = this.call('shown');  // first: it may grow the module's memory, and with it HEAPU8
+    const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, shown, width * height * 4).slice();
     const work = document.createElement('canvas');
     work.width = width;
-    work.height = 200;
-    work.getContext('2d').putImageData(new ImageData(pixels, width, 200), 0, 0);
+    work.height = height;
+    work.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     const name = this.text('save_name');
     work.toBlob((blob) => {
       this.download(name, blob);
@@ -422,7 +438,7 @@ const explorer = {
     // The state the GIF is of, fixed here.
     this.call('gif_begin');
     const s = this.state;
-    const width = s.width;
+    const [width, height] = [s.width, s.height];
     const view = s.view === 'program' ? '' : '-' + s.view;
     const name = `${fileStem(s)}-${from}-${to}${view}.gif`;
     const job = {cancelled: false};
@@ -445,19 +461,20 @@ const explorer = {
       const heap = this.module.HEAPU8;
       let indices, palette;
       if (colours) {
-        indices = heap.slice(this.call('gif_indices'), this.call('gif_indices') + width * 200);
+        indices = heap.slice(this.call('gif_indices'), this.call('gif_indices') + width * height);
         const rgb = heap.subarray(this.call('gif_colours'), this.call('gif_colours') + colours * 3);
         palette = [];
         for (let c = 0; c < colours; ++c) palette.push([rgb[3 * c], rgb[3 * c + 1], rgb[3 * c + 2]]);
       } else {
         // More colours than a GIF frame holds: the nearest 256.
-        const rgba = heap.slice(this.call('shown'), this.call('shown') + width * 800);
+        const shown = this.call('shown');  // before reading the memory, which it may grow
+        const rgba = this.module.HEAPU8.slice(shown, shown + width * height * 4);
         palette = quantize(rgba, 256);
         indices = applyPalette(rgba, palette);
         ++reduced;
       }
       gif.stream.reset();
-      gif.writeFrame(indices, width, 200, {palette, delay: 20, repeat: 0, first: frame === from});
+      gif.writeFrame(indices, width, height, {palette, delay: 20, repeat: 0, first: frame === from});
       parts.push(gif.bytes());
       progress.value = frame - from + 1;
       if (performance.now() > deadline) {
@@ -561,7 +578,7 @@ const explorer = {
     }
     const work = document.createElement('canvas');
     work.width = canvas.width;
-    work.height = 200;
+    work.height = canvas.height;
     this.recordCanvas = work;
     this.recordFrame();
     const stream = work.captureStream(60);

@@ -13,6 +13,7 @@
 #include "explore/compose.h"
 #include "explore/keys.h"
 #include "explore/pace.h"
+#include "explore/shown.h"
 #include "explore/text.h"
 #include "explore/trace_cache.h"
 #include "pcx/pcx.h"
@@ -107,18 +108,21 @@ void Explorer::Trace() {
   }
   traces_.BringExact(state_, texture_, pcx::Palette);
   readings_.figures = traces_.Figures();
+  readings_.facesWall = traces_.FacesWall();
 }
 
 void Explorer::Show() {
   Trace();
-  explore::ComposePicture(state_, traces_.Traces(), pcx::Palette, &picture_);
+  explore::ComposeShown(state_, traces_, pcx::Palette, &picture_);
+  explore::MarkInspected(state_, &picture_);
+  explore::AddHeatLegend(state_, &picture_);
   readings_.framesShown = rate_.Rate();
   readings_.texture = textureNote_;
   platform::Scene scene;
   scene.width = picture_.width;
   scene.height = picture_.height;
   scene.rgb = picture_.rgb;
-  scene.status = explore::StatusLines(state_, readings_, traces_.Traces());
+  scene.status = explore::StatusLines(state_, readings_, traces_.Traces(), &traces_.All());
   if (state_.help) {
     scene.help = explore::HelpLines();
     scene.helpPage = state_.helpPage;
@@ -142,7 +146,7 @@ void Explorer::Record() {
 
 void Explorer::Save() {
   Trace();
-  explore::ComposePicture(state_, traces_.Traces(), pcx::Palette, &picture_);
+  explore::ComposeShown(state_, traces_, pcx::Palette, &picture_);
   const std::string name = explore::SaveName(state_, platform::NameTaken);
   std::string reason;
   const bool saved = tools_explore::WritePicture(
@@ -157,7 +161,7 @@ int Explorer::End(int code) {
   std::string failure;
   if (!options_.screenshot.empty()) {
     Trace();
-    explore::ComposePicture(state_, traces_.Traces(), pcx::Palette, &picture_);
+    explore::ComposeShown(state_, traces_, pcx::Palette, &picture_);
     std::string reason;
     if (!tools_explore::WritePicture(
             options_.screenshot,
