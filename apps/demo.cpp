@@ -24,23 +24,21 @@ namespace demo {
 // `code`, or when what was written on standard output was lost, a notice
 // and kExitUsage in place of success.
 int Written(const char* what, int code) {
-  std::string reason;
-  if (platform::StandardOutputWritten(&reason)) return code;
-  platform::Notice(std::string("cannot write ") + what + " on standard output: " + reason);
+  if (platform::StandardOutputKept(what)) return code;
   return code == 0 ? kExitUsage : code;
 }
 
-std::string StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
+void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
   if (auto failure = screen::AllocBuffers()) platform::Fatal(*failure);
   screen::SetVideoMode(platform::VideoMode::Graphics);
-  std::string missing;
+  pcx::Missing missing;
   if (auto failure = LoadTexture(texture, screen::TextureSeg, &missing)) platform::Fatal(*failure);
+  if (!missing.briefly.empty()) platform::ShowNote(missing.briefly);
   render::BuildShades(pcx::Palette);
   pcx::ApplyPalette();
   platform::SetTickZero();
   screen::ClearBuffer(screen::FrameSeg, 0);
   if (deliverable.clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
-  return missing;
 }
 
 Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
@@ -65,10 +63,10 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   std::string message;
   switch (ParseOptions(argc, argv, &options, &message)) {
     case Command::Help:
-      std::fputs(HelpText(deliverable.name).c_str(), stdout);
+      platform::WriteText(HelpText(deliverable.name));
       return Written("the help", 0);
     case Command::Version:
-      std::printf("%s %s\n", deliverable.name, TUNNEL_VERSION);
+      platform::WriteLine(std::string(deliverable.name) + " " TUNNEL_VERSION);
       return Written("the version", 0);
     case Command::Invalid:
       platform::Notice(message + "\nTry '" + deliverable.name + " --help'.");
@@ -116,7 +114,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     return kExitNoDisplay;
   }
 
-  const std::string missingTexture = StartUp(deliverable, texture);
+  StartUp(deliverable, texture);
   const Flight flight = Fly(deliverable, options.frameLimit);
   const double rate = FrameRate(flight.frames, platform::ElapsedTicks());
 
@@ -135,9 +133,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   } else if (deliverable.printsWrapDelta) {
     platform::WriteLine("test" + std::to_string(uint16_t(render::WrapDelta(0, 1))));
   }
-  platform::Shutdown();
-  // Said again where it can be read: a display may have drawn over the first.
-  if (!missingTexture.empty()) platform::Notice(missingTexture);
+  platform::Shutdown();  // the notices a display drew over come here
   for (const std::string& error : outputErrors) platform::Notice(error);
   if (!outputsWritten && code == 0) code = kExitUsage;
   return Written("the report", code);

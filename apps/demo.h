@@ -21,9 +21,10 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
 // Start-up from the buffers on: obtains them, enters the graphics mode,
 // loads the texture and its shaded palette and clears the buffers. A buffer
 // or a texture that cannot be had ends the program through the fatal error.
-// Returns the line that said ./texmap.pcx is missing and named the installed
-// texture, if it was written, for saying again after the report.
-std::string StartUp(const Deliverable& deliverable, const TextureChoice& texture = {});
+// A missing ./texmap.pcx is said on standard error (at once where the
+// display does not draw over it, else after the report) and in the
+// display's title ("texmap.pcx not found: flying black").
+void StartUp(const Deliverable& deliverable, const TextureChoice& texture = {});
 
 struct Flight {
   uint64_t frames = 0;  // frames presented; does not wrap

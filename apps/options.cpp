@@ -14,6 +14,12 @@ namespace {
 using cli::Value;
 
 constexpr cli::Option kOptions[] = {
+#if defined(_WIN32)  // no terminal display
+    {"--display", Value::Word, "MODE",
+     "where to show the flight: auto (default), window or none (headless). auto picks a window "
+     "when one can be opened, else none",
+     platform::kDisplayWords},
+#else
     {"--display", Value::Word, "MODE",
      "where to show the flight: auto (default), window, terminal or none (headless). auto picks a "
      "window when one can be opened, else the terminal when standard input and output are "
@@ -24,6 +30,7 @@ constexpr cli::Option kOptions[] = {
      "else sixel, else blocks (half-block characters; also inside tmux or screen); kitty, sixel or "
      "blocks draw so unasked",
      platform::kTerminalGraphicsWords},
+#endif
     {"--frames", Value::Text, "N",
      "end after the N-th frame as if a key were pressed then; the keyboard is not consulted "
      "(Ctrl+C still is)"},
@@ -72,7 +79,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
     const cli::Option* option = cli::Find(CommandLine(""), name);
     if (!option || option->value == Value::None) {
-      *message = "unknown option '" + std::string(arg) + "'";
+      *message = cli::UnknownOption(CommandLine(""), arg, name);
       return Command::Invalid;
     }
     if (!hasValue || value.empty()) {
@@ -81,7 +88,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     }
     if (name == "--display") {
       if (!cli::ParseWord(*option, value, &options->display)) {
-        *message = "--display must be " + cli::WordChoices(*option) + ", not '" + std::string(value) + "'";
+        *message = "--display must be " + cli::WordChoices(*option) + ", not '" + std::string(value) + "'" +
+                   cli::DidYouMean(cli::NearestWord(*option, value));
         return Command::Invalid;
       }
     } else if (name == "--frames") {
@@ -92,7 +100,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     } else if (name == "--terminal-graphics") {
       if (!cli::ParseWord(*option, value, &options->terminalGraphics)) {
         *message = "--terminal-graphics must be " + cli::WordChoices(*option) + ", not '" +
-                   std::string(value) + "'";
+                   std::string(value) + "'" + cli::DidYouMean(cli::NearestWord(*option, value));
         return Command::Invalid;
       }
     } else if (name == "--screenshot") {

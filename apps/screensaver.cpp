@@ -1,8 +1,10 @@
-// tunnel-screensaver: the five programs in turn, each for -cycle seconds,
+// tunnel-screensaver: the five programs in turn, each for -cycle seconds
+// (through the swinging camera unless -camera own),
 // for as long as it is shown, in the window a screensaver gives it or in
 // one of its own. It consults no keyboard: the screensaver that started it
 // owns that, and ends it with SIGTERM, which the machine turns into an
 // immediate end.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/services/console.h"
 #include "platform/services/ticks.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "screen/screen.h"
 
@@ -40,8 +43,31 @@ bool ChooseWindow(const screensaver::Options& options, uint64_t* window, std::st
   return true;
 }
 
+// What flies in each program's turn, and its name for the -fps line: the
+// program's recipe with the swinging camera ("tunnel1 (swing camera)"; for
+// tunnel3 and tunnel5, whose camera swings, the program itself), or the
+// program as it is.
+struct Turn {
+  render::TracerConfig tracer;
+  std::string name;
+};
+
+std::array<Turn, 5> Turns(screensaver::Camera camera) {
+  std::array<Turn, 5> turns;
+  for (size_t n = 0; n < turns.size(); ++n) {
+    const demo::Deliverable& deliverable = demo::kDeliverables[n];
+    render::Recipe recipe = render::kProgramRecipes[n].recipe;
+    const bool own = camera == screensaver::Camera::Own || recipe.camera == render::AngleBase::kEased;
+    recipe.camera = render::AngleBase::kEased;
+    turns[n] = own ? Turn{*deliverable.tracer, deliverable.name}
+                   : Turn{render::TracerFor(recipe), std::string(deliverable.name) + " (swing camera)"};
+  }
+  return turns;
+}
+
 // Flies until the window is closed or a keyboard break comes.
 void Fly(const screensaver::Options& options) {
+  const std::array<Turn, 5> turns = Turns(options.camera);
   const screensaver::Inks inks = screensaver::ChooseInks(pcx::Palette);
   const int64_t cycle = options.cycleSeconds * kNanosecondsPerSecond;
   int64_t turnStart = platform::MonotonicNanoseconds();
@@ -51,11 +77,11 @@ void Fly(const screensaver::Options& options) {
   int program = 0;
   double t = 0;
   while (!platform::EndRequested()) {
-    const demo::Deliverable& deliverable = demo::kDeliverables[program];
+    const Turn& turn = turns[size_t(program)];
     t = demo::AdvanceTime(t);
-    render::TraceGrid(t, *deliverable.tracer, screen::TextureSeg, screen::GridSeg, screen::FrameSeg);
+    render::TraceGrid(t, turn.tracer, screen::TextureSeg, screen::GridSeg, screen::FrameSeg);
     if (options.showRate) {
-      if (rateLine.empty()) rateLine = std::string(deliverable.name);
+      if (rateLine.empty()) rateLine = turn.name;
       screensaver::DrawRateLine(screen::FrameSeg.bytes, rateLine, inks);
     }
     platform::WaitRefresh();
@@ -65,7 +91,7 @@ void Fly(const screensaver::Options& options) {
     const int64_t now = platform::MonotonicNanoseconds();
     if (now - secondStart >= kNanosecondsPerSecond) {
       char line[64];
-      std::snprintf(line, sizeof line, "%s  %.1f FPS", deliverable.name,
+      std::snprintf(line, sizeof line, "%s  %.1f FPS", turn.name.c_str(),
                     framesThisSecond * double(kNanosecondsPerSecond) / double(now - secondStart));
       rateLine = line;
       secondStart = now;
@@ -83,16 +109,17 @@ void Fly(const screensaver::Options& options) {
 }
 
 int Run(int argc, const char* const* argv) {
+  platform::KeepStandardStreams();
   platform::SetProgramName(kProgram);
   screensaver::Options options;
   std::string message;
   switch (screensaver::ParseOptions(argc, argv, &options, &message)) {
     case screensaver::Command::Help:
-      std::fputs(screensaver::HelpText().c_str(), stdout);
-      return 0;
+      platform::WriteText(screensaver::HelpText());
+      return platform::StandardOutputKept("the help") ? 0 : demo::kExitUsage;
     case screensaver::Command::Version:
-      std::printf("%s %s\n", kProgram, TUNNEL_VERSION);
-      return 0;
+      platform::WriteLine(std::string(kProgram) + " " TUNNEL_VERSION);
+      return platform::StandardOutputKept("the version") ? 0 : demo::kExitUsage;
     case screensaver::Command::Invalid:
       platform::Notice(message + "\nTry '" + kProgram + " --help'.");
       return demo::kExitUsage;

@@ -17,9 +17,14 @@ constexpr cli::Option kOptions[] = {
      "draw on the screen's root window, or on the virtual root a screensaver or a desktop has put "
      "in its place"},
     {"-window-id", Value::Text, "ID", "draw into the X window ID (decimal, or hexadecimal after 0x)"},
-    {"-fps", Value::None, {}, "show the program flying and the frame rate in the lower left corner"},
+    {"-fps", Value::None, {}, "show what is flying and the frame rate in the lower left corner"},
     {"-cycle", Value::Text, "SECONDS",
      "fly each of the five for SECONDS seconds, 1 to 86400 (default 60)"},
+    {"-camera", Value::Word, "CAMERA",
+     "swing (default): each program through the swinging camera, its recipe with swing, so that "
+     "every turn looks down the tunnel; own: each with its own camera, as the program flies "
+     "(tunnel1, tunnel2 and tunnel4 soon turn to the wall and stay there)",
+     "swing own"},
     {"-texture", Value::File, "FILE",
      "fly through FILE instead of the installed texture: a PCX texture, or a PNG or JPEG picture converted "
      "as tunnel-texture converts it"},
@@ -50,15 +55,24 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return Command::Help;
     if (arg == "--version") return Command::Version;
-    // xscreensaver writes its hacks' options with one dash or with two.
-    const std::string name = arg.starts_with("--") ? arg.substr(1) : arg;
+    // xscreensaver writes its hacks' options with one dash or with two; a
+    // value follows as the next argument, or after '=' (-camera=own).
+    const size_t equals = arg.find('=');
+    std::string name = arg.substr(0, equals);
+    if (name.starts_with("--")) name.erase(0, 1);
     const cli::Option* option = cli::Find(kCommandLine, name);
     if (!option || name.starts_with("--")) {
-      *message = "unknown option '" + arg + "'";
+      *message = cli::UnknownOption(kCommandLine, arg, name);
+      return Command::Invalid;
+    }
+    if (equals != std::string::npos && option->value == Value::None) {
+      *message = "option " + name + " takes no value";
       return Command::Invalid;
     }
     std::string value;
-    if (option->value != Value::None) {
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (option->value != Value::None) {
       if (i + 1 == argc) {
         *message = "option " + name + " needs a value (" + name + " " + std::string(option->placeholder) + ")";
         return Command::Invalid;
@@ -80,6 +94,12 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
                    std::to_string(kMostCycleSeconds) + ", not '" + value + "'";
         return Command::Invalid;
       }
+    } else if (name == "-camera") {
+      if (!cli::ParseWord(*option, value, &options->camera)) {
+        *message = "-camera must be " + cli::WordChoices(*option) + ", not '" + value + "'" +
+                   cli::DidYouMean(cli::NearestWord(*option, value));
+        return Command::Invalid;
+      }
     } else if (name == "-texture") {
       if (value.empty()) {
         *message = "-texture needs a file name";
@@ -94,10 +114,12 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
 std::string HelpText() {
   return std::string(
              "Usage: tunnel-screensaver [-root | -window-id ID] [-fps] [-cycle SECONDS]\n"
-             "                          [-texture FILE]\n"
+             "                          [-camera CAMERA] [-texture FILE]\n"
              "Flies tunnel1, tunnel2, tunnel3, tunnel4 and tunnel5 in turn, a minute each,\n"
              "for as long as it runs: a screensaver for xscreensaver (a hack, in its\n"
-             "words), or a window of its own to try it out in.\n"
+             "words), or a window of its own to try it out in. Each flies through the\n"
+             "swinging camera (tunnel3's and tunnel5's own), so that every minute looks\n"
+             "down the tunnel, unless -camera own gives each its own.\n"
              "\n"
              "It draws into the window named by -window-id, else the one named by\n"
              "$XSCREENSAVER_WINDOW, else with -root on the root window; given none of\n"
@@ -113,8 +135,9 @@ std::string HelpText() {
          "window or Ctrl+C in the terminal ends it too.\n"
          "\n"
          "Exit status: 0 when its window was closed, 255 after Ctrl+C, 1 when the\n"
-         "window cannot be opened or drawn into, 2 for a bad option or a texture\n"
-         "file that cannot be read.\n";
+         "window cannot be opened or drawn into, 2 for a bad option, a texture\n"
+         "file that cannot be read, or standard output losing the help or the\n"
+         "version (full or closed).\n";
 }
 
 }  // namespace screensaver

@@ -12,11 +12,16 @@ namespace screensaver {
 
 inline constexpr int kDefaultCycleSeconds = 60;
 
+// Whose camera each program flies: the swinging one, which keeps looking
+// down the tunnel, or its own (tunnel1, tunnel2 and tunnel4 turn to the wall).
+enum class Camera { Swing, Own };
+
 struct Options {
   bool root = false;        // -root: the screen's (virtual) root window
   uint64_t windowId = 0;    // -window-id: that X window; 0: none named
   bool showRate = false;    // -fps
   int cycleSeconds = kDefaultCycleSeconds;  // each program's turn
+  Camera camera = Camera::Swing;            // -camera
   std::string texture;      // -texture; empty: the installed texture
 };
 

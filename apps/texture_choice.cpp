@@ -118,14 +118,16 @@ TextureChoice ToolTexture(std::string* notice) {
 }
 
 std::optional<platform::Failure> LoadTexture(const TextureChoice& choice, SegBuffer destination,
-                                             std::string* repeat) {
+                                             pcx::Missing* missing) {
   if (choice.opened) return pcx::LoadOpenPcx(*choice.opened, choice.file, destination);
   if (!choice.picture) {
     // A missing ./texmap.pcx flies black; the hint says where a texture is,
-    // when there is an installed one to name.
-    const std::string installed = choice.named ? std::string() : InstalledTexture();
-    if (installed.empty()) return pcx::LoadPcx(choice.file, destination);
-    return pcx::LoadPcx(choice.file, destination, "the bundled texture: --texture=" + installed, repeat);
+    // when there is one to name.
+    const std::string bundled = choice.named        ? std::string()
+                                : RunFromBuildTree() ? std::string(kBundledTexture)
+                                                     : InstalledTexture();
+    const std::string advice = bundled.empty() ? std::string() : "the bundled texture: --texture=" + bundled;
+    return pcx::LoadPcx(choice.file, destination, advice, missing);
   }
   // What loading the converted file would give: its texels from offset 0 and
   // its palette, the base colours and their shades.

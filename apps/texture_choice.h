@@ -15,6 +15,7 @@
 #include <string>
 
 #include "pc/seg_buffer.h"
+#include "pcx/pcx.h"
 #include "platform/failure.h"
 #include "platform/services/files.h"
 #include "texture/texture_image.h"
@@ -47,11 +48,13 @@ TextureChoice ToolTexture(std::string* notice);
 
 // Fills `destination` and pcx::Palette from the choice, as LoadPcx does,
 // and returns LoadPcx's failure for a PCX file that breaks. When the
-// current directory's texmap.pcx is missing and there is an installed
-// texture (or, where nothing is installed, one beside the program), `repeat`
-// receives the line that said so, for saying again where it can be read.
+// current directory's texmap.pcx is missing, the line on standard error
+// names the texture to fly instead (--texture=...): run from a build tree
+// the bundled one, else the installed one (where nothing is installed, one
+// beside the program), when there is one; `missing` then receives what was
+// said.
 [[nodiscard]] std::optional<platform::Failure> LoadTexture(const TextureChoice& choice,
                                                            SegBuffer destination,
-                                                           std::string* repeat = nullptr);
+                                                           pcx::Missing* missing = nullptr);
 
 }  // namespace demo

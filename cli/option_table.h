@@ -59,6 +59,22 @@ bool ParseWord(const Option& option, std::string_view value, Choice* choice) {
   return true;
 }
 
+// A mistyped name's nearest among `known`, for a "did you mean": the one
+// fewest edits away (a letter added, left out, changed, or two swapped),
+// within one edit for a name of up to four letters and two for a longer one
+// (none for a name of one letter: "6" is not near "5"), else the one that
+// `given` (three letters or more) begins; the first of equals. Empty when
+// none is that near.
+std::string_view Nearest(std::string_view given, std::span<const std::string_view> known);
+// The same among the line's option names, and among a word option's words.
+std::string_view NearestName(const CommandLine& line, std::string_view name);
+std::string_view NearestWord(const Option& option, std::string_view value);
+// "; did you mean NEAREST?", or nothing for an empty `nearest`.
+std::string DidYouMean(std::string_view nearest);
+// "unknown option 'ARG'" and the option nearest its `name` ("--frame" of
+// "--frame=10").
+std::string UnknownOption(const CommandLine& line, std::string_view arg, std::string_view name);
+
 // --help's list of options: each on its own line two columns in, its help
 // beside it from the help column (below it when the name leaves no room),
 // wrapped before column 79.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "pc/seg_buffer.h"
+#include "pcx/pcx.h"
 #include "platform/failure.h"
 
 namespace pcx {
@@ -18,6 +19,6 @@ inline constexpr size_t kReadBufferBytes = 10000;
 // LoadPcx reading the pixel data in chunks of `chunkBytes` (at least 1).
 [[nodiscard]] std::optional<platform::Failure> LoadPcxInChunks(
     const std::string& name, SegBuffer destination, size_t chunkBytes,
-    std::string_view missingAdvice = {}, std::string* missingNotice = nullptr);
+    std::string_view missingAdvice = {}, Missing* missing = nullptr);
 
 }  // namespace pcx

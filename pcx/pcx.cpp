@@ -92,7 +92,7 @@ bool FileExists(const std::string& name, int& error) {
   return error == 0;
 }
 
-std::string MissingHint(const std::string& name, int error, std::string_view advice) {
+Missing MissingHint(const std::string& name, int error, std::string_view advice) {
   std::string why = "cannot be read (" + platform::ErrorText(error) + ")";
   if (error == ENOENT) {
     why = name.find('/') == std::string::npos ? "not found in the current directory"
@@ -100,7 +100,7 @@ std::string MissingHint(const std::string& name, int error, std::string_view adv
   }
   std::string hint = name + " " + why + "; flying with a black palette";
   if (!advice.empty()) hint.append(" (").append(advice).append(")");
-  return hint;
+  return {hint, name + (error == ENOENT ? " not found" : " cannot be read") + ": flying black"};
 }
 
 // Everything after the file is open: size, buffer, header, pixel data,
@@ -168,11 +168,11 @@ Outcome LoadFrom(platform::File& file, const std::string& name, SegBuffer destin
 
 std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuffer destination,
                                                  size_t chunkBytes, std::string_view missingAdvice,
-                                                 std::string* missingNotice) {
-  if (int missing = 0; !FileExists(name, missing)) {
-    const std::string hint = MissingHint(name, missing, missingAdvice);
-    platform::Notice(hint);
-    if (missingNotice) *missingNotice = hint;
+                                                 Missing* missing) {
+  if (int error = 0; !FileExists(name, error)) {
+    const Missing said = MissingHint(name, error, missingAdvice);
+    platform::Notice(said.hint);
+    if (missing) *missing = said;
     return std::nullopt;  // nothing changed: not the destination, not the Palette
   }
   std::unique_ptr<platform::File> file;
@@ -184,9 +184,8 @@ std::optional<platform::Failure> LoadPcxInChunks(const std::string& name, SegBuf
 }
 
 std::optional<platform::Failure> LoadPcx(std::string name, SegBuffer destination,
-                                         std::string_view missingAdvice,
-                                         std::string* missingNotice) {
-  return LoadPcxInChunks(name, destination, kReadBufferBytes, missingAdvice, missingNotice);
+                                         std::string_view missingAdvice, Missing* missing) {
+  return LoadPcxInChunks(name, destination, kReadBufferBytes, missingAdvice, missing);
 }
 
 std::optional<platform::Failure> LoadOpenPcx(platform::File& file, const std::string& name,

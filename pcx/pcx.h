@@ -27,11 +27,15 @@ extern PaletteTable Palette;
 // returned, for the caller to end the program with: the operating system's
 // error code, the short-read error 100 (a file under 769 bytes among them)
 // or 203 for memory, at the failing step.
-// When `missingNotice` is not null it receives that hint (else it is left as
-// it was).
+// When `missing` is not null it receives that hint and its short form
+// (else it is left as it was).
+struct Missing {
+  std::string hint;     // the line on standard error
+  std::string briefly;  // "texmap.pcx not found: flying black" ("cannot be read")
+};
 [[nodiscard]] std::optional<platform::Failure> LoadPcx(std::string name, SegBuffer destination,
                                                        std::string_view missingAdvice = {},
-                                                       std::string* missingNotice = nullptr);
+                                                       Missing* missing = nullptr);
 
 // LoadPcx for a file opened before (so that it cannot go missing between a
 // check and the load), read from its start: every step after the open, the

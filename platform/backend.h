@@ -21,9 +21,14 @@
 
 namespace platform {
 
-enum class DisplayChoice { Auto, Window, Terminal, None };
-// The choices as command lines name them, in the enumeration's order.
-inline constexpr char kDisplayWords[] = "auto window terminal none";
+enum class DisplayChoice { Auto, Window, None, Terminal };
+// The choices as command lines name them, in the enumeration's order: on
+// Windows, which has no terminal display, all but the last.
+#if defined(_WIN32)
+inline constexpr char kDisplayWords[] = "auto window none";
+#else
+inline constexpr char kDisplayWords[] = "auto window none terminal";
+#endif
 
 // How the terminal display draws: Auto asks the terminal and takes kitty
 // graphics, else sixel, else half blocks; the others draw that way unasked.
@@ -81,6 +86,12 @@ class Backend {
   // Puts the user's terminal or desktop back as it was found. Called on every
   // way out; safe to call more than once.
   virtual void Restore() = 0;
+  // True when the flight is drawn on the screen standard error writes to,
+  // which would draw over what is written there meanwhile (the terminal's).
+  virtual bool CoversStandardError() const { return false; }
+  // Says `note` beside the program's name where the display has a title (a
+  // window of its own), for as long as the flight lasts.
+  virtual void ShowNote(const std::string& /*note*/) {}
 
   // Called from the machine's signal handlers: async-signal-safe calls only.
   // Job control stops the program (Ctrl+Z): give the user's screen and input

@@ -358,15 +358,14 @@ void SetVideoMode(VideoMode mode) {
       SignalHold hold;
       Current().EnterGraphics(g_display);
     }
-    HoldNotices(true);
+    HoldNotices(Current().CoversStandardError());
   } else {
-    {
-      SignalHold hold;
-      Current().LeaveGraphics();
-    }
-    HoldNotices(false);
+    SignalHold hold;
+    Current().LeaveGraphics();
   }
 }
+
+void ShowNote(const std::string& note) { Current().ShowNote(note); }
 
 uint8_t* ScreenMemory() { return g_display.memory.data(); }
 

@@ -55,9 +55,12 @@ void Shutdown();
 
 const VirtualDisplay& Display();
 
-// Graphics: screen memory cleared to colour 0 and shown. Text: the picture
+// Graphics: screen memory cleared to colour 0 and shown; notices wait for
+// Shutdown while the display draws over standard error. Text: the picture
 // goes away and console text is seen again.
 void SetVideoMode(VideoMode mode);
+// Says `note` in the display's title while the flight lasts (a window's).
+void ShowNote(const std::string& note);
 // The 64000 bytes of screen memory, written only by the screen module.
 uint8_t* ScreenMemory();
 // The screen memory now holds a complete frame: shown and recorded.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "cli/option_table.h"
+
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
@@ -212,6 +214,31 @@ std::string RecipeSyntax() {
   return text;
 }
 
+namespace {
+
+// The programs' names, then every ingredient's words: what a recipe may say.
+constexpr auto kRecipeWords = [] {
+  std::array<std::string_view, kProgramRecipes.size() + std::size(kGridWords) + std::size(kRayWords) +
+                                   std::size(kCameraWords) + std::size(kFillWords)>
+      words{};
+  size_t n = 0;
+  for (const ProgramRecipe& program : kProgramRecipes) words[n++] = program.name;
+  for (const auto& list : {std::span<const std::string_view>(kGridWords), std::span<const std::string_view>(kRayWords),
+                           std::span<const std::string_view>(kCameraWords),
+                           std::span<const std::string_view>(kFillWords)}) {
+    for (const std::string_view word : list) words[n++] = word;
+  }
+  return words;
+}();
+
+// The word nearest a mistyped one: an ingredient's, or a program's name
+// when it is the whole recipe.
+std::string_view NearestWord(std::string_view word, bool whole) {
+  return cli::Nearest(word, std::span(kRecipeWords).subspan(whole ? 0 : kProgramRecipes.size()));
+}
+
+}  // namespace
+
 std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {
   const std::string_view whole = Trim(text);
   for (const ProgramRecipe& program : kProgramRecipes) {
@@ -241,9 +268,11 @@ std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {
       choice = int(found - list.begin());
     }
     if (!known) {
-      *message = (word.empty() ? "recipe " + Quoted(text) + " has an empty word"
-                               : "unknown word " + Quoted(word) + " in recipe " + Quoted(text)) +
-                 ".\n" + RecipeSyntax();
+      const std::string nearest = cli::DidYouMean(NearestWord(word, words == 0 && !more));
+      *message = (word.empty() ? "recipe " + Quoted(text) + " has an empty word."
+                 : "unknown word " + Quoted(word) + " in recipe " + Quoted(text) +
+                       (nearest.empty() ? "." : nearest)) +
+                 "\n" + RecipeSyntax();
       return std::nullopt;
     }
   }

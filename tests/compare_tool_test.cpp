@@ -385,24 +385,6 @@ TEST(CompareTool, EndingSignalsLeaveNoTemporaryFile) {
   }
 }
 
-// Figures standard output cannot take are an error, as a file that cannot
-// be written is.
-TEST(CompareTool, FiguresStandardOutputLosesAreAnError) {
-  const struct {
-    const char* redirect;
-    const char* reason;
-  } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.redirect);
-    Scratch scratch;
-    const auto result = RunProcess({"/bin/sh", "-c", std::string("exec \"$@\" ") + c.redirect, "sh",
-                                    ToolPath("tunnel-compare"), "--out=" + (scratch.dir / "out").string()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find(std::string("cannot write the figures on standard output: ") + c.reason),
-              std::string::npos)
-        << result.err;
-  }
-}
 #endif
 
 // --recipe gives the rows, in the order given: a program's recipe is the

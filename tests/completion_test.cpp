@@ -120,8 +120,9 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
       {"tunnel-explore --texture=w", {"wall.pcx"}},
       {"tunnel-explore --pa", {"--paused"}},
       // The screensaver's options, a hack's, take their values as the next word.
-      {"tunnel-screensaver -c", {"-cycle"}},
-      {"tunnel-screensaver -", {"--help", "--version", "-cycle", "-fps", "-root", "-texture", "-window-id"}},
+      {"tunnel-screensaver -c", {"-camera", "-cycle"}},
+      {"tunnel-screensaver -", {"--help", "--version", "-camera", "-cycle", "-fps", "-root", "-texture", "-window-id"}},
+      {"tunnel-screensaver -camera ", {"own", "swing"}},
       {"tunnel-screensaver -texture w", {"wall.pcx"}},
       {"tunnel-screensaver -cycle ", {}},
       // The programs take a value only after '=': none is offered after a space.

@@ -59,13 +59,8 @@ TEST(Desktop, MetainfoPassesAppstreamcliWithThisRelease) {
   EXPECT_NE(text.find("<release version=\"" TUNNEL_VERSION "\" date=\""), std::string::npos) << text;
   EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + std::string(kAppId) + ".desktop<"),
             std::string::npos);
-  // The screenshot is a picture in docs/, which the project's pages publish.
-  const size_t begin = text.find("<image>https://"), end = text.find("</image>");
-  ASSERT_LT(begin, end);
-  const std::string url = text.substr(begin + 7, end - begin - 7);
-  const size_t docs = url.find("/docs/");
-  ASSERT_NE(docs, std::string::npos) << url;
-  EXPECT_TRUE(fs::is_regular_file(kSource / "docs" / url.substr(docs + 6))) << url;
+  // It names no address: the project has none of its own to name.
+  EXPECT_EQ(text.find("://"), std::string::npos) << text;
 }
 
 TEST(Desktop, IconsAreDrawnAtTheirSizes) {

@@ -287,8 +287,13 @@ TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
       {{"--camera=turn"}, "--camera must be grow or swing, not 'turn'"},
       {{"--overlay=grid,dots"}, "--overlay must be"},
       {{"--overlay=grid,"}, "--overlay must be"},
-      {{"--display=tv"}, "--display must be auto, window, terminal or none, not 'tv'"},
+#if defined(_WIN32)  // no terminal display
+      {{"--display=tv"}, "--display must be auto, window or none, not 'tv'"},
+      {{"--terminal-graphics=ascii"}, "unknown option '--terminal-graphics=ascii'"},
+#else
+      {{"--display=tv"}, "--display must be auto, window, none or terminal, not 'tv'"},
       {{"--terminal-graphics=ascii"}, "--terminal-graphics must be"},
+#endif
       {{"--frames=0"}, "--frames must be a whole number of at least 1"},
       {{"--frames"}, "option --frames needs a value"},
       {{"--paused=yes"}, "option --paused takes no value"},
@@ -357,7 +362,10 @@ TEST(ExploreProgram, HelpListsEveryKeyAndOption) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   for (const char* text : {"--program=P", "--frame=N", "--paused", "--view=VIEW", "--overlay=LIST",
-                           "--texture=FILE", "--display=MODE", "--terminal-graphics=MODE",
+                           "--texture=FILE", "--display=MODE",
+#if !defined(_WIN32)  // no terminal display
+                           "--terminal-graphics=MODE",
+#endif
                            "--frames=K", "--screenshot=FILE", "Space, p", "Backspace", "1 to 5",
                            "?, F1", "wheel up", "q, Esc"}) {
     EXPECT_NE(result.out.find(text), std::string::npos) << text;

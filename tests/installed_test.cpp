@@ -126,8 +126,7 @@ TEST_F(Installed, ProgramsFlyThroughTheInstalledTexture) {
 }
 
 // Without ./texmap.pcx the line on standard error says where the installed
-// texture is, after the flight and again after the report; the report is
-// unchanged.
+// texture is, once; the report is unchanged.
 TEST_F(Installed, MissingTexmapNamesTheInstalledTexture) {
   fs::create_directories(dir_ / "empty");
   testing_support::ProcessOptions options;
@@ -141,7 +140,7 @@ TEST_F(Installed, MissingTexmapNamesTheInstalledTexture) {
   const std::string line =
       "tunnel5: texmap.pcx not found in the current directory; flying with a black palette "
       "(the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n";
-  EXPECT_EQ(result.err, line + line);
+  EXPECT_EQ(result.err, line);
 }
 
 // The installed converter writes the same file as the built one.

@@ -52,6 +52,38 @@ TEST(OptionTable, WordsAndTheirPlaces) {
   EXPECT_EQ(cli::Find(line, "--disp"), nullptr);
 }
 
+// A mistyped name's nearest known one: a letter left out, added, changed or
+// two swapped, fewer edits for a short name, or the start of one; nothing
+// for a name that is far from all.
+TEST(OptionTable, NearestNameForAMistypedOne) {
+  const std::string_view known[] = {"--frames", "--frame-rate", "--display", "-fps", "grid", "none", "5"};
+  const struct {
+    std::string_view given, nearest;
+  } cases[] = {
+      {"--frame", "--frames"},      // a letter left out
+      {"--framess", "--frames"},    // added
+      {"--dispaly", "--display"},   // two swapped
+      {"--diplsay", "--display"},   // two edits in a long name
+      {"-fsp", "-fps"},             // a short name: one edit
+      {"-fp", "-fps"},
+      {"grdi", "grid"},
+      {"gr", ""},                   // two edits from a four-letter word: too far
+      {"6", ""},                    // a word of one letter has no near miss
+      {"x", ""},
+      {"--disp", "--display"},      // the start of one
+      {"--fr", ""},                 // the start of two, and too short anyway
+      {"--colour", ""},
+      {"--frames", ""},             // known: nothing to suggest
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cli::Nearest(c.given, known), c.nearest) << c.given;
+  const cli::CommandLine line{"demo", cli::Spelling::Joined, kOptions};
+  EXPECT_EQ(cli::UnknownOption(line, "--dispay=none", "--dispay"),
+            "unknown option '--dispay=none'; did you mean --display?");
+  EXPECT_EQ(cli::UnknownOption(line, "--zoom", "--zoom"), "unknown option '--zoom'");
+  EXPECT_EQ(cli::NearestWord(*cli::Find(line, "--display"), "windw"), "window");
+}
+
 // The displays' words, which every program's --display and
 // --terminal-graphics take, each parsed as its own choice.
 TEST(OptionTable, DisplayWordsParseAsTheirChoices) {
@@ -67,7 +99,11 @@ TEST(OptionTable, DisplayWordsParseAsTheirChoices) {
   expectChoices(platform::kDisplayWords,
                 std::initializer_list<std::pair<std::string_view, DisplayChoice>>{
                     {"auto", DisplayChoice::Auto}, {"window", DisplayChoice::Window},
-                    {"terminal", DisplayChoice::Terminal}, {"none", DisplayChoice::None}});
+                    {"none", DisplayChoice::None},
+#if !defined(_WIN32)  // no terminal display there
+                    {"terminal", DisplayChoice::Terminal},
+#endif
+                });
   expectChoices(platform::kTerminalGraphicsWords,
                 std::initializer_list<std::pair<std::string_view, TerminalGraphics>>{
                     {"auto", TerminalGraphics::Auto}, {"kitty", TerminalGraphics::Kitty},

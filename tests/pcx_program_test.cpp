@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <signal.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "pcx_test_support.h"
 #include "platform/display.h"
@@ -30,14 +36,11 @@ bool IsReport(const std::string& out) {
          rate.size() - point == 5 && Digits(rate.substr(point + 1));
 }
 
-// What a flight without a usable ./texmap.pcx says of it: the line after the
-// flight and again after the report, naming the installed texture; a build
-// that installs none (Windows, whose texture lies beside the programs and not
-// beside these tests' build) says it once, with no texture to name.
+// What a flight without a usable ./texmap.pcx says of it, once: the line
+// naming the bundled texture of the source tree, the one for a program run
+// from its build tree.
 std::string MissingTextureLines(const std::string& says) {
-  if (*TUNNEL_INSTALLED_TEXTURE == '\0') return "tunnel1: " + says + "\n";
-  const std::string line = "tunnel1: " + says + " (the bundled texture: --texture=" TUNNEL_INSTALLED_TEXTURE ")\n";
-  return line + line;
+  return "tunnel1: " + says + " (the bundled texture: --texture=" TUNNEL_SOURCE_DIR "/assets/texmap.pcx)\n";
 }
 
 class ProgramTexture : public pcx_test::ScratchDir {
@@ -66,6 +69,36 @@ TEST_F(ProgramTexture, MissingFileFliesBlackWithTheNormalReport) {
   ASSERT_EQ(palette.size(), 256u);
   for (const png_color& c : palette) EXPECT_EQ(c.red | c.green | c.blue, 0);
 }
+
+#if !defined(_WIN32)  // a shell's redirection and POSIX signals
+// A flight with no end of its own says it flies black while it flies, and
+// once: the line is on standard error before the flight ends.
+TEST_F(ProgramTexture, MissingFileIsSaidWhileTheFlightLasts) {
+  const std::string err = Path("err.txt");
+  const std::string line = MissingTextureLines("texmap.pcx not found in the current directory; flying with a black palette");
+  const auto written = [&] {
+    std::ifstream file(err);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  testing_support::ProcessOptions options;
+  options.workingDirectory = dir_.string();
+  options.stdinPath = "";  // no key ever comes
+  bool saidWhileFlying = false;
+  options.whileRunning = [&](int pid) {
+    for (int tries = 0; tries < 500 && written() != line; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    saidWhileFlying = written() == line && kill(pid, 0) == 0;
+    testing_support::SendSignal(pid, SIGINT);
+  };
+  const auto result = testing_support::RunProcess(
+      {"/bin/sh", "-c", "exec \"$0\" --display=none 2>\"$1\"", testing_support::ProgramPath(1), err}, options);
+  EXPECT_TRUE(saidWhileFlying) << written();
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_TRUE(result.out.ends_with("^C\n")) << result.out;
+  EXPECT_EQ(written(), line);
+}
+#endif
 
 TEST_F(ProgramTexture, DirectoryNamedLikeTheTextureCountsAsMissing) {
   std::filesystem::create_directory(Path("texmap.pcx"));

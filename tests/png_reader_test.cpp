@@ -17,6 +17,7 @@
 
 #include "tests/png_file.h"
 #include "tests/scratch.h"
+#include "texture/picture_limits.h"
 #include "texture/png_reader.h"
 
 namespace {
@@ -121,6 +122,7 @@ TEST(PngReader, StopsOnceThePictureIsComplete) {
       texture::RgbImage image;
       std::string error;
       ASSERT_TRUE(texture::ReadPng(path, &image, &error)) << error;
+      EXPECT_EQ(texture::PictureRefusal(png), "");
       ASSERT_EQ(image.width, int(kWidth));
       ASSERT_EQ(image.height, int(kHeight));
       int wrong = 0;
@@ -225,7 +227,8 @@ TEST(PngReader, PassesOverWhatIsNotThePictureAndRefusesDamage) {
       {"a damaged text chunk", damaged(file(text), idatAt), nullptr},
       {"a damaged IDAT chunk", damaged(file({}), idatAt),
        "the IDAT chunk is damaged (its CRC does not match)"},
-      {"a damaged IHDR chunk", damaged(file({}), ihdrAt), "CRC error"},
+      {"a damaged IHDR chunk", damaged(file({}), ihdrAt),
+       "the IHDR chunk is damaged (its CRC does not match)"},
       {"a row too wide", file({}, Header(70000, 1, 8, 2)),
        "the picture is too wide (more than 65536 pixels a row are not read)"},
       {"too much pixel data", file({}, Header(8192, 8192, 16, 6)),
@@ -240,6 +243,13 @@ TEST(PngReader, PassesOverWhatIsNotThePictureAndRefusesDamage) {
     texture::RgbImage image;
     std::string error;
     const bool read = texture::ReadPng(path, &image, &error);
+    // The check of the file's bytes refuses what passes a bound or is
+    // damaged with the reader's sentence, and leaves the rest (a file cut
+    // short) to the decoder.
+    const std::string refusal = texture::PictureRefusal(c.png);
+    if (!refusal.empty() || (c.error && !std::string(c.error).starts_with("the file ends"))) {
+      EXPECT_EQ("cannot read " + path + ": " + refusal, error);
+    }
     if (!c.error) {
       ASSERT_TRUE(read) << error;
       EXPECT_EQ(image.width, int(kWidth));

@@ -5,7 +5,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cctype>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/png_file.h"
 #include "tests/process.h"
@@ -91,31 +94,97 @@ TEST(Programs, HelpAndVersion) {
                            "--record-scale=", "--version"}) {
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
   }
+  // The terminal display's options where there is one; Windows has none.
+#if defined(_WIN32)
+  EXPECT_EQ(help.out.find("terminal"), std::string::npos) << help.out;
+#else
+  EXPECT_NE(help.out.find("--terminal-graphics="), std::string::npos) << help.out;
+#endif
   const auto version = RunProcess({ProgramPath(4), "--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "tunnel4 1.0.0\n");
 }
 
+// A near miss in any program or tool is refused as before (exit 2), with
+// the nearest option, view, overlay, recipe word or display suggested.
+TEST(Programs, NearMissesSuggestTheNearestName) {
+  const std::string programs = TUNNEL_PROGRAMS_DIR;
+#if defined(_WIN32)
+  const std::string exe = ".exe";
+#else
+  const std::string exe;
+#endif
+  const struct {
+    std::string command;
+    std::string arg;
+    std::string says;
+  } cases[] = {
+      {ProgramPath(1), "--frame=10", "unknown option '--frame=10'; did you mean --frames?"},
+      {ProgramPath(2), "--screnshot=a.png", "did you mean --screenshot?"},
+      {ProgramPath(3), "--display=windw", "not 'windw'; did you mean window?"},
+      {ProgramPath(4), "--record-sclae=2", "did you mean --record-scale?"},
+      {ProgramPath(5), "--textures=a.pcx", "did you mean --texture?"},
+      {programs + "/apps/tunnel-screensaver" + exe, "-fsp", "unknown option '-fsp'; did you mean -fps?"},
+      {programs + "/apps/tunnel-screensaver" + exe, "--cylce", "did you mean -cycle?"},
+      {programs + "/tools/tunnel-explore" + exe, "--pasued", "did you mean --paused?"},
+      {programs + "/tools/tunnel-explore" + exe, "--view=exct", "not 'exct'; did you mean exact?"},
+      {programs + "/tools/tunnel-explore" + exe, "--overlay=blokcs", "did you mean blocks?"},
+      {programs + "/tools/tunnel-explore" + exe, "--recipe=coarse,cast,swign,bytes", "'swign' in recipe 'coarse,cast,swign,bytes'; did you mean swing?"},
+      {programs + "/tools/tunnel-explore" + exe, "--recipe=tunnle4", "did you mean tunnel4?"},
+      {programs + "/tools/tunnel-compare" + exe, "--recipes=tunnel1", "did you mean --recipe?"},
+      {programs + "/tools/tunnel-compare" + exe, "--recipe=fine,cast,grow,bites", "did you mean bytes?"},
+      {programs + "/tools/tunnel-texture" + exe, "--hlep", "unknown option '--hlep'; did you mean --help?"},
+  };
+  for (const auto& c : cases) {
+    if (!std::filesystem::exists(c.command)) continue;  // a tool this build has not
+    SCOPED_TRACE(c.command + " " + c.arg);
+    const auto result = RunProcess({c.command, c.arg}, InTempDir());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+  }
+}
+
 #if !defined(_WIN32)  // a shell's redirections and /dev/full
 // What standard output cannot take (a full device, a closed stream) is an
-// error: a sentence on standard error, exit code 2 in place of success, and
-// a keyboard break's 255 kept. A closed standard output is never another
-// file: the recording holds its frames and nothing else.
+// error in every program and tool: a sentence naming what was lost and why
+// on standard error, exit code 2 in place of success, and a keyboard break's
+// 255 kept. A closed standard output is never another file: the recording
+// holds its frames and nothing else.
 TEST(Programs, WhatStandardOutputLosesIsAnError) {
   const struct {
     const char* redirect;
     const char* reason;
-  } streams[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
-  const struct {
+  } streams[] = {{">/dev/full", "no space left on the device"}, {">&-", "it is closed"}};
+  const std::string programs = TUNNEL_PROGRAMS_DIR;
+  std::vector<std::string> commands;
+  for (int n = 1; n <= 5; ++n) commands.push_back(ProgramPath(n));
+  for (const char* tool : {"/apps/tunnel-screensaver", "/tools/tunnel-explore", "/tools/tunnel-texture",
+                           "/tools/tunnel-compare"}) {
+    if (std::filesystem::exists(programs + tool)) commands.push_back(programs + tool);
+  }
+  const testing_support::Scratch out;
+  struct Run {
+    std::string command;
     std::vector<std::string> args;
     const char* what;
-  } runs[] = {{{"--display=none", "--frames=3"}, "the report"}, {{"--help"}, "the help"}, {{"--version"}, "the version"}};
+  };
+  std::vector<Run> runs;
+  for (const std::string& command : commands) {
+    runs.push_back({command, {"--help"}, "the help"});
+    runs.push_back({command, {"--version"}, "the version"});
+  }
+  runs.push_back({ProgramPath(3), {"--display=none", "--frames=3"}, "the report"});
+  runs.push_back({programs + "/tools/tunnel-compare", {"--frame=2", "--out=" + (out.dir / "compare").string()},
+                  "the figures"});
   for (const auto& s : streams) {
-    for (const auto& r : runs) {
-      SCOPED_TRACE(std::string(s.redirect) + " " + r.args.back());
-      std::vector<std::string> argv{"/bin/sh", "-c", std::string("exec \"$@\" ") + s.redirect, "sh", ProgramPath(3)};
+    for (const Run& r : runs) {
+      SCOPED_TRACE(std::string(s.redirect) + " " + r.command + " " + r.args.back());
+      std::vector<std::string> argv{"/bin/sh", "-c", std::string("exec \"$@\" ") + s.redirect, "sh", r.command};
       argv.insert(argv.end(), r.args.begin(), r.args.end());
-      const auto result = RunProcess(argv);
+      testing_support::ProcessOptions options;
+      options.workingDirectory = TUNNEL_SOURCE_DIR "/assets";
+      const auto result = RunProcess(argv, options);
       EXPECT_EQ(result.exitCode, 2);
       EXPECT_NE(result.err.find(std::string("cannot write ") + r.what + " on standard output: " + s.reason),
                 std::string::npos)
@@ -167,11 +236,17 @@ TEST(Programs, LongRunsPast32767FramesReportTheirTrueRate) {
 }
 
 TEST(Programs, MissingDisplayIsExit1) {
-  // The terminal display needs a terminal; a pipe is none.
+  // The terminal display needs a terminal; a pipe is none. Windows has no
+  // terminal display: the word is a bad option there.
   const auto result = RunProcess({ProgramPath(1), "--display=terminal"});
+#if defined(_WIN32)
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("--display must be auto, window or none"), std::string::npos) << result.err;
+#else
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "");
   EXPECT_FALSE(result.err.empty());
+#endif
+  EXPECT_EQ(result.out, "");
 }
 
 TEST(Programs, ScreenshotIsAnIndexedPngOfTheLastFrame) {

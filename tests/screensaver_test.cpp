@@ -7,7 +7,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -185,6 +188,39 @@ TEST_F(Screensaver, WithoutAWindowNamedItOpensItsOwn) {
   EndedOnTerm(result);
 }
 
+// Every program's turn looks down the tunnel: many colours on the screen
+// all through a cycle of the five, where a camera turned to the wall shows
+// a few brown or blue planes (tunnel1's own, within its first seconds).
+TEST_F(Screensaver, EveryTurnLooksDownTheTunnel) {
+  // The fewest colours on screen between 1 s and `seconds` s after the
+  // tunnel first shows, in a window of its own.
+  const auto fewest = [&](std::vector<std::string> arguments, double seconds) {
+    size_t least = SIZE_MAX;
+    const std::string window = Host(320, 240, "host " + arguments.back());
+    if (window.empty()) return least;
+    arguments.insert(arguments.end(), {"-window-id", window});
+    const auto result = Run(arguments, [&](int) {
+      ASSERT_TRUE(PollUntil([&] { return ShowsTunnel(window); }, milliseconds(10000)));
+      const auto start = std::chrono::steady_clock::now();
+      for (;;) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed > seconds) break;
+        const auto shot = CaptureWindow(window);
+        if (shot && elapsed >= 1) least = std::min(least, Colours(*shot));
+        std::this_thread::sleep_for(milliseconds(200));
+      }
+    });
+    EndedOnTerm(result);
+    kill(host_, SIGKILL);
+    host_ = 0;
+    return least;
+  };
+  const size_t swinging = fewest({"-cycle", "3"}, 16);  // the five turns and the first again
+  const size_t own = fewest({"-cycle", "30", "-camera", "own"}, 5);  // tunnel1's first 5 s
+  EXPECT_GE(swinging, 50u);
+  EXPECT_LT(own, 40u) << "tunnel1's own camera looked down the tunnel: the test shows nothing";
+}
+
 TEST_F(Screensaver, RefusesAWindowThatDoesNotExist) {
   const auto result = RunProcess({kSaver, "-window-id", "0x3fffff0"});
   EXPECT_EQ(result.exitCode, 1);
@@ -222,6 +258,7 @@ TEST(ScreensaverOptions, ReadLikeAHacks) {
     uint64_t window;
     int cycle;
     bool fps;
+    screensaver::Camera camera = screensaver::Camera::Swing;
   } cases[] = {
       {{}, screensaver::Command::Run, false, 0, 60, false},
       {{"-root", "-fps"}, screensaver::Command::Run, true, 0, 60, true},
@@ -234,7 +271,12 @@ TEST(ScreensaverOptions, ReadLikeAHacks) {
       {{"-cycle", "0"}, screensaver::Command::Invalid, false, 0, 60, false},
       {{"-cycle", "86401"}, screensaver::Command::Invalid, false, 0, 60, false},
       {{"-cycle", "1.5"}, screensaver::Command::Invalid, false, 0, 60, false},
-      {{"-cycle=5"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-cycle=5"}, screensaver::Command::Run, false, 0, 5, false},
+      {{"-fps=1"}, screensaver::Command::Invalid, false, 0, 60, false},
+      {{"-camera", "own"}, screensaver::Command::Run, false, 0, 60, false, screensaver::Camera::Own},
+      {{"-camera=own"}, screensaver::Command::Run, false, 0, 60, false, screensaver::Camera::Own},
+      {{"--camera", "swing"}, screensaver::Command::Run, false, 0, 60, false},
+      {{"-camera", "wall"}, screensaver::Command::Invalid, false, 0, 60, false},
       {{"-window"}, screensaver::Command::Invalid, false, 0, 60, false},
       {{"---root"}, screensaver::Command::Invalid, false, 0, 60, false},
       {{"-fps", "--help"}, screensaver::Command::Help, false, 0, 60, false},
@@ -256,6 +298,7 @@ TEST(ScreensaverOptions, ReadLikeAHacks) {
     EXPECT_EQ(options.windowId, c.window) << line;
     EXPECT_EQ(options.cycleSeconds, c.cycle) << line;
     EXPECT_EQ(options.showRate, c.fps) << line;
+    EXPECT_EQ(options.camera, c.camera) << line;
   }
 }
 
@@ -274,7 +317,7 @@ TEST(ScreensaverSettings, NameOnlyOptionsOfItsTable) {
       named.insert(xml.substr(value, xml.find_first_of(" \"", value) - value));
     }
   }
-  EXPECT_EQ(named, (std::set<std::string>{"-root", "-cycle", "-texture", "-fps"}));
+  EXPECT_EQ(named, (std::set<std::string>{"-root", "-cycle", "-camera", "-texture", "-fps"}));
   for (const std::string& option : named) {
     EXPECT_NE(cli::Find(screensaver::kCommandLine, option), nullptr) << option;
   }

@@ -163,6 +163,27 @@ TEST_F(TerminalBackendTest, KeyEndsTheFlightWithTheReportOnTheMainScreen) {
   }
 }
 
+// Without ./texmap.pcx the line that says so would be drawn over in the
+// terminal the flight is drawn on: it waits, and comes once, after the report.
+TEST_F(TerminalBackendTest, ABlackFlightSaysSoOnceAfterTheReport) {
+  std::filesystem::remove(scratch_.dir / "texmap.pcx");
+  PtyRun run(ProgramPath(1), {"--display=terminal"}, scratch_.dir, 160, 50, Environment(false));
+  WaitForFrame(run);
+  const std::string note = "texmap.pcx not found in the current directory; flying with a black palette";
+  EXPECT_EQ(run.Output().find(note), std::string::npos) << "said while the flight could draw over it";
+  run.Type("q");
+  const ProgramState end = run.WaitForChange();
+  ASSERT_EQ(end.kind, ProgramState::Exited);
+  EXPECT_EQ(end.value, 0);
+  const std::string& out = run.Output();
+  ExpectMainScreen(out);
+  const std::string after = out.substr(out.rfind(kLeave));
+  const size_t said = after.find(note), reported = after.find("test64\r\n");
+  ASSERT_NE(said, std::string::npos) << after;
+  EXPECT_LT(reported, said) << after;
+  EXPECT_EQ(out.find(note), out.rfind(note)) << "said more than once";
+}
+
 // A recording made in the terminal holds every frame of the flight, whatever
 // the terminal was shown of them.
 TEST_F(TerminalBackendTest, RecordsEveryFrame) {

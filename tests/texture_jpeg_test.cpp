@@ -83,14 +83,13 @@ TEST(JpegReader, ReadsAsAnIndependentDecoderDoes) {
   const struct {
     const char* name;
     std::vector<std::string> options;  // ImageMagick's, making the JPEG
-    int tolerance;                     // per component: CMYK's conversion to RGB is the decoder's own
     bool withoutAdobe = false;         // the Adobe marker, which says how CMYK is stored, taken out
   } cases[] = {
-      {"colour", {"-quality", "92"}, 0},
-      {"progressive", {"-interlace", "JPEG"}, 0},
-      {"grey", {"-colorspace", "Gray"}, 0},
-      {"cmyk", {"-colorspace", "CMYK"}, 2},
-      {"cmyk without Adobe's marker", {"-colorspace", "CMYK"}, 2, true},
+      {"colour", {"-quality", "92"}},
+      {"progressive", {"-interlace", "JPEG"}},
+      {"grey", {"-colorspace", "Gray"}},
+      {"cmyk", {"-colorspace", "CMYK"}},
+      {"cmyk without Adobe's marker", {"-colorspace", "CMYK"}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,14 +122,13 @@ TEST(JpegReader, ReadsAsAnIndependentDecoderDoes) {
     texture::RgbImage image;
     std::string error;
     ASSERT_TRUE(texture::ReadJpeg(jpeg.string(), &image, &error)) << error;
+    EXPECT_EQ(texture::PictureRefusal(ReadBytes(jpeg)), "");
     ASSERT_EQ(image.width, 96);
     ASSERT_EQ(image.height, 64);
     ASSERT_EQ(image.rgb.size(), expected.size());
-    int worst = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-      worst = std::max(worst, std::abs(int(image.rgb[i]) - int(expected[i])));
-    }
-    EXPECT_LE(worst, c.tolerance);
+    int differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i) differing += image.rgb[i] != expected[i];
+    EXPECT_EQ(differing, 0) << "samples differ from ImageMagick's";
   }
 }
 
@@ -165,17 +163,31 @@ TEST(JpegReader, RefusesWhatItCannotReadWhole) {
   const size_t frame = SegmentAt(needsMemory, 0xC2);
   ASSERT_LT(frame, needsMemory.size());
   needsMemory[frame + 5] = needsMemory[frame + 7] = 0x20, needsMemory[frame + 6] = needsMemory[frame + 8] = 0;
+  // 8192 wide, 853 or 854 rows of blocks high: 131 KB under and 262 KB over
+  // 320 MB of coefficients.
+  const auto rowsOfBlocks = [&](int rows) {
+    Bytes jpeg = needsMemory;
+    jpeg[frame + 5] = uint8_t(rows * 8 >> 8), jpeg[frame + 6] = uint8_t(rows * 8);
+    return jpeg;
+  };
+  Bytes wide = grey;  // 65501 pixels wide
+  wide[SegmentAt(grey, 0xC2) + 7] = 0xFF, wide[SegmentAt(grey, 0xC2) + 8] = 0xDD;
+  // A bound passed (bounded) is refused with the same sentence by the check
+  // of the file's bytes, which leaves the rest to the decoder.
   const struct {
     const char* name;
     Bytes content;
     const char* reason;
+    bool bounded = false;
   } cases[] = {
-      {"101 scans", RepeatLastScan(grey, 101 - Scans(grey)), "the picture has more than 100 scans"},
-      {"too many coefficients", needsMemory, "the picture needs more than 320 MB to decode"},
-      {"12-bit samples", twelveBit, "a 12-bit JPEG is not read (only 8-bit samples are)"},
+      {"101 scans", RepeatLastScan(grey, 101 - Scans(grey)), "the picture has more than 100 scans", true},
+      {"too many coefficients", needsMemory, "the picture needs more than 320 MB to decode", true},
+      {"just over 320 MB of coefficients", rowsOfBlocks(854), "the picture needs more than 320 MB", true},
+      {"too wide for libjpeg", wide, "Maximum supported image dimension is 65500 pixels", true},
+      {"12-bit samples", twelveBit, "a 12-bit JPEG is not read (only 8-bit samples are)", true},
       {"cut", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)), "Premature end"},
       {"header only", Bytes(whole.begin(), whole.begin() + 4), ""},
-      {"too large", huge, "too large"},
+      {"too large", huge, "too large", true},
       {"text", Bytes{'t', 'e', 'x', 't'}, "Not a JPEG file"},
   };
   for (const auto& c : cases) {
@@ -187,6 +199,10 @@ TEST(JpegReader, RefusesWhatItCannotReadWhole) {
     EXPECT_FALSE(texture::ReadJpeg(path.string(), &image, &error));
     EXPECT_TRUE(error.starts_with("cannot read " + path.string() + ": ")) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    const std::string refusal = texture::PictureRefusal(c.content);
+    if (c.bounded || !refusal.empty()) {
+      EXPECT_EQ("cannot read " + path.string() + ": " + refusal, error);
+    }
   }
   // A hundred scans are read.
   const fs::path path = scratch.dir / "scans.jpg";
@@ -196,6 +212,12 @@ TEST(JpegReader, RefusesWhatItCannotReadWhole) {
   texture::RgbImage image;
   std::string error;
   EXPECT_TRUE(texture::ReadJpeg(path.string(), &image, &error)) << error;
+  EXPECT_EQ(texture::PictureRefusal(scans), "");
+  // And 131 KB under 320 MB of coefficients (the picture's data runs out:
+  // what is missing is read as grey).
+  WriteBytes(path, rowsOfBlocks(853));
+  EXPECT_TRUE(texture::ReadJpeg(path.string(), &image, &error)) << error;
+  EXPECT_EQ(texture::PictureRefusal(rowsOfBlocks(853)), "");
 }
 
 // The same pixels as a JPEG and as a PNG (the JPEG decoded by ImageMagick)

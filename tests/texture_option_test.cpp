@@ -133,6 +133,15 @@ TEST_F(TextureOption, PngPictureFliesAsItsConvertedFile) {
 // A file that cannot be used is refused before the display opens: the
 // terminal display, which cannot open without a terminal (exit 1), is never
 // tried, nothing is written on standard output and no screenshot is made.
+// A display that would not open here (the terminal's, on a pipe), or on
+// Windows, which has none, a window instead of none: either way a texture
+// refused after the display opened would end otherwise.
+#if defined(_WIN32)
+constexpr char kDisplayThatFails[] = "--display=window";
+#else
+constexpr char kDisplayThatFails[] = "--display=terminal";
+#endif
+
 TEST_F(TextureOption, UnusableFilesAreRefusedBeforeTheDisplayOpens) {
   fs::create_directories(dir_ / "folder.pcx");
   WritePicture(dir_ / "whole.png");
@@ -171,7 +180,7 @@ TEST_F(TextureOption, UnusableFilesAreRefusedBeforeTheDisplayOpens) {
   };
   for (const auto& c : cases) {
     const std::string file = c.file.starts_with("/") ? c.file : Path(c.file);
-    const auto result = Fly(1, "run", {"--texture=" + file, "--display=terminal"});
+    const auto result = Fly(1, "run", {"--texture=" + file, kDisplayThatFails});
     EXPECT_EQ(result.exitCode, 2) << c.file << ": " << result.err;
     EXPECT_EQ(result.out, "") << c.file;
     EXPECT_TRUE(result.err.starts_with("tunnel1: --texture: " + c.message)) << result.err;

@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -260,6 +263,35 @@ TEST_F(WindowProgram, Tunnel1IsHeldToTheRefresh) {
     const double rate = std::stod(run.out.substr(run.out.find(':') + 1));
     EXPECT_LT(rate, 100.0);
   }
+}
+
+// Without ./texmap.pcx the flight is black and says so while it lasts: the
+// window's title, and the line on standard error written before the flight
+// ends (nothing draws over it there) and not again after the report.
+TEST_F(WindowProgram, ABlackFlightSaysSoWhileItLasts) {
+  std::filesystem::remove(directory_ / "texmap.pcx");
+  const std::string err = (directory_ / "err.txt").string();
+  const std::string note = "tunnel1: texmap.pcx not found in the current directory; flying with a black palette";
+  const auto written = [&] {
+    std::ifstream file(err);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  ProcessOptions options;
+  options.workingDirectory = directory_;
+  options.timeout = milliseconds(30000);
+  options.whileRunning = [&](int) {
+    const std::string window = FindShownWindow("tunnel1: texmap.pcx not found: flying black");
+    ASSERT_NE(window, "") << "no window titled with the note";
+    EXPECT_TRUE(PollUntil([&] { return written().starts_with(note); }, milliseconds(5000))) << written();
+    Type(window, "space");
+  };
+  const ProcessResult run = RunProcess(
+      {"/bin/sh", "-c", "exec \"$0\" --display=window 2>\"$1\"", ProgramPath(1), err}, options);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(IsReport(run.out)) << run.out;
+  const std::string all = written();
+  EXPECT_TRUE(all.starts_with(note)) << all;
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 1) << all;
 }
 
 #if TUNNEL_VIDEO

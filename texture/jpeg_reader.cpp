@@ -16,15 +16,9 @@
 namespace texture {
 namespace {
 
-// Bounds on the work a file can ask for. A progressive or multi-scan file
-// keeps every coefficient of the picture while its scans refine them, and
-// each scan passes over all of its components' blocks: a file can repeat
-// one tiny scan thousands of times, minutes of work from a few megabytes.
-// Encoders write up to a dozen scans (libjpeg's progressive script ten for
-// colour, six for grey), so a hundred refuses no real picture; a hundred
-// passes over the most coefficients kept take about a second.
-constexpr int kMostScans = 100;
-constexpr long kMostCoefficientBytes = 320L << 20;  // 320 MB
+// What libjpeg holds besides the coefficients: its tables and a few rows of
+// samples, some hundred KB for the widest picture read.
+constexpr int64_t kMostDecoderTableBytes = 16 << 20;
 
 struct ErrorManager {
   jpeg_error_mgr base;  // first, so that libjpeg's pointer to it is one to this
@@ -40,14 +34,11 @@ ErrorManager& Errors(j_common_ptr info) { return *reinterpret_cast<ErrorManager*
 
 void OnError(j_common_ptr info) {
   switch (info->err->msg_code) {
-    case JERR_NO_BACKING_STORE:  // what libjpeg says when kMostCoefficientBytes are not enough
-      Errors(info).message = "the picture needs more than " +
-                             std::to_string(kMostCoefficientBytes >> 20) +
-                             " MB to decode (a progressive or multi-scan JPEG this large is not read)";
+    case JERR_NO_BACKING_STORE:  // what libjpeg says when max_memory_to_use is not enough
+      Errors(info).message = TooManyCoefficients();
       break;
     case JERR_BAD_PRECISION:
-      Errors(info).message = "a " + std::to_string(info->err->msg_parm.i[0]) +
-                             "-bit JPEG is not read (only 8-bit samples are)";
+      Errors(info).message = NotEightBit(info->err->msg_parm.i[0]);
       break;
     default: {
       char text[JMSG_LENGTH_MAX] = {};
@@ -62,9 +53,7 @@ void OnError(j_common_ptr info) {
 // kMostScans.
 void OnProgress(j_common_ptr info) {
   if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
-    Errors(info).message = "the picture has more than " + std::to_string(kMostScans) +
-                           " scans (a progressive JPEG is read to " + std::to_string(kMostScans) +
-                           " at most)";
+    Errors(info).message = TooManyScans();
     Jump(info);
   }
 }
@@ -93,10 +82,12 @@ bool Fail(std::string* error, const std::string& path, const std::string& reason
 // complement darkened by black. The samples are taken as inverted ink (255
 // for none), as Adobe's marker says and as Photoshop writes them, also where
 // the marker is missing: ImageMagick, browsers and other readers take them so.
+// The product is rounded down, as ImageMagick, Chromium and Firefox round it,
+// so that a page's texture of the file is the same.
 void CmykToRgb(const uint8_t* cmyk, uint8_t* rgb, JDIMENSION pixels) {
   for (JDIMENSION i = 0; i < pixels; ++i, cmyk += 4, rgb += 3) {
     const int black = cmyk[3];
-    for (int c = 0; c < 3; ++c) rgb[c] = uint8_t((cmyk[c] * black + 127) / 255);
+    for (int c = 0; c < 3; ++c) rgb[c] = uint8_t(cmyk[c] * black / 255);
   }
 }
 
@@ -107,15 +98,27 @@ bool Decode(Decompressor& d, ErrorManager& errors, jpeg_progress_mgr& progress, 
             RgbImage* image, std::vector<uint8_t>& row) {
   if (setjmp(errors.jump)) return false;
   jpeg_create_decompress(&d.info);
-  d.info.mem->max_memory_to_use = kMostCoefficientBytes;
+  // The coefficients are bounded above, the same bound as the page's check
+  // (picture_limits.h); libjpeg's own bound on what it holds, the
+  // coefficients and its tables, is the backstop.
+  d.info.mem->max_memory_to_use = long(kMostCoefficientBytes + kMostDecoderTableBytes);
   d.info.progress = &progress;
   jpeg_stdio_src(&d.info, file);
   jpeg_read_header(&d.info, TRUE);
   if (int64_t(d.info.image_width) * int64_t(d.info.image_height) > kMostPixels) {
-    errors.message = "the picture is too large (" + std::to_string(d.info.image_width) + " x " +
-                     std::to_string(d.info.image_height) + " pixels; at most " +
-                     std::to_string(kMostPixels) + " are read)";
+    errors.message = TooLarge(d.info.image_width, d.info.image_height);
     return false;
+  }
+  if (d.info.progressive_mode || d.info.comps_in_scan < d.info.num_components) {
+    uint8_t sampling[MAX_COMPONENTS];
+    for (int c = 0; c < d.info.num_components; ++c) {
+      sampling[c] = uint8_t(d.info.comp_info[c].h_samp_factor << 4 | d.info.comp_info[c].v_samp_factor);
+    }
+    if (KeptCoefficientBytes(d.info.image_width, d.info.image_height,
+                             std::span(sampling, size_t(d.info.num_components))) > kMostCoefficientBytes) {
+      errors.message = TooManyCoefficients();
+      return false;
+    }
   }
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;

@@ -23,16 +23,6 @@ namespace {
 // compressed zeros, about a thousand times its size) and which is not read.
 constexpr size_t kLastRowSlack = 2 * PNG_IDAT_READ_SIZE + 256;
 
-// Bounds on what a file can make libpng hold. Rows wider than this are
-// refused (a row of 16-bit RGBA is 8 bytes a pixel, and libpng keeps two);
-// no chunk is longer than kMostChunkBytes.
-constexpr png_uint_32 kMostWidth = 1 << 16;
-constexpr png_alloc_size_t kMostChunkBytes = 8 << 20;
-// Nor more pixel data, as stored (inflated, before the rows are filtered
-// back), than kMostPixels of 8-bit RGBA: inflating it is most of a read's
-// time. A 16-bit picture may have half as many pixels.
-constexpr uint64_t kMostPixelBytes = uint64_t(kMostPixels) * 4;
-
 // The chunks as the file's bytes pass by, each one's CRC checked when its
 // last byte has passed: libpng checks each chunk it reads to its end, but
 // the picture's last rows end inside the last IDAT chunk, whose rest and
@@ -129,7 +119,7 @@ bool FinishChunk(Reader& reader) {
     }
   }
   if (!reader.chunks.Damaged().empty()) {
-    reader.message = "the " + reader.chunks.Damaged() + " chunk is damaged (its CRC does not match)";
+    reader.message = ChunkDamaged(reader.chunks.Damaged());
     return false;
   }
   return true;
@@ -147,12 +137,12 @@ bool PictureRead(const Reader& reader, png_uint_32 height) {
 
 void OnError(png_structp png, png_const_charp message) {
   Reader& reader = *static_cast<Reader*>(png_get_error_ptr(png));
-  if (reader.warning.find("width exceeds user limit") != std::string::npos) {
-    reader.message = "the picture is too wide (more than " + std::to_string(kMostWidth) +
-                     " pixels a row are not read)";
+  if (!reader.chunks.Damaged().empty()) {  // libpng stops at a critical chunk's bad CRC
+    reader.message = ChunkDamaged(reader.chunks.Damaged());
+  } else if (reader.warning.find("width exceeds user limit") != std::string::npos) {
+    reader.message = TooWide();
   } else if (std::strcmp(message, "chunk data is too large") == 0) {
-    reader.message = "a chunk is too long (" + std::to_string(kMostChunkBytes >> 20) +
-                     " MB at most are read)";
+    reader.message = ChunkTooLong();
   } else {
     reader.message = message;
   }
@@ -184,24 +174,20 @@ bool Decode(Reader& reader, RgbImage* image, std::vector<png_bytep>& rows) {
   // (transparency) is passed over unread, however long, so no text, profile
   // or private chunk is inflated or kept.
   png_set_keep_unknown_chunks(reader.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  png_set_user_limits(reader.png, kMostWidth, png_uint_32(kMostPixels));
+  // Heights are bounded by the pixels below.
+  png_set_user_limits(reader.png, kMostWidth, PNG_UINT_31_MAX);
   png_set_chunk_malloc_max(reader.png, kMostChunkBytes);
   png_read_info(reader.png, reader.info);
   const png_uint_32 width = png_get_image_width(reader.png, reader.info);
   const png_uint_32 height = png_get_image_height(reader.png, reader.info);
   if (int64_t(width) * int64_t(height) > kMostPixels) {
-    reader.message = "the picture is too large (" + std::to_string(width) + " x " +
-                     std::to_string(height) + " pixels; at most " + std::to_string(kMostPixels) +
-                     " are read)";
+    reader.message = TooLarge(width, height);
     return false;
   }
   if (uint64_t(png_get_rowbytes(reader.png, reader.info)) * height > kMostPixelBytes) {
-    reader.message = "the picture is too large (" + std::to_string(width) + " x " +
-                     std::to_string(height) + " pixels of " +
-                     std::to_string(png_get_bit_depth(reader.png, reader.info) *
-                                    png_get_channels(reader.png, reader.info)) +
-                     " bits; at most " + std::to_string(kMostPixelBytes >> 20) +
-                     " MB of pixel data are read)";
+    reader.message = TooMuchPixelData(width, height,
+                                      png_get_bit_depth(reader.png, reader.info) *
+                                          png_get_channels(reader.png, reader.info));
     return false;
   }
   png_set_expand(reader.png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha

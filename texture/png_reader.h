@@ -9,15 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "texture/picture_limits.h"
+
 namespace texture {
 
 struct RgbImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // red, green, blue of pixel (x, y) at 3 × (y × width + x)
 };
-
-// Pictures larger than this many pixels are refused rather than read.
-inline constexpr int64_t kMostPixels = int64_t(1) << 26;  // 67 million
 
 // The eight bytes every PNG file begins with.
 inline constexpr size_t kPngSignatureBytes = 8;
@@ -27,7 +26,7 @@ bool HasPngSignature(std::span<const uint8_t> head);
 
 // False with `error` naming the file and the reason when it cannot be read:
 // not a PNG file, damaged (a critical chunk's CRC included), cut short, or
-// beyond the bounds on the time and memory a read may take (png_reader.cpp).
+// beyond the bounds on the time and memory a read may take (picture_limits.h).
 // Chunks other than the picture's and its transparency are passed over.
 bool ReadPng(const std::string& path, RgbImage* image, std::string* error);
 

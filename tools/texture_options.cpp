@@ -5,6 +5,7 @@ namespace {
 
 constexpr cli::Option kOptions[] = {
     {"--help", cli::Value::None, {}, "show this help and exit"},
+    {"--version", cli::Value::None, {}, "show the version and exit"},
 };
 
 }  // namespace
@@ -37,8 +38,9 @@ std::string HelpText() {
          cli::OptionList(kCommandLine) +
          "\n"
          "Exit status: 0 on success, 1 when the input cannot be read or decoded or\n"
-         "the output cannot be written, 2 on a usage error or an INPUT that is not\n"
-         "a PNG or JPEG picture.\n";
+         "the output cannot be written, 2 on a usage error, an INPUT that is not\n"
+         "a PNG or JPEG picture, or standard output losing the help or the\n"
+         "version (full or closed).\n";
 }
 
 }  // namespace texture_tool

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/services/console.h"
 #include "platform/services/whole_file.h"
 #include "texture/convert.h"
 #include "texture/picture_reader.h"
@@ -21,14 +22,22 @@ int Usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::KeepStandardStreams();
+  platform::SetProgramName("tunnel-texture");
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(texture_tool::HelpText().c_str(), stdout);
-      return 0;
+      platform::WriteText(texture_tool::HelpText());
+      return platform::StandardOutputKept("the help") ? 0 : 2;
     }
-    if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option '" + arg + "'");
+    if (arg == "--version") {
+      platform::WriteLine("tunnel-texture " TUNNEL_VERSION);
+      return platform::StandardOutputKept("the version") ? 0 : 2;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      return Usage(cli::UnknownOption(texture_tool::kCommandLine, arg, arg.substr(0, arg.find('='))));
+    }
     files.push_back(arg);
   }
   if (files.size() != 2) return Usage("expected INPUT and OUTPUT.pcx");

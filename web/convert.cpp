@@ -1,18 +1,33 @@
 // The page's texture converter: a picture the browser has decoded, as red,
 // green, blue and alpha bytes, turned into the PCX file tunnel-texture would
-// write for the same pixels, to be flown through as texmap.pcx. The page
-// calls these two through the module's exports (web/CMakeLists.txt).
+// write for the same pixels, to be flown through as texmap.pcx; and before
+// the browser decodes a picture, the check that refuses it where the native
+// reader would for the work it asks. The page calls these through the
+// module's exports (web/CMakeLists.txt).
 #include <cstdint>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "texture/fit_texture.h"
 #include "texture/over_black.h"
+#include "texture/picture_limits.h"
 #include "texture/shade_quantiser.h"
 #include "tools/pcx_writer.h"
 
 namespace {
-std::vector<uint8_t> g_pcx;  // the last conversion's file
+std::vector<uint8_t> g_pcx;       // the last conversion's file
+std::string g_refusal;            // the last check's sentence
+}  // namespace
+
+// `file`: a picture file's `size` bytes, taken over (freed here). Returns the
+// sentence the native reader refuses it with for a bound it passes or a
+// damaged chunk, or an empty string.
+extern "C" const char* tunnel_picture_refusal(uint8_t* file, int size) {
+  g_refusal = texture::PictureRefusal(std::span<const uint8_t>(file, size_t(size)));
+  std::free(file);
+  return g_refusal.c_str();
 }
 
 // `rgba`: width × height pixels, row by row, taken over (freed here). Returns

@@ -177,8 +177,17 @@ function isPicture(bytes) {
 }
 
 // The picture as the browser decodes it, without colour management or
-// premultiplied alpha, turned into a PCX file by the project's converter.
+// premultiplied alpha, turned into a PCX file by the project's converter;
+// refused first, with the native reader's sentence, when the file asks for
+// more work than the native reader does (the browser's decoder has no such
+// bounds).
 async function convertPicture(bytes) {
+  const converter = await instantiate({noInitialRun: true});
+  const file = converter._malloc(bytes.length);
+  if (!file) throw new Error('not enough memory for the picture');
+  converter.HEAPU8.set(bytes, file);  // taken over by the check
+  const refusal = converter.UTF8ToString(converter._tunnel_picture_refusal(file, bytes.length));
+  if (refusal) throw new Error(refusal);
   const bitmap = await createImageBitmap(new Blob([bytes]),
     {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
   const work = document.createElement('canvas');
@@ -188,7 +197,6 @@ async function convertPicture(bytes) {
   context.drawImage(bitmap, 0, 0);
   const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
   bitmap.close();
-  const converter = await instantiate({noInitialRun: true});
   const address = converter._malloc(rgba.length);
   if (!address) throw new Error('not enough memory for the picture');
   converter.HEAPU8.set(rgba, address);  // taken over by the converter

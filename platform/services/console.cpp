@@ -13,18 +13,43 @@ std::string g_held;  // notices written while holding, each with its line end
 bool g_holding = false;
 int g_lost = 0;  // errno of the first write standard output refused
 
-}  // namespace
-
-void WriteLine(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  if (std::fflush(stdout) != 0 && g_lost == 0) g_lost = errno;
+// Keeps the first error of a write to standard output, which a later flush
+// with nothing left to write would not repeat.
+void Kept(bool written) {
+  if (!written && g_lost == 0) g_lost = errno != 0 ? errno : EIO;
 }
 
-bool StandardOutputWritten(std::string* reason) {
-  if (std::fflush(stdout) != 0 && g_lost == 0) g_lost = errno;
+// Flushes standard output; false with the reason when anything written to it
+// was lost.
+bool Written(std::string* reason) {
+  errno = 0;
+  Kept(std::fflush(stdout) == 0);
   if (g_lost == 0 && !std::ferror(stdout)) return true;
-  *reason = std::strerror(g_lost != 0 ? g_lost : EIO);
+  switch (g_lost) {
+    case ENOSPC: *reason = "no space left on the device"; break;
+    case EBADF: *reason = "it is closed"; break;  // closed, or kept by KeepStandardStreams
+    case 0: *reason = std::strerror(EIO); break;
+    default: *reason = std::strerror(g_lost);
+  }
+  return false;
+}
+
+}  // namespace
+
+void WriteText(std::string_view text) {
+  errno = 0;
+  Kept(std::fwrite(text.data(), 1, text.size(), stdout) == text.size());
+  Kept(std::fflush(stdout) == 0);
+}
+
+void WriteLine(std::string_view text) {
+  WriteText(std::string(text) + '\n');
+}
+
+bool StandardOutputKept(std::string_view what) {
+  std::string reason;
+  if (Written(&reason)) return true;
+  Notice("cannot write " + std::string(what) + " on standard output: " + reason);
   return false;
 }
 

@@ -6,12 +6,16 @@
 
 namespace platform {
 
+// Writes `text` as it is to standard output, flushed at once.
+void WriteText(std::string_view text);
 // Writes one line and its line end to standard output, flushed at once.
 void WriteLine(std::string_view text);
 
-// Flushes standard output; false with the reason when anything written to it
-// was lost (a full disk, a closed stream).
-bool StandardOutputWritten(std::string* reason);
+// Flushes standard output; false after a notice "cannot write WHAT on
+// standard output: REASON" when anything written to it was lost, the reason
+// "no space left on the device", "it is closed", or the system's words for
+// another cause. A program then exits 2.
+bool StandardOutputKept(std::string_view what);
 
 // The name notices begin with.
 void SetProgramName(std::string_view name);

@@ -104,6 +104,52 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
+// A JPEG's marker segments: where each starts, up to its end (EOI); a
+// scan's runs on through its entropy-coded data.
+function jpegSegments(jpeg) {
+  const starts = [];
+  let at = 2;
+  while (at + 4 <= jpeg.length && jpeg[at] === 0xff && jpeg[at + 1] !== 0xd9) {
+    starts.push(at);
+    const scan = jpeg[at + 1] === 0xda;
+    at += 2 + jpeg.readUInt16BE(at + 2);
+    while (scan && at + 1 < jpeg.length
+      && !(jpeg[at] === 0xff && jpeg[at + 1] !== 0 && (jpeg[at + 1] < 0xd0 || jpeg[at + 1] > 0xd7))) ++at;
+  }
+  starts.push(at);
+  return starts;
+}
+
+// A picture made by ImageMagick from the PNG `source` with its `options`.
+function imageMagick(source, options, name) {
+  const file = path.join(work, name);
+  const run = spawnSync('convert', [source, ...options, file], {encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  return fs.readFileSync(file);
+}
+
+// What the native tunnel-texture says of `bytes` when it refuses them: the
+// sentence after the file's name.
+function nativeRefusal(bytes, name) {
+  const file = path.join(fs.mkdtempSync(path.join(work, 'refused-')), name);
+  fs.writeFileSync(file, bytes);
+  const run = spawnSync(path.join(tools, 'tunnel-texture'), [file, `${file}.pcx`],
+    {stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8'});
+  assert.notEqual(run.status, 0);
+  const said = run.stderr.split(`cannot read ${file}: `)[1];
+  assert.ok(said, run.stderr);
+  return said.trimEnd();
+}
+
+// Drops a file of `bytes` named `name` on the page, as a person drags it.
+function dropFile(page, name, bytes) {
+  return page.evaluate((name, bytes) => {
+    const files = new DataTransfer();
+    files.items.add(new File([new Uint8Array(bytes)], name));
+    document.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+  }, name, [...bytes]);
+}
+
 let server, origin;
 
 before(async () => {
@@ -377,6 +423,25 @@ function suite(browserName) {
       assert.deepEqual(page.problems, []);
       await page.close();
     });
+    test('a CMYK JPEG without Adobe\'s marker is the texture tunnel-texture makes of it', async () => {
+      const source = path.join(work, 'cmyk-source.png');
+      fs.writeFileSync(source, encodeRgbPng(120, 90, (x, y) => [x * 2, (x * y) & 0xff, 255 - y * 2]));
+      const jpeg = imageMagick(source, ['-colorspace', 'CMYK'], 'cmyk-adobe.jpg');
+      const adobe = jpegSegments(jpeg).find((i) => jpeg[i + 1] === 0xee);
+      assert.ok(adobe !== undefined, 'ImageMagick writes the Adobe marker');
+      const file = path.join(fixtures, 'cmyk.jpg');
+      writeWhole(file, Buffer.concat([jpeg.subarray(0, adobe),
+        jpeg.subarray(adobe + 2 + jpeg.readUInt16BE(adobe + 2))]));
+      const page = await openPage('?program=tunnel4&frames=7');
+      await flightEnded(page);
+      await (await page.$('#texture-file')).uploadFile(file);
+      await page.waitForFunction(() => document.getElementById('texture-name').textContent === 'cmyk.jpg');
+      const ended = await flightEnded(page);
+      assert.equal(ended.exitCode, '0', ended.report);
+      assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel4', 7, {texture: file}).rgba), null);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
   });
 
   describe('textures that cannot be used', () => {
@@ -419,6 +484,43 @@ function suite(browserName) {
       assert.deepEqual(page.problems, []);
       await page.close();
     });
+
+    test('a scan bomb and a damaged PNG are refused with the native reader\'s sentence; the page stays usable',
+      async () => {
+        const source = path.join(work, 'bomb-source.png');
+        fs.writeFileSync(source, encodeRgbPng(96, 64, (x, y) => [x * 2, (x * y) & 0xff, 255 - y * 4]));
+        // A progressive JPEG whose last scan, with the tables before it, is
+        // repeated to 150 scans.
+        const jpeg = imageMagick(source, ['-colorspace', 'Gray', '-interlace', 'JPEG'], 'bomb-source.jpg');
+        const at = jpegSegments(jpeg);
+        let from = at.length - 2;
+        while (from > 0 && jpeg[at[from - 1] + 1] === 0xc4) --from;
+        const scans = at.filter((i) => jpeg[i + 1] === 0xda).length;
+        const repeat = jpeg.subarray(at[from], at[at.length - 1]);
+        const bomb = Buffer.concat([jpeg.subarray(0, at[at.length - 1]),
+          ...Array(150 - scans).fill(repeat), jpeg.subarray(at[at.length - 1])]);
+        // The IDAT chunk's CRC made wrong (after the signature and IHDR).
+        const damaged = Buffer.from(encodeRgbPng(40, 30, (x, y) => [x * 6, y * 8, 90]));
+        damaged[33 + 8 + damaged.readUInt32BE(33)] ^= 0x40;
+        const page = await openPage('?program=tunnel2&frames=3');
+        await flightEnded(page);
+        for (const [name, bytes, says] of [['bomb.jpg', bomb, /more than 100 scans/],
+          ['damaged.png', damaged, /^the IDAT chunk is damaged/]]) {
+          const sentence = nativeRefusal(bytes, name);
+          assert.match(sentence, says);
+          await dropFile(page, name, bytes);
+          await page.waitForFunction(() => document.body.dataset.state === 'failed');
+          assert.equal(await page.$eval('#report', (e) => e.textContent),
+            `${name}: cannot be used as a texture: ${sentence}\n`);
+          assert.match(await page.$eval('#texture-name', (e) => e.textContent), /^texmap\.pcx/);
+          await page.click('#fly');
+          await page.waitForFunction(() => document.body.dataset.state === 'done');
+          assertReport((await flightEnded(page)).report, 'tunnel2');
+          assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel2', 3).rgba), null);
+        }
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      });
 
     test('a texture that cannot be fetched flies black, as a missing texmap.pcx does', async () => {
       const page = await openPage('?program=tunnel3&frames=4&texture=fixtures/nothing-here.pcx');

@@ -153,18 +153,20 @@ bool PrepareOut(const std::string& dir, std::string* error) {
 
 // Success, unless what was written on standard output was lost.
 int Written(const char* what) {
-  std::string reason;
-  if (platform::StandardOutputWritten(&reason)) return 0;
-  return Failed(std::string("cannot write ") + what + " on standard output: " + reason);
+  return platform::StandardOutputKept(what) ? 0 : kExitUsage;
 }
 
 int Compare(int argc, char** argv) {
+  platform::SetProgramName(kProgram);
   compare::Options options;
   std::string message;
   switch (compare::ParseOptions(argc, argv, &options, &message)) {
     case compare::Command::Help:
-      std::fputs(compare::HelpText().c_str(), stdout);
+      platform::WriteText(compare::HelpText());
       return Written("the help");
+    case compare::Command::Version:
+      platform::WriteLine(std::string(kProgram) + " " TUNNEL_VERSION);
+      return Written("the version");
     case compare::Command::Invalid:
       return Usage(message);
     case compare::Command::Compare:
@@ -172,7 +174,6 @@ int Compare(int argc, char** argv) {
   }
   // Ctrl+C and every ending signal leave no temporary file from here on.
   platform::StartTool();
-  platform::SetProgramName(kProgram);
   // The same choice as the programs' --texture; without one, a texture at
   // hand rather than black frames.
   demo::TextureChoice textureChoice;
@@ -284,7 +285,7 @@ int Compare(int argc, char** argv) {
   if (!options.video.empty() && !video.Finish(&message)) {
     return Failed("cannot write " + options.video + ": " + message);
   }
-  std::fputs(markdown.c_str(), stdout);
+  platform::WriteText(markdown);
   return Written("the figures");
 }
 

@@ -36,6 +36,7 @@ constexpr cli::Option kOptions[] = {
      "compare recipe R instead of the five programs; repeated, a row a recipe in the order "
      "given (see Recipes below)"},
     {"--help", Value::None, {}, "show this help and exit"},
+    {"--version", Value::None, {}, "show the version and exit"},
 };
 
 std::string FrameNumberRule() {
@@ -49,14 +50,15 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Command::Help;
+    if (arg == "--version") return Command::Version;
     const auto equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
     const bool hasValue = equals != std::string_view::npos;
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
     const cli::Option* option = cli::Find(kCommandLine, name);
-    if (!option || name == "--help") {
-      *message = (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
-                 std::string(arg) + "'";
+    if (!option || name == "--help" || name == "--version") {
+      *message = arg.starts_with("-") ? cli::UnknownOption(kCommandLine, arg, name)
+                                      : "unexpected argument '" + std::string(arg) + "'";
       return Command::Invalid;
     }
     if (option->value == Value::None) {
@@ -179,11 +181,11 @@ std::string HelpText() {
     "\n"
     "Ctrl+C and every signal that ends the comparison leave no temporary file.\n"
     "\n"
-    "Exit status: 0 on success, 1 when a PCX texture breaks as it is loaded, a\n"
-    "file cannot be written or standard output loses the figures, 2 on a bad\n"
-    "option, a --texture that cannot be read or is not a texture, an --out\n"
-    "that cannot be written to, or a --video that cannot be written (also in a\n"
-    "build without FFmpeg's libraries).\n";
+    "Exit status: 0 on success, 1 when a PCX texture breaks as it is loaded or a\n"
+    "file cannot be written, 2 on a bad option, a --texture that cannot be read\n"
+    "or is not a texture, an --out that cannot be written to, a --video that\n"
+    "cannot be written (also in a build without FFmpeg's libraries), or standard\n"
+    "output losing the help or the figures (full or closed).\n";
 }
 
 }  // namespace compare

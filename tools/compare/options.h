@@ -23,7 +23,7 @@ struct Options {
   std::vector<render::Recipe> recipes;  // the sheet's rows, in order; none given: the five programs
 };
 
-enum class Command { Compare, Help, Invalid };
+enum class Command { Compare, Help, Version, Invalid };
 
 // Reads argv into `options`. Invalid comes with a message naming the option.
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message);

@@ -246,16 +246,17 @@ int Explorer::Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::KeepStandardStreams();
   platform::SetProgramName(kProgram);
   tools_explore::Options options;
   std::string message;
   switch (tools_explore::ParseOptions(argc, argv, &options, &message)) {
     case tools_explore::Command::Help:
-      std::fputs(tools_explore::HelpText().c_str(), stdout);
-      return 0;
+      platform::WriteText(tools_explore::HelpText());
+      return platform::StandardOutputKept("the help") ? 0 : kExitUsage;
     case tools_explore::Command::Version:
-      std::printf("%s %s\n", kProgram, TUNNEL_VERSION);
-      return 0;
+      platform::WriteLine(std::string(kProgram) + " " TUNNEL_VERSION);
+      return platform::StandardOutputKept("the version") ? 0 : kExitUsage;
     case tools_explore::Command::Invalid:
       return Usage(message);
     case tools_explore::Command::Explore:

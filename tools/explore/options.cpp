@@ -84,12 +84,17 @@ const cli::Option kOptions[] = {
      "the texture, a PCX file or a PNG or JPEG picture converted (default texmap.pcx in the "
      "current directory, else the installed texture, or run from a build tree the bundled one, "
      "as standard error then says)"},
+#if defined(_WIN32)  // no terminal display
+    {"--display", Value::Word, "MODE", "auto (default: a window when one can be opened), window or none",
+     platform::kDisplayWords},
+#else
     {"--display", Value::Word, "MODE",
      "auto (default: a window when one can be opened, else the terminal), window, terminal or none",
      platform::kDisplayWords},
     {"--terminal-graphics", Value::Word, "MODE",
      "how the terminal display draws: auto (default), kitty, sixel or blocks",
      platform::kTerminalGraphicsWords},
+#endif
     {"--frames", Value::Text, "K", "end after showing K pictures (while playing, a picture a frame)"},
     {"--screenshot", Value::File, "FILE", "at the end, write the picture shown as a PNG, as the s key writes it"},
     {"--record", Value::File, "FILE",
@@ -134,8 +139,10 @@ bool ParseOverlays(std::string_view value, explore::State* state) {
   }
 }
 
+// A word option's message ends with the word nearest `value`, if one is near.
 std::string Invalid(const cli::Option& option, const std::string& rule, std::string_view value) {
-  return std::string(option.name) + " must be " + rule + ", not '" + std::string(value) + "'";
+  return std::string(option.name) + " must be " + rule + ", not '" + std::string(value) + "'" +
+         (option.value == Value::Word ? cli::DidYouMean(cli::NearestWord(option, value)) : "");
 }
 
 }  // namespace
@@ -155,8 +162,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
     const cli::Option* option = cli::Find(CommandLine(), name);
     if (!option) {
-      *message = (arg.starts_with("-") ? "unknown option '" : "unexpected argument '") +
-                 std::string(arg) + "'";
+      *message = arg.starts_with("-") ? cli::UnknownOption(CommandLine(), arg, name)
+                                      : "unexpected argument '" + std::string(arg) + "'";
       return Command::Invalid;
     }
     if (option->value == cli::Value::None) {
@@ -280,7 +287,8 @@ std::string HelpText() {
       "\n"
       "Exit status: 0 after q, Esc or closing the window, 255 after Ctrl+C, 1 when\n"
       "the display asked for cannot be opened, 2 on a bad option, a texture that\n"
-      "cannot be read, or a screenshot or recording that cannot be written.\n";
+      "cannot be read, a screenshot or recording that cannot be written, or\n"
+      "standard output losing the help or the version (full or closed).\n";
   return text;
 }
 

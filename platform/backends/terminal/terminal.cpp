@@ -35,6 +35,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -237,6 +238,12 @@ class TerminalBackend final : public Backend {
   }
 
   void DiscardKeys() override { keyboard_.Discard(); }
+
+  bool CoversStandardError() const override {
+    struct stat err {}, drawn {};
+    return isatty(STDERR_FILENO) && fstat(STDERR_FILENO, &err) == 0 && fstat(writer_.Descriptor(), &drawn) == 0 &&
+           err.st_rdev == drawn.st_rdev;
+  }
 
   void Restore() override {
     ShowLastFrame();

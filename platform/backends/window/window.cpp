@@ -163,6 +163,10 @@ class WindowBackend final : public Backend {
 
   void Restore() override;
 
+  void ShowNote(const std::string& note) override {
+    if (!foreign_ && !windowGone_) SDL_SetWindowTitle(window_, (options_.title + ": " + note).c_str());
+  }
+
   void PresentScene(const Scene& scene) override {
     PumpEvents();
     if (scene.width <= 0 || scene.height <= 0 ||
