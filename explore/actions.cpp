@@ -48,6 +48,10 @@ State Apply(State s, const Action& a) {
     case Verb::Exact: s.view = Toggle(s.view, View::Exact); break;
     case Verb::Heat: s.view = Toggle(s.view, View::Heat); break;
     case Verb::Split: s.view = Toggle(s.view, View::Split); break;
+    case Verb::ExactSize:
+      s.exactSize = s.exactSize.kind == ExactSize::Kind::Picture ? ExactSize{ExactSize::Kind::Display}
+                                                                 : ExactSize{};
+      break;
     case Verb::Grid: s.grid = !s.grid; break;
     case Verb::Blocks: s.blocks = !s.blocks; break;
     case Verb::Osd: s.osd = !s.osd; break;

@@ -20,6 +20,7 @@ struct Readings {
   double renderUs = 0;                  // the program's frame, drawn in this many microseconds
   std::optional<FrameFigures> figures;  // this frame against the exact trace
   std::string texture;                  // which texture is flown, when it is worth saying
+  int exactWidth = 0, exactHeight = 0;  // the exact trace shown at this size; 0: at the picture's
 };
 
 // The display's lines for `state`: with the on-screen display on, the

@@ -24,9 +24,32 @@ bool TraceCache::BringExact(const State& state, SegBuffer texture, const Palette
   return true;
 }
 
+bool TraceCache::BringDetail(const State& state, int displayWidth, int displayHeight, SegBuffer texture,
+                             const PaletteTable& palette) {
+  const std::optional<DetailPlace> place = DetailFor(state, displayWidth, displayHeight);
+  if (!place) {
+    detailPlace_.reset();
+    return false;
+  }
+  detailPlace_ = place;
+  if (detailRecipe_ == state.recipe && detailFrame_ == state.frame && detailTexture_ == texture.bytes &&
+      detailWidth_ == place->width && detailHeight_ == place->height) {
+    return false;
+  }
+  TraceDetail(timeline_.TimeOf(state.frame), render::TracerFor(state.recipe), texture, palette, place->width,
+              place->height, &detailRgb_);
+  detailRecipe_ = state.recipe;
+  detailFrame_ = state.frame;
+  detailTexture_ = texture.bytes;
+  detailWidth_ = place->width;
+  detailHeight_ = place->height;
+  return true;
+}
+
 void TraceCache::Forget() {
   recipe_.reset();
   figures_.reset();
+  detailRecipe_.reset();
 }
 
 }  // namespace explore

@@ -413,6 +413,8 @@ bool EndRequested() {
 
 void PresentScene(const Scene& scene) { Current().PresentScene(scene); }
 
+bool SceneSize(int* width, int* height) { return Current().SceneSize(width, height); }
+
 void TakeInput(std::vector<input::Event>* events) { Current().TakeInput(events); }
 
 // A signal from here on ends the backend's wait, though it come before the

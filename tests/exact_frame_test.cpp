@@ -21,16 +21,6 @@ namespace {
 
 const DoubleRounding kRoundToDouble;
 
-// Pixel (x, y) of a width × height trace: its top left corner at screen point
-// (x × 320 / width, y × 200 / height), a grid step every blockSize pixels of
-// the screen.
-uint16_t ReferenceTexel(const TracerConfig& config, const Camera& camera, int width, int height, int x,
-                        int y) {
-  const double sx = double(int64_t(x) * 320) / width, sy = double(int64_t(y) * 200) / height;
-  return ExactTexel(config.cellFormat,
-                    ReferenceWall(config, camera, sx / config.blockSize, sy / config.blockSize));
-}
-
 std::vector<uint16_t> Trace(double t, const TracerConfig& config, int width, int height, int threads) {
   std::vector<uint16_t> texels(size_t(width) * size_t(height), 0xFFFF);
   TraceExactFrame(t, config, width, height, threads, [&](int y, const uint16_t* row) {
@@ -57,7 +47,7 @@ TEST(ExactFrame, EveryPixelOfSmallTracesIsTheReferences) {
         int wrong = 0;
         for (int y = 0; y < s.height; ++y) {
           for (int x = 0; x < s.width; ++x) {
-            const uint16_t expected = ReferenceTexel(*d.tracer, camera, s.width, s.height, x, y);
+            const uint16_t expected = ReferencePixelTexel(*d.tracer, camera, s.width, s.height, x, y);
             if (texels[size_t(y) * s.width + x] != expected && ++wrong <= 3) {
               ADD_FAILURE() << d.name << " t=" << t << " " << s.width << "×" << s.height << " pixel (" << x
                             << ", " << y << ")";
@@ -92,7 +82,7 @@ TEST(ExactFrame, SampledPixelsOfLargeTracesAreTheReferences) {
         const std::vector<uint16_t> texels = Trace(t, *d.tracer, s.width, s.height, 0);
         for (int k = 0; k < 4000; ++k) {
           const int x = int(random() % unsigned(s.width)), y = int(random() % unsigned(s.height));
-          ASSERT_EQ(texels[size_t(y) * s.width + x], ReferenceTexel(*d.tracer, camera, s.width, s.height, x, y))
+          ASSERT_EQ(texels[size_t(y) * s.width + x], ReferencePixelTexel(*d.tracer, camera, s.width, s.height, x, y))
               << d.name << " t=" << t << " " << s.width << "×" << s.height << " pixel (" << x << ", " << y << ")";
         }
       }

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "draw/display_picture.h"
@@ -137,6 +138,42 @@ TEST_F(ExploreWindow, KeysMoveThroughTimeAndSSavesWhatIsShown) {
   EXPECT_TRUE(File("tunnel2-451-heat-1.png") == File("headless.png"));
 }
 
+// The exact view by default at the window's own pixels: what a headless
+// run at the window's size writes; X shows it at the picture's size, and
+// again at the window's, where s saves it.
+TEST_F(ExploreWindow, TheExactViewIsTracedAtTheWindowsOwnPixels) {
+  const std::vector<std::string> at = {"--program=4", "--frame=300", "--view=exact"};
+  const std::vector<uint8_t> picture = Headless({"--program=4", "--frame=300", "--view=exact", "--exact-size=picture"});
+  std::map<std::pair<int, int>, std::vector<uint8_t>> atSize;  // headless pictures by size
+  int shownWidth = 0, shownHeight = 0;
+  std::vector<std::string> args = at;
+  args.push_back("--paused");
+  const ProcessResult run = Explore(args, [&](const std::string& w) {
+    Type(w, "o");
+    EXPECT_TRUE(ComesToShow(w, [&](int width, int height) {
+      shownWidth = width, shownHeight = height;
+      std::vector<uint8_t>& shot = atSize[{width, height}];
+      if (shot.empty()) {
+        std::vector<std::string> given = at;
+        given.push_back("--exact-size=" + std::to_string(width) + "x" + std::to_string(height));
+        shot = Headless(given);
+      }
+      return shot;
+    }));
+    Type(w, "X");
+    EXPECT_TRUE(Shows(w, picture, 320, {}));
+    Type(w, "X s");
+    ASSERT_TRUE(WaitForFile("tunnel4-300-exact.png"));
+    ASSERT_TRUE(Command("xdotool key q"));  // to the focus: the window goes before the key's release
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  testing_support::Png saved;
+  ASSERT_TRUE(testing_support::ReadPng((scratch_.dir / "tunnel4-300-exact.png").string(), &saved));
+  EXPECT_EQ(int(saved.width), shownWidth);
+  EXPECT_EQ(int(saved.height), shownHeight);
+  EXPECT_TRUE((saved.pixels == atSize[{shownWidth, shownHeight}]));
+}
+
 // With the on-screen display off the window shows the picture alone, as
 // a headless run of the same state writes it; an unknown key shows only
 // the note; x and v change the picture.
@@ -145,7 +182,7 @@ TEST_F(ExploreWindow, TheScreenShowsThePictureOfTheState) {
   const std::vector<uint8_t> exact = Headless({"--program=1", "--frame=200", "--view=exact"});
   const std::vector<uint8_t> split = Headless({"--program=1", "--frame=200", "--view=split", "--overlay=blocks"});
   const ProcessResult run =
-      Explore({"--paused", "--program=1", "--frame=200"}, [&](const std::string& w) {
+      Explore({"--paused", "--program=1", "--frame=200", "--exact-size=picture"}, [&](const std::string& w) {
         Type(w, "o");
         EXPECT_TRUE(Shows(w, program, 320, {}));
         Type(w, "z");

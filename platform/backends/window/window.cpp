@@ -172,6 +172,12 @@ class WindowBackend final : public Backend {
     DrawScene();
   }
 
+  bool SceneSize(int* width, int* height) override {
+    PumpEvents();
+    if (!renderer_ || windowGone_) return false;
+    return SDL_GetRendererOutputSize(renderer_, width, height) == 0 && *width > 0 && *height > 0;
+  }
+
   void TakeInput(std::vector<input::Event>* events) override {
     PumpEvents();
     events->insert(events->end(), input_.begin(), input_.end());
@@ -334,7 +340,7 @@ void WindowBackend::DrawScene() {
   composed_.resize(size_t(width) * size_t(height) * 3);
   draw::ComposeDisplay(scene_.rgb.data(), scene_.width, scene_.height, scene_.status, scene_.help,
                        draw::RgbView(composed_.data(), width, height),
-                       draw::HelpPaging{scene_.helpPage, scene_.helpMore});
+                       draw::HelpPaging{scene_.helpPage, scene_.helpMore}, DetailOf(scene_));
   placed_ = draw::FitPicture(scene_.width, scene_.height, width, height);
   SDL_UpdateTexture(sceneTexture_, nullptr, composed_.data(), width * 3);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
