@@ -36,8 +36,12 @@ bool TraceCache::BringDetail(const State& state, int displayWidth, int displayHe
       detailWidth_ == place->width && detailHeight_ == place->height) {
     return false;
   }
+  // Into the held buffer unless a display still shows it, else into the
+  // spare one (what it showed before), so that playing allocates nothing.
+  if (detailRgb_.use_count() > 1) std::swap(detailRgb_, spareRgb_);
+  if (detailRgb_.use_count() > 1 || !detailRgb_) detailRgb_ = std::make_shared<std::vector<uint8_t>>();
   TraceDetail(timeline_.TimeOf(state.frame), render::TracerFor(state.recipe), texture, palette, place->width,
-              place->height, &detailRgb_);
+              place->height, std::const_pointer_cast<std::vector<uint8_t>>(detailRgb_).get());
   detailRecipe_ = state.recipe;
   detailFrame_ = state.frame;
   detailTexture_ = texture.bytes;

@@ -48,7 +48,9 @@ class TraceCache {
   // The exact trace at its own size that BringDetail brought, and where it
   // goes; none when it brought none.
   const std::optional<DetailPlace>& Detail() const { return detailPlace_; }
-  const std::vector<uint8_t>& DetailRgb() const { return detailRgb_; }
+  // Its pixels (shared with a display that shows them; traced into a new
+  // buffer while one does).
+  const std::shared_ptr<const std::vector<uint8_t>>& DetailRgb() const { return detailRgb_; }
 
  private:
   Timeline timeline_;
@@ -62,7 +64,7 @@ class TraceCache {
   int64_t detailFrame_ = 0;                     // … at this frame
   const uint8_t* detailTexture_ = nullptr;      // … through this texture
   int detailWidth_ = 0, detailHeight_ = 0;      // … at this size
-  std::vector<uint8_t> detailRgb_;
+  std::shared_ptr<const std::vector<uint8_t>> detailRgb_, spareRgb_;
 };
 
 }  // namespace explore

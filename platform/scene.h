@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,16 +25,18 @@ struct Scene {
   // place. No pixels: none.
   int detailX = 0, detailColumns = 0;
   int detailWidth = 0, detailHeight = 0;
-  std::vector<uint8_t> detailRgb;      // detailWidth × detailHeight pixels, 3 bytes each
+  // detailWidth × detailHeight pixels, 3 bytes each; shared, not copied
+  // (about 25 MB at 4K), with whoever made it.
+  std::shared_ptr<const std::vector<uint8_t>> detailRgb;
 };
 
 // The scene's detail as the display draws it; none when it has no pixels.
 inline draw::Detail DetailOf(const Scene& scene) {
-  if (scene.detailWidth <= 0 || scene.detailHeight <= 0 ||
-      scene.detailRgb.size() < size_t(scene.detailWidth) * size_t(scene.detailHeight) * 3) {
+  if (scene.detailWidth <= 0 || scene.detailHeight <= 0 || !scene.detailRgb ||
+      scene.detailRgb->size() < size_t(scene.detailWidth) * size_t(scene.detailHeight) * 3) {
     return {};
   }
-  return draw::Detail{scene.detailRgb.data(), scene.detailWidth, scene.detailHeight, scene.detailX,
+  return draw::Detail{scene.detailRgb->data(), scene.detailWidth, scene.detailHeight, scene.detailX,
                       scene.detailColumns};
 }
 

@@ -162,7 +162,7 @@ TEST(TraceCache, TheDetailFollowsItsFrameAndSize) {
     std::vector<uint8_t> fresh;
     TraceDetail(Timeline().TimeOf(state.frame), render::TracerFor(state.recipe), SegBuffer{texture.data()},
                 palette, place->width, place->height, &fresh);
-    EXPECT_TRUE(cache.DetailRgb() == fresh);
+    EXPECT_TRUE(*cache.DetailRgb() == fresh);
   }
 }
 

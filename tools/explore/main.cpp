@@ -129,7 +129,7 @@ void Explorer::Compose() {
 std::vector<uint8_t> Explorer::Encoded() {
   if (const std::optional<explore::DetailPlace>& detail = traces_.Detail()) {
     return tools_explore::EncodeDisplayed(
-        picture_, draw::Detail{traces_.DetailRgb().data(), detail->width, detail->height, detail->x, detail->columns},
+        picture_, draw::Detail{traces_.DetailRgb()->data(), detail->width, detail->height, detail->x, detail->columns},
         displayWidth_, displayHeight_);
   }
   return tools_explore::EncodePicture(state_, traces_.Traces(), picture_, pcx::Palette);
