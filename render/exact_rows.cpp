@@ -74,9 +74,7 @@ template <CellFormat kFormat, bool kNormalise, bool kRound>
   // The wall point as the grid pass's loops find it (ray_cells.cpp: the
   // smaller root only, the camera at (1, 0)), bit for bit TraceRay's where
   // the axis normal is not 0; then its texel, a ray that the fast path
-  // leaves to the reference marked 1 in leftOver (doubles, so that the
-  // loop's lanes are all of one width) and counted.
-  double leftOver[kExactRun];
+  // leaves to the reference marked −1 and counted.
   int32_t wide[kExactRun];  // the texels, narrowed after the loop: AVX-512 F has no 16-bit lanes
   int unsettled = 0;
   for (int k = 0; k < count; ++k) {
@@ -96,16 +94,15 @@ template <CellFormat kFormat, bool kNormalise, bool kRound>
     // lane's arithmetic unconditional.
     const bool ok = (qa != 0) & (fraction > kRowMargin) & (fraction < 1 - kRowMargin) &
                     (std::fabs(columns) < kColumnLimit);
-    leftOver[k] = ok ? 0 : 1;
     const int32_t angleByte = int32_t(ok ? row : 0) & 0xFF, depthByte = int32_t(ok ? column : 0) & 0xFF;
-    wide[k] = angleByte << 8 | depthByte;
+    wide[k] = ok ? angleByte << 8 | depthByte : -1;
     unsettled += !ok;
   }
   for (int k = 0; k < count; ++k) texels[k] = uint16_t(wide[k]);
   if (unsettled == 0) return;
   // The rest by the reference arithmetic, one ray at a time.
   for (int k = 0; k < count; ++k) {
-    if (leftOver[k] != 0) {
+    if (wide[k] < 0) {
       const ExactRayOf r = ray(k);
       texels[k] = ExactTexel(kFormat, TraceRay(camera, r.x, r.y, r.z));
     }

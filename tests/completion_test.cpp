@@ -111,7 +111,7 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
       {"tunnel-explore --pa", {"--paused"}},
       // The screensaver's options, a hack's, take their values as the next word.
       {"tunnel-screensaver -c", {"-cycle"}},
-      {"tunnel-screensaver -", {"--help", "--version", "-cycle", "-fps", "-root", "-texture", "-window-id"}},
+      {"tunnel-screensaver -", {"--help", "--version", "-cycle", "-exact", "-fps", "-root", "-texture", "-window-id"}},
       {"tunnel-screensaver -texture w", {"wall.pcx"}},
       {"tunnel-screensaver -cycle ", {}},
       // The programs take a value only after '=': none is offered after a space.
