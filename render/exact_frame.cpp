@@ -1,17 +1,14 @@
 #include "render/exact_frame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
+#include "render/camera.h"
 #include "render/double_rounding.h"
 #include "render/exact_rows.h"
-#include "render/frame_texels.h"
-#include "render/tracer.h"
 
 #if defined(TUNNEL_HAVE_TBB)
 #include <tbb/blocked_range.h>
-#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #endif
@@ -46,26 +43,6 @@ void TraceRows(const Camera& camera, const TracerConfig& config, int width, int 
 }
 
 }  // namespace
-
-ExactRay ExactPixelRay(const TracerConfig& config, int width, int height, int x, int y) {
-  const DoubleRounding rounding;
-  ExactRay ray{RayComponent(config, 320, width, x, config.forwardCol),
-               RayComponent(config, 200, height, y, config.forwardRow), 128};
-  if (config.normaliseRays) {
-    const double length = std::sqrt((ray.x * ray.x + ray.y * ray.y) + ray.z * ray.z);
-    ray.x /= length;
-    ray.y /= length;
-    ray.z /= length;
-  }
-  return ray;
-}
-
-uint16_t ExactPixelTexel(const Camera& camera, const TracerConfig& config, int width, int height,
-                         int x, int y) {
-  const DoubleRounding rounding;
-  const ExactRay ray = ExactPixelRay(config, width, height, x, y);
-  return ExactTexel(config.cellFormat, TraceRay(camera, ray.x, ray.y, ray.z));
-}
 
 void TraceExactFrame(double t, const TracerConfig& config, int width, int height, int threads,
                      const ExactRowSink& sink) {
@@ -109,14 +86,6 @@ void ExactFrameIndices(double t, const TracerConfig& config, SegBuffer texture, 
     uint8_t* const row = indices + size_t(y) * size_t(width);
     for (int x = 0; x < width; ++x) row[x] = texels[offsets[x]];
   });
-}
-
-int ExactThreadsAll() {
-#if defined(TUNNEL_HAVE_TBB)
-  return tbb::info::default_concurrency();
-#else
-  return 1;
-#endif
 }
 
 }  // namespace render

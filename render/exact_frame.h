@@ -7,29 +7,11 @@
 #include <functional>
 
 #include "pc/seg_buffer.h"
-#include "render/camera.h"
 #include "render/tracer_config.h"
 
 namespace render {
 
 inline constexpr int kMaxExactWidth = 7680, kMaxExactHeight = 4320;
-
-// The ray of pixel (x, y) of a width × height trace, in the camera's space:
-// the pixel's top left corner lies at screen point (sx, sy) = (x × 320 /
-// width, y × 200 / height) of the 320 × 200 screen (each a product of
-// integers, then one division), and casts the ray (sx / blockSize −
-// forwardCol, sy / blockSize − forwardRow, 128), divided by its length
-// sqrt((X² + Y²) + Z²) where the configuration normalises its rays. At
-// 320 × 200 it is the ray of screen pixel (x, y) of the exact trace.
-struct ExactRay {
-  double x, y, z;
-};
-ExactRay ExactPixelRay(const TracerConfig& config, int width, int height, int x, int y);
-
-// The texel (angle byte × 256 + depth byte, as ExactTexel takes a wall
-// point to whole texels) of pixel (x, y): the reference, one ray at a time.
-uint16_t ExactPixelTexel(const Camera& camera, const TracerConfig& config, int width, int height,
-                         int x, int y);
 
 // Receives row y of the trace, its `width` texels; called once for every
 // row, from several threads at once.
@@ -37,10 +19,16 @@ using ExactRowSink = std::function<void(int y, const uint16_t* texels)>;
 
 // Traces every pixel of the width × height trace of the frame for time t
 // (1 ≤ width ≤ kMaxExactWidth, 1 ≤ height ≤ kMaxExactHeight; any other
-// size traces nothing), each texel
-// equal to ExactPixelTexel's bit for bit, the rays in SIMD lanes, the rows
-// on up to `threads` threads (0: every core's). The texels do not depend on
-// the number of threads.
+// size traces nothing), the rays in SIMD lanes, the rows on up to `threads`
+// threads (0: every core's); the texels do not depend on the number.
+//
+// Pixel (x, y)'s top left corner lies at screen point (sx, sy) = (x × 320 /
+// width, y × 200 / height) of the 320 × 200 screen (each a product of
+// integers, then one division) and casts the ray (sx / blockSize −
+// forwardCol, sy / blockSize − forwardRow, 128), divided by its length
+// sqrt((X² + Y²) + Z²) where the configuration normalises its rays; its
+// texel is ExactTexel(cellFormat, TraceRay(...)) of that ray, bit for bit.
+// At 320 × 200 each is the ray and texel of ExactTexelOffsets.
 void TraceExactFrame(double t, const TracerConfig& config, int width, int height, int threads,
                      const ExactRowSink& row);
 
@@ -48,9 +36,5 @@ void TraceExactFrame(double t, const TracerConfig& config, int width, int height
 // height, rows top to bottom).
 void ExactFrameIndices(double t, const TracerConfig& config, SegBuffer texture, int width,
                        int height, int threads, uint8_t* indices);
-
-// The threads TraceExactFrame runs on when asked for 0: one per core where
-// the build has oneTBB, else 1.
-int ExactThreadsAll();
 
 }  // namespace render

@@ -4,8 +4,9 @@
 // run's loops, and the same picture on any number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "apps/deliverable.h"
@@ -74,17 +75,24 @@ TEST(ExactFrame, At320By200ItIsTheExactTrace) {
 
 TEST(ExactFrame, SampledPixelsOfLargeTracesAreTheReferences) {
   constexpr Size kSizes[] = {{1920, 1080}, {2880, 2160}, {3840, 2160}, {1080, 1920}, {7680, 4320}, {5000, 7}};
-  std::mt19937 random(40);
   for (const demo::Deliverable& d : demo::kDeliverables) {
     for (const double t : {1.75, 4096.25}) {
       const Camera camera = MakeCamera(d.tracer->angleBase, t);
       for (const Size s : kSizes) {
-        const std::vector<uint16_t> texels = Trace(t, *d.tracer, s.width, s.height, 0);
-        for (int k = 0; k < 4000; ++k) {
-          const int x = int(random() % unsigned(s.width)), y = int(random() % unsigned(s.height));
-          ASSERT_EQ(texels[size_t(y) * s.width + x], ReferencePixelTexel(*d.tracer, camera, s.width, s.height, x, y))
-              << d.name << " t=" << t << " " << s.width << "×" << s.height << " pixel (" << x << ", " << y << ")";
-        }
+        // Checked row by row as the rows come (a frame of 7680 × 4320 is
+        // kept nowhere): a few pixels of every row, 4000 or more in all.
+        const int perRow = std::max(2, 4000 / s.height);
+        std::atomic<int> wrong = 0, rows = 0;
+        TraceExactFrame(t, *d.tracer, s.width, s.height, 0, [&](int y, const uint16_t* texels) {
+          const DoubleRounding rounding;  // on the tracing thread too
+          for (int k = 0; k < perRow; ++k) {
+            const int x = int((int64_t(y) * 7919 + int64_t(k) * 104729) % s.width);
+            wrong += texels[x] != ReferencePixelTexel(*d.tracer, camera, s.width, s.height, x, y);
+          }
+          ++rows;
+        });
+        EXPECT_EQ(rows, s.height);
+        EXPECT_EQ(wrong, 0) << d.name << " t=" << t << " " << s.width << "×" << s.height;
       }
     }
   }
