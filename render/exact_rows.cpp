@@ -28,10 +28,8 @@ template <bool kRound>
 // it: 40.74406298522837 × 256 / 256 in the 32-bit formats (the powers of
 // two are exact), 256 / 6.283124 (taken here as a product by its rounded
 // reciprocal, a few units in the last place off) in the byte format.
-template <CellFormat kFormat>
-[[gnu::always_inline]] inline double AngleRows(double turn) {
-  if constexpr (kFormat == CellFormat::kBytes) return turn * (256 / 6.283124);
-  return turn * 40.74406298522837;
+inline double RowsPerRadian(CellFormat format) {
+  return format == CellFormat::kBytes ? 256 / 6.283124 : 40.74406298522837;
 }
 
 // How near an angle in rows may lie to a whole row before the fast
@@ -47,13 +45,20 @@ struct ExactRayOf {
   double x, y, z;
 };
 
+// The reference for a ray the fast path leaves: one copy of it, called for
+// about one ray in a hundred thousand, not one inlined into every build.
+[[gnu::noinline]] uint16_t ReferenceTexel(const Camera& camera, CellFormat format, const ExactRayOf& r) {
+  return ExactTexel(format, TraceRay(camera, r.x, r.y, r.z));
+}
+
 // Texel columns up to this magnitude are taken to whole columns by Floor
 // and converted to 32-bit integers exactly.
 constexpr double kColumnLimit = 0x1p30;
 
-template <CellFormat kFormat, bool kNormalise, bool kRound>
-[[gnu::always_inline]] inline void RunAs(const Camera& camera, const double* xs, double y, int count,
-                                         uint16_t* texels) {
+template <bool kNormalise, bool kRound>
+[[gnu::always_inline]] inline void RunAs(const Camera& camera, CellFormat format, const double* xs, double y,
+                                         int count, uint16_t* texels) {
+  const double rowsPerRadian = RowsPerRadian(format);
   // In stages over the whole run, each a short loop whose iterations the
   // processor can overlap.
   // Rays as cast share Y and Z along the row, and so their products by the
@@ -86,7 +91,7 @@ template <CellFormat kFormat, bool kNormalise, bool kRound>
     const double root = std::sqrt(qb * qb - qa * (4 * kWallQc));
     const double s = (-qb - root) / (2 * qa);
     const double wallX = kCameraX + s * d.x, wallY = s * d.y, wallZ = camera.z0 + s * d.z;
-    const double rows = AngleRows<kFormat>(ArcTan2OffOrigin(wallY, wallX, FastArcTanOfRatio));
+    const double rows = ArcTan2OffOrigin(wallY, wallX, FastArcTanOfRatio) * rowsPerRadian;
     const double columns = wallZ / 16;  // ExactTexel's z / 16 (× 256 / 256): exact
     const double row = Floor<kRound>(rows), column = Floor<kRound>(columns);
     const double fraction = rows - row;
@@ -103,28 +108,17 @@ template <CellFormat kFormat, bool kNormalise, bool kRound>
   // The rest by the reference arithmetic, one ray at a time.
   for (int k = 0; k < count; ++k) {
     if (wide[k] < 0) {
-      const ExactRayOf r = ray(k);
-      texels[k] = ExactTexel(kFormat, TraceRay(camera, r.x, r.y, r.z));
+      texels[k] = ReferenceTexel(camera, format, ray(k));
     }
-  }
-}
-
-template <bool kNormalise, bool kRound>
-[[gnu::always_inline]] inline void RunIn(const Camera& camera, CellFormat format, const double* xs,
-                                         double y, int count, uint16_t* texels) {
-  switch (format) {
-    // The two 32-bit formats scale both coordinates alike: one build serves both.
-    case CellFormat::kAngleLow:
-    case CellFormat::kDepthLow: return RunAs<CellFormat::kAngleLow, kNormalise, kRound>(camera, xs, y, count, texels);
-    case CellFormat::kBytes: return RunAs<CellFormat::kBytes, kNormalise, kRound>(camera, xs, y, count, texels);
   }
 }
 
 template <bool kRound>
 [[gnu::always_inline]] inline void Run(const Camera& camera, CellFormat format, bool normalise,
                                        const double* xs, double y, int count, uint16_t* texels) {
-  if (normalise) return RunIn<true, kRound>(camera, format, xs, y, count, texels);
-  RunIn<false, kRound>(camera, format, xs, y, count, texels);
+  // The formats differ in the angle's scale alone, a value: one build serves all three.
+  if (normalise) return RunAs<true, kRound>(camera, format, xs, y, count, texels);
+  RunAs<false, kRound>(camera, format, xs, y, count, texels);
 }
 
 void RunBaseline(const Camera& camera, CellFormat format, bool normalise, const double* xs, double y,
