@@ -21,6 +21,7 @@ const IGNORED = -1, APPLIED = 0, SAVE = 1, UNKNOWN = 2;
 const SCRUB_FRAMES_PER_PIXEL = 1;  // a sideways drag on the picture: frames per CSS pixel
 const LINK_EVERY_MS = 250;  // while playing, the address follows at most this often
 const NOTE_MS = 3000;       // a passing message stays this long, as tunnel-explore's
+const SHARP_BUDGET_MS = 1000 / 30;  // the exact trace at the canvas's size, while it takes no longer
 
 // The key code of a KeyboardEvent: the character it types, else its name's code.
 function keyCode(key) {
@@ -52,6 +53,8 @@ const explorer = {
   looping: false,     // a browser refresh is asked for: playing, or a picture is due
   scrubbing: false,   // the scrubber's thumb is being dragged
   gifChosen: false,   // the user typed the GIF's frames
+  pictureWidth: 320,  // the picture's own width (640 split), whatever the canvas's
+  tooSlowAt: '',      // the canvas size the exact trace took too long at, playing
   linkSaid: '',       // what was wrong with the link, and with its texture
   textureSaid: '',
 
@@ -111,6 +114,7 @@ const explorer = {
   leave() {
     this.active = false;
     this.stopRecording();
+    this.pictureWidth = 320;  // as the page leaves the canvas and the overlay
   },
 
   // The page's texture into the explorer: the bundled one when a texture
@@ -155,9 +159,21 @@ const explorer = {
   // The picture pixel under a point of the page.
   pixelAt(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
-    const x = Math.floor((clientX - box.left) / box.width * canvas.width);
-    const y = Math.floor((clientY - box.top) / box.height * canvas.height);
-    return {x: Math.min(Math.max(x, 0), canvas.width - 1), y: Math.min(Math.max(y, 0), canvas.height - 1)};
+    const x = Math.floor((clientX - box.left) / box.width * this.pictureWidth);
+    const y = Math.floor((clientY - box.top) / box.height * 200);
+    return {x: Math.min(Math.max(x, 0), this.pictureWidth - 1), y: Math.min(Math.max(y, 0), 199)};
+  },
+
+  // The canvas's size in device pixels when the exact trace may be traced
+  // at it: not while recording (a recording is at the picture's size), nor
+  // at a size the browser was too slow for.
+  sharpSize() {
+    if (this.recorder) return null;
+    const box = canvas.getBoundingClientRect();
+    const width = Math.round(box.width * devicePixelRatio), height = Math.round(box.height * devicePixelRatio);
+    if (width < 1 || height < 1 || width > 7680 || height > 4320) return null;
+    const size = `${width}x${height}`;
+    return this.tooSlowAt === size ? null : {width, height, size};
   },
 
   frame(now) {
@@ -195,19 +211,37 @@ const explorer = {
 
   draw() {
     const width = this.call('compose');
-    const heap = this.module.HEAPU8;
     const overlay = element('overlay');
-    if (canvas.width !== width) {
-      canvas.width = overlay.width = width;
+    if (this.pictureWidth !== width) {
+      this.pictureWidth = overlay.width = width;
       document.body.classList.toggle('split', width > 320);
     }
+    // The exact trace at the canvas's own pixels, while the browser keeps
+    // up with it (a picture in a frame's time at 30 a second), else at the
+    // picture's size.
+    const sharp = this.sharpSize();
+    const start = performance.now();
+    let shown = {width, height: 200};
+    if (sharp && this.call('sharp', sharp.width, sharp.height)) {
+      shown = sharp;
+      if (performance.now() - start > SHARP_BUDGET_MS && !this.state.paused) this.tooSlowAt = sharp.size;
+    } else {
+      this.call('unsharp');
+    }
+    if (canvas.width !== shown.width || canvas.height !== shown.height) {
+      canvas.width = shown.width;
+      canvas.height = shown.height;
+    }
     const context = canvas.getContext('2d', {alpha: false});
-    context.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, this.call('canvas'), width * 800), width, 200), 0, 0);
+    // The heap as it is now: tracing at the canvas's size may have grown it.
+    context.putImageData(new ImageData(new Uint8ClampedArray(this.module.HEAPU8.buffer, this.call('canvas'),
+      shown.width * shown.height * 4), shown.width, shown.height), 0, 0);
     const layer = this.call('layer');
     const overlayContext = overlay.getContext('2d');
     overlayContext.clearRect(0, 0, width, 200);
     if (layer) {
-      overlayContext.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, layer, width * 800), width, 200), 0, 0);
+      overlayContext.putImageData(new ImageData(new Uint8ClampedArray(this.module.HEAPU8.buffer, layer, width * 800),
+        width, 200), 0, 0);
     }
     if (this.recorder) this.recordFrame();
     const now = performance.now();
@@ -366,7 +400,7 @@ const explorer = {
       return;
     }
     const work = document.createElement('canvas');
-    work.width = canvas.width;
+    work.width = this.pictureWidth;
     work.height = 200;
     this.recordCanvas = work;
     this.recordFrame();
@@ -386,9 +420,9 @@ const explorer = {
 
   recordFrame() {
     const work = this.recordCanvas;
-    if (work.width !== canvas.width) return this.stopRecording();
+    if (work.width !== this.pictureWidth) return this.stopRecording();
     const context = work.getContext('2d');
-    context.drawImage(canvas, 0, 0);
+    context.drawImage(canvas, 0, 0, work.width, 200);
     context.drawImage(element('overlay'), 0, 0);
   },
 

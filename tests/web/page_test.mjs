@@ -207,7 +207,7 @@ function convertedTexture() {
 }
 
 // The whole site as served, the texture aside (the user may bring their own).
-test('the site stays within 350 KB, and says its gzip size', (t) => {
+test('the site stays within 370 KB, and says its gzip size', (t) => {
   const files = fs.readdirSync(site).filter((name) => name !== 'texmap.pcx');
   for (const name of ['index.html', 'page.css', 'page.js', 'tunnel.js', 'tunnel.wasm',
     'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'service_worker.js']) {
@@ -217,7 +217,7 @@ test('the site stays within 350 KB, and says its gzip size', (t) => {
   const bytes = contents.reduce((sum, file) => sum + file.length, 0);
   const gzipped = contents.reduce((sum, file) => sum + zlib.gzipSync(file, {level: 9}).length, 0);
   t.diagnostic(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped`);
-  assert.ok(bytes <= 350000, `${bytes} bytes`);
+  assert.ok(bytes <= 370000, `${bytes} bytes`);
 });
 
 describe('the page flies the programs exactly', () => {
@@ -615,6 +615,13 @@ function nativeExplore(options) {
   return decodePicture(shot);
 }
 
+// tunnel-explore's screenshot of `options` as the page's canvas shows them:
+// at the canvas's own size when the exact trace is traced at its pixels.
+async function nativeAsShown(page, options) {
+  const [width, height] = await page.$eval('#screen', (c) => [c.width, c.height]);
+  return nativeExplore(height === 200 ? options : [...options, `--exact-size=${width}x${height}`]);
+}
+
 // The options saying what a link's fragment says.
 function optionsOf(fragment) {
   return fragment.split('&').filter((word) => word && word !== 'explore').map((word) => `--${word}`);
@@ -660,8 +667,12 @@ describe('the explorer', () => {
         if (link !== links[0]) await page.evaluate((link) => { location.hash = link; }, link);
         await exploring(page);
         assert.deepEqual(await hashWords(page), link.split('&'));
-        const native = nativeExplore(optionsOf(link));
-        const width = await page.$eval('#screen', (c) => c.width);
+        const native = await nativeAsShown(page, optionsOf(link));
+        const [width, height] = await page.$eval('#screen', (c) => [c.width, c.height]);
+        // The exact trace at the canvas's device pixels; the other views at the picture's size.
+        const sharp = /view=(exact|split)/.test(link);
+        assert.equal(height !== 200, sharp, `${link}: ${width} × ${height}`);
+        if (sharp) assert.match(await page.$eval('#osd', (e) => e.textContent), /exact at \d+×\d+/, link);
         assert.equal(width, native.width, link);
         assert.equal(firstDifference(await canvasPixels(page), native.frames[0], width), null, link);
       }
@@ -881,7 +892,7 @@ describe('the explorer', () => {
       const page = await openPage('#' + link + '&paused');
       await exploring(page);
       assert.match(await page.$eval('#notice', (e) => e.hidden ? '' : e.textContent), said);
-      const native = nativeExplore(optionsOf(nearest + '&paused'));
+      const native = await nativeAsShown(page, optionsOf(nearest + '&paused'));
       assert.equal(firstDifference(await canvasPixels(page), native.frames[0], native.width), null);
       assert.deepEqual(page.problems, []);
       await page.close();
