@@ -169,10 +169,11 @@ int RepeatedRows(const Screenshot& shot, const Extent& e) {
 // ray for every pixel (no row the row above scaled); the five's frames
 // scaled up repeat rows.
 TEST_F(Screensaver, ExactTracesEveryPixelOfTheWindow) {
-  const std::string window = Host(500, 300, "host exact");
-  ASSERT_NE(window, "");
   for (const bool exact : {true, false}) {
     SCOPED_TRACE(exact ? "-exact" : "the five");
+    // A window of its own each: the last one's picture stays in a window drawn into before.
+    const std::string window = Host(500, 300, exact ? "host exact" : "host five");
+    ASSERT_NE(window, "");
     std::vector<std::string> args = {"-window-id", window};
     if (exact) args.push_back("-exact");
     const auto result = Run(args, [&](int) {
@@ -194,6 +195,8 @@ TEST_F(Screensaver, ExactTracesEveryPixelOfTheWindow) {
     });
     EndedOnTerm(result);
     EXPECT_EQ(result.err, "");
+    kill(host_, SIGKILL);
+    host_ = 0;
   }
 }
 
