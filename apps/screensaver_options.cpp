@@ -24,7 +24,7 @@ constexpr cli::Option kOptions[] = {
     {"-cycle", Value::Text, "SECONDS",
      "fly each of the five for SECONDS seconds, 1 to 86400 (default 60)"},
     {"-texture", Value::File, "FILE",
-     "fly through FILE instead of the installed texture: a PCX texture, or a PNG picture converted "
+     "fly through FILE instead of the installed texture: a PCX texture, or a PNG or JPEG picture converted "
      "as tunnel-texture converts it"},
     {"--help", Value::None, {}, "show this help and exit"},
     {"--version", Value::None, {}, "show the version and exit"},

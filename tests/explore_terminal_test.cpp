@@ -59,6 +59,23 @@ TEST_F(ExploreTerminal, KeysStepTheInspectorMovesAndSSaves) {
               texture_test::ReadBytes(scratch_.dir / "p.png"));
 }
 
+// A name that is a link leading nowhere is not free: s takes the next name
+// and writes nothing where the link leads.
+TEST_F(ExploreTerminal, SNeverWritesThroughADanglingLink) {
+  fs::create_directory(scratch_.dir / "elsewhere");
+  fs::create_symlink("elsewhere/planted.png", scratch_.dir / "tunnel3-51.png");
+  auto run = Start({"--paused", "--frame=51"});
+  ASSERT_TRUE(run->WaitForOutput("frame 51  speed 1.00×  paused"));
+  const size_t before = run->Output().size();
+  run->Type("s");
+  ASSERT_TRUE(run->WaitForOutput("saved tunnel3-51-1.png", before));
+  run->Type("q");
+  ExpectGivenBack(*run, ProgramState::Exited, 0);
+  EXPECT_FALSE(fs::exists(scratch_.dir / "elsewhere" / "planted.png"));
+  EXPECT_TRUE(fs::is_symlink(scratch_.dir / "tunnel3-51.png"));
+  EXPECT_TRUE(fs::is_regular_file(scratch_.dir / "tunnel3-51-1.png"));
+}
+
 // G, F, R and C change one ingredient at the same frame, a digit goes back
 // to a program, and each picture s saves is the one --recipe draws, under
 // the recipe's name; the display names each recipe.

@@ -70,4 +70,26 @@ TEST(FileNames, BytesAreKeptUnderAnyNameAndASecondWriteReplaces) {
   }
 }
 
+// A name is taken by whatever has it, a link leading nowhere included;
+// writing through one would make a file where the link leads.
+TEST(FileNames, ANameIsTakenByAFileAFolderAndAnyLink) {
+  const testing_support::Scratch scratch;
+  const std::string folder = Utf8(scratch.dir);
+  std::string reason;
+  ASSERT_TRUE(platform::WriteWholeFile(folder + "/file.png", Bytes{1}, &reason)) << reason;
+  fs::create_directory(scratch.dir / "folder");
+  std::error_code linked;
+  fs::create_symlink(scratch.dir / "elsewhere" / "planted.png", scratch.dir / "dangling.png", linked);
+  const struct {
+    const char* name;
+    bool taken;
+  } cases[] = {{"file.png", true}, {"folder", true}, {"dangling.png", true}, {"free.png", false},
+               {"elsewhere/planted.png", false}};
+  for (const auto& c : cases) {
+    // No links where they cannot be made (Windows without the right).
+    if (linked && std::string(c.name) == "dangling.png") continue;
+    EXPECT_EQ(platform::NameTaken(folder + "/" + c.name), c.taken) << c.name;
+  }
+}
+
 }  // namespace

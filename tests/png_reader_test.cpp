@@ -1,9 +1,13 @@
 // The PNG reader stops once the picture is complete: what follows its rows
 // in the compressed data (more data, a file that ends there, a stream that
 // never ends) is never read, so a picture followed by gigabytes of
-// compressed zeros costs no more than the picture.
+// compressed zeros costs no more than the picture. Chunks that are not the
+// picture are passed over unread however many and however long they say
+// they are; a damaged critical chunk, a row too wide and too much pixel
+// data are refused with the limit named.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -138,6 +142,113 @@ TEST(PngReader, StopsOnceThePictureIsComplete) {
   EXPECT_FALSE(texture::ReadPng(path, &image, &error));
   EXPECT_NE(error.find("the file ends before the picture does"), std::string::npos) << error;
   std::filesystem::remove(path);
+}
+
+Bytes Header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType) {
+  Bytes header;
+  Put32(&header, width);
+  Put32(&header, height);
+  header.insert(header.end(), {depth, colourType, 0, 0, 0});
+  return header;
+}
+
+// A chunk as its first bytes only: a length it does not have, then the
+// file ends.
+void Declared(Bytes* png, const char* type, uint32_t length) {
+  Put32(png, length);
+  png->insert(png->end(), type, type + 4);
+  png->resize(png->size() + 16, 0);
+}
+
+Bytes Deflated(const Bytes& data) {
+  uLongf size = compressBound(uLong(data.size()));
+  Bytes out(size);
+  EXPECT_EQ(compress2(out.data(), &size, data.data(), uLong(data.size()), 9), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+// `count` text chunks whose text inflates to 8 MB each.
+Bytes TextBomb(const char* type, int count) {
+  const Bytes text = Deflated(Bytes(8 << 20, 'a'));
+  Bytes chunks;
+  for (int i = 0; i < count; ++i) {
+    // A keyword, then iTXt's flag (compressed), method and no language or
+    // translated keyword, or zTXt's method.
+    Bytes data = std::string(type) == "iTXt" ? Bytes{'k', 0, 1, 0, 0, 0} : Bytes{'k', 0, 0};
+    data.insert(data.end(), text.begin(), text.end());
+    Chunk(&chunks, type, data);
+  }
+  return chunks;
+}
+
+TEST(PngReader, PassesOverWhatIsNotThePictureAndRefusesDamage) {
+  const Bytes signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const Bytes rows = Deflated(Rows(false));
+  const auto file = [&](const Bytes& before, const Bytes& header = {}) {
+    Bytes png = signature;
+    Chunk(&png, "IHDR", header.empty() ? Header(kWidth, kHeight, 8, 2) : header);
+    png.insert(png.end(), before.begin(), before.end());
+    Chunk(&png, "IDAT", rows);
+    Chunk(&png, "IEND", {});
+    return png;
+  };
+  const auto declared = [&](const char* type) {
+    Bytes png = signature;
+    Chunk(&png, "IHDR", Header(kWidth, kHeight, 8, 2));
+    Declared(&png, type, 0x7FFFFFF0);
+    return png;
+  };
+  // The CRC of the chunk that starts at byte `at` (its length first) made wrong.
+  const auto damaged = [](Bytes png, size_t at) {
+    const size_t length = size_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+    png[at + 8 + length] ^= 0x40;
+    return png;
+  };
+  Bytes text;
+  Chunk(&text, "tEXt", Bytes{'k', 0, 'v'});
+  const size_t ihdrAt = 8, idatAt = 8 + 25;  // after the signature and the 13-byte IHDR
+  const struct {
+    const char* name;
+    Bytes png;
+    const char* error;  // in the reason given; none when the picture is read
+  } cases[] = {
+      {"60 zTXt chunks, 8 MB each inflated", file(TextBomb("zTXt", 60)), nullptr},
+      {"60 iTXt chunks, 8 MB each inflated", file(TextBomb("iTXt", 60)), nullptr},
+      {"a 2 GB iTXt chunk, declared", declared("iTXt"), "the file ends before the picture does"},
+      {"a 2 GB zTXt chunk, declared", declared("zTXt"), "the file ends before the picture does"},
+      {"a 2 GB tEXt chunk, declared", declared("tEXt"), "the file ends before the picture does"},
+      {"a 2 GB pCAL chunk, declared", declared("pCAL"), "the file ends before the picture does"},
+      {"a 2 GB sCAL chunk, declared", declared("sCAL"), "the file ends before the picture does"},
+      {"a 2 GB sPLT chunk, declared", declared("sPLT"), "the file ends before the picture does"},
+      {"a 2 GB iCCP chunk, declared", declared("iCCP"), "the file ends before the picture does"},
+      {"a damaged text chunk", damaged(file(text), idatAt), nullptr},
+      {"a damaged IDAT chunk", damaged(file({}), idatAt),
+       "the IDAT chunk is damaged (its CRC does not match)"},
+      {"a damaged IHDR chunk", damaged(file({}), ihdrAt), "CRC error"},
+      {"a row too wide", file({}, Header(70000, 1, 8, 2)),
+       "the picture is too wide (more than 65536 pixels a row are not read)"},
+      {"too much pixel data", file({}, Header(8192, 8192, 16, 6)),
+       "the picture is too large (8192 x 8192 pixels of 64 bits; at most 256 MB of pixel data are read)"},
+  };
+  const testing_support::Scratch scratch;
+  const std::string path = (scratch.dir / "picture.png").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.png.data()), long(c.png.size()));
+    texture::RgbImage image;
+    std::string error;
+    const bool read = texture::ReadPng(path, &image, &error);
+    if (!c.error) {
+      ASSERT_TRUE(read) << error;
+      EXPECT_EQ(image.width, int(kWidth));
+      EXPECT_EQ(image.rgb[3 * (5 * kWidth + 7) + 1], Sample(7, 5, 1));
+    } else {
+      EXPECT_FALSE(read);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ TEST_F(Screensaver, DrawsIntoTheWindowNamedAt43WithBlackBars) {
   } cases[] = {
       {400, 200, {67, 332, 0, 199}},   // wider than 4:3: bars left and right (267 × 200)
       {240, 400, {0, 239, 110, 289}},  // taller: bars above and below (240 × 180)
+      {1200, 600, {200, 999, 0, 599}},  // scaled up 2.5 x 3 by the X server (800 × 600)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));

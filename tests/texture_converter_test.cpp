@@ -373,7 +373,7 @@ TEST(TextureConverter, UnreadableInputIsAnErrorAndLeavesTheOutputAlone) {
   };
 #if !defined(_WIN32)
   // A FIFO no one writes to is refused at once, not waited on.
-  cases.push_back({"fifo", {}, "No such device"});
+  cases.push_back({"fifo", {}, "not a regular file but a device, a FIFO or a socket"});
 #endif
   const Bytes previous{'o', 'l', 'd'};
   for (const Case& c : cases) {

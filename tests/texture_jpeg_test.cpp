@@ -3,6 +3,7 @@
 // tunnel-texture and --texture exactly as the same pixels in a PNG are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,6 +30,52 @@ void WriteSource(const fs::path& path) {
   WritePng(path, RgbPicture(96, 64, rgb));
 }
 
+// Where each marker segment of a JPEG file starts, in order, up to its
+// end (EOI); a scan's segment runs on through its entropy-coded data.
+std::vector<size_t> Segments(const Bytes& jpeg) {
+  std::vector<size_t> starts;
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xD9) {
+    starts.push_back(at);
+    const bool scan = jpeg[at + 1] == 0xDA;
+    at += 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    while (scan && at + 1 < jpeg.size() &&
+           !(jpeg[at] == 0xFF && jpeg[at + 1] != 0 && (jpeg[at + 1] < 0xD0 || jpeg[at + 1] > 0xD7))) {
+      ++at;
+    }
+  }
+  starts.push_back(at);  // EOI
+  return starts;
+}
+
+// A progressive JPEG whose last scan, with the Huffman tables just before
+// it, is repeated `times` more times: each repeat is a pass over the
+// picture's coefficients.
+Bytes RepeatLastScan(const Bytes& jpeg, int times) {
+  const std::vector<size_t> at = Segments(jpeg);
+  size_t from = at.size() - 2;
+  while (from > 0 && jpeg[at[from - 1] + 1] == 0xC4) --from;
+  Bytes out(jpeg.begin(), jpeg.begin() + long(at.back()));
+  for (int i = 0; i < times; ++i) {
+    out.insert(out.end(), jpeg.begin() + long(at[from]), jpeg.begin() + long(at.back()));
+  }
+  out.insert(out.end(), jpeg.begin() + long(at.back()), jpeg.end());
+  return out;
+}
+
+int Scans(const Bytes& jpeg) {
+  const std::vector<size_t> at = Segments(jpeg);
+  return int(std::count_if(at.begin(), at.end(), [&](size_t i) { return jpeg[i + 1] == 0xDA; }));
+}
+
+// The segment with `marker`'s start, or the file's size.
+size_t SegmentAt(const Bytes& jpeg, uint8_t marker) {
+  for (size_t at : Segments(jpeg)) {
+    if (jpeg[at + 1] == marker) return at;
+  }
+  return jpeg.size();
+}
+
 TEST(JpegReader, ReadsAsAnIndependentDecoderDoes) {
   const Scratch scratch;
   const fs::path source = scratch.dir / "source.png";
@@ -37,11 +84,13 @@ TEST(JpegReader, ReadsAsAnIndependentDecoderDoes) {
     const char* name;
     std::vector<std::string> options;  // ImageMagick's, making the JPEG
     int tolerance;                     // per component: CMYK's conversion to RGB is the decoder's own
+    bool withoutAdobe = false;         // the Adobe marker, which says how CMYK is stored, taken out
   } cases[] = {
       {"colour", {"-quality", "92"}, 0},
       {"progressive", {"-interlace", "JPEG"}, 0},
       {"grey", {"-colorspace", "Gray"}, 0},
       {"cmyk", {"-colorspace", "CMYK"}, 2},
+      {"cmyk without Adobe's marker", {"-colorspace", "CMYK"}, 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,6 +103,14 @@ TEST(JpegReader, ReadsAsAnIndependentDecoderDoes) {
     if (convert.empty()) GTEST_SKIP() << "ImageMagick is not installed (apt-get install imagemagick)";
     make.insert(make.begin(), convert);
     ASSERT_EQ(RunProcess(make).exitCode, 0);
+    if (c.withoutAdobe) {
+      Bytes bytes = ReadBytes(jpeg);
+      const size_t adobe = SegmentAt(bytes, 0xEE);
+      ASSERT_LT(adobe, bytes.size());
+      const size_t length = 2 + size_t(bytes[adobe + 2] << 8 | bytes[adobe + 3]);
+      bytes.erase(bytes.begin() + long(adobe), bytes.begin() + long(adobe + length));
+      WriteBytes(jpeg, bytes);
+    }
     ASSERT_EQ(RunProcess({convert, jpeg.string(), "-colorspace", "sRGB", "-depth", "8",
                           "ppm:" + ppm.string()})
                   .exitCode,
@@ -92,11 +149,30 @@ TEST(JpegReader, RefusesWhatItCannotReadWhole) {
       break;
     }
   }
+  // Progressive, grey and colour at full resolution (4:4:4).
+  ASSERT_EQ(RunProcess({convert, source.string(), "-colorspace", "Gray", "-interlace", "JPEG",
+                        (scratch.dir / "grey.jpg").string()})
+                .exitCode,
+            0);
+  ASSERT_EQ(RunProcess({convert, source.string(), "-sampling-factor", "1x1", "-interlace", "JPEG",
+                        (scratch.dir / "colour.jpg").string()})
+                .exitCode,
+            0);
+  const Bytes grey = ReadBytes(scratch.dir / "grey.jpg");
+  Bytes twelveBit = grey;  // the frame header's sample precision
+  twelveBit[SegmentAt(grey, 0xC2) + 4] = 12;
+  Bytes needsMemory = ReadBytes(scratch.dir / "colour.jpg");  // 8192 x 8192: 384 MB of coefficients
+  const size_t frame = SegmentAt(needsMemory, 0xC2);
+  ASSERT_LT(frame, needsMemory.size());
+  needsMemory[frame + 5] = needsMemory[frame + 7] = 0x20, needsMemory[frame + 6] = needsMemory[frame + 8] = 0;
   const struct {
     const char* name;
     Bytes content;
     const char* reason;
   } cases[] = {
+      {"101 scans", RepeatLastScan(grey, 101 - Scans(grey)), "the picture has more than 100 scans"},
+      {"too many coefficients", needsMemory, "the picture needs more than 320 MB to decode"},
+      {"12-bit samples", twelveBit, "a 12-bit JPEG is not read (only 8-bit samples are)"},
       {"cut", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)), "Premature end"},
       {"header only", Bytes(whole.begin(), whole.begin() + 4), ""},
       {"too large", huge, "too large"},
@@ -112,6 +188,14 @@ TEST(JpegReader, RefusesWhatItCannotReadWhole) {
     EXPECT_TRUE(error.starts_with("cannot read " + path.string() + ": ")) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
+  // A hundred scans are read.
+  const fs::path path = scratch.dir / "scans.jpg";
+  const Bytes scans = RepeatLastScan(grey, 100 - Scans(grey));
+  ASSERT_EQ(Scans(scans), 100);
+  WriteBytes(path, scans);
+  texture::RgbImage image;
+  std::string error;
+  EXPECT_TRUE(texture::ReadJpeg(path.string(), &image, &error)) << error;
 }
 
 // The same pixels as a JPEG and as a PNG (the JPEG decoded by ImageMagick)

@@ -1,6 +1,9 @@
 // --texture=FILE: the programs run headless with a named PCX file, a PNG
 // or JPEG picture, and files they cannot use.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -143,6 +146,9 @@ TEST_F(TextureOption, UnusableFilesAreRefusedBeforeTheDisplayOpens) {
   pcx_test::WriteFile(dir_ / "notes.txt", Bytes{'t', 'e', 'x', 't', '\n'});
   pcx_test::WriteFile(dir_ / "junk.pcx", pcx_test::RandomBytes(5000, 3));  // first byte not 10
   pcx_test::WriteFile(dir_ / "empty.pcx", Bytes{});
+#if !defined(_WIN32)
+  ASSERT_EQ(mkfifo((dir_ / "fifo.png").c_str(), 0600), 0);  // nobody writes it: never opened
+#endif
   ASSERT_NE(pcx_test::ReadFile(dir_ / "junk.pcx")[0], 10);
   const std::string notATexture = ": neither a PCX file (first byte 10) nor a PNG or JPEG picture";
 
@@ -151,7 +157,12 @@ TEST_F(TextureOption, UnusableFilesAreRefusedBeforeTheDisplayOpens) {
   } cases[] = {
       {"missing.pcx", "cannot read " + Path("missing.pcx") + ": No such file or directory"},
       {"folder.pcx", "cannot read " + Path("folder.pcx") + ": Is a directory"},
-      {"/dev/zero", "cannot read /dev/zero: No such device"},
+      {"/dev/zero", "cannot read /dev/zero: not a regular file but a device, a FIFO or a socket"},
+#if !defined(_WIN32)
+      {"/dev/null", "cannot read /dev/null: not a regular file but a device, a FIFO or a socket"},
+      {"fifo.png",
+       "cannot read " + Path("fifo.png") + ": not a regular file but a device, a FIFO or a socket"},
+#endif
       {"cut.png", "cannot read " + Path("cut.png") + ": "},
       {"garbage.png", "cannot read " + Path("garbage.png") + ": "},
       {"notes.txt", Path("notes.txt") + " is not a texture" + notATexture},

@@ -25,7 +25,10 @@ inline constexpr size_t kPngSignatureBytes = 8;
 // True when `head` (a file's first bytes) starts with the PNG signature.
 bool HasPngSignature(std::span<const uint8_t> head);
 
-// False with `error` naming the file and the reason when it cannot be read.
+// False with `error` naming the file and the reason when it cannot be read:
+// not a PNG file, damaged (a critical chunk's CRC included), cut short, or
+// beyond the bounds on the time and memory a read may take (png_reader.cpp).
+// Chunks other than the picture's and its transparency are passed over.
 bool ReadPng(const std::string& path, RgbImage* image, std::string* error);
 
 }  // namespace texture

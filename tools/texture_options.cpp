@@ -20,7 +20,7 @@ std::string HelpText() {
          "start-up). INPUT is told by its content, whatever its name.\n"
          "\n"
          "The picture (PNG: grey, palette, RGB or RGBA, 1 to 16 bits, transparent\n"
-         "parts laid over black; JPEG: grey, colour or CMYK, baseline or\n"
+         "parts laid over black; 8-bit JPEG: grey, colour or CMYK, baseline or\n"
          "progressive) is fitted to 256 x 256: the largest centred square is\n"
          "cut out and scaled by averaging the area under each texel. Image rows run\n"
          "around the tunnel, columns along it; the tunnel repeats the texture both\n"

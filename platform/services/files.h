@@ -39,7 +39,7 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens the named file for reading. Only a regular file opens: a directory
-  // fails with EISDIR, and a FIFO, device or socket with ENODEV, without
+  // fails with EISDIR, and a FIFO, device or socket with ENODEV ("not a regular file"), without
   // waiting for a writer and without reading from it. An empty name is ENOENT.
   virtual int OpenExisting(const std::string& name, std::unique_ptr<File>& file) = 0;
 };

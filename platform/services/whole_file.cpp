@@ -239,6 +239,11 @@ void WholeFile::AbandonAllFromSignal() {
   }
 }
 
+bool NameTaken(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
 bool SameDestination(const std::string& a, const std::string& b) {
   const Identity first = Identify(a), second = Identify(b);
   return first.known && second.known && first.device == second.device &&

@@ -71,6 +71,13 @@ class WholeFile {
 // could not be.
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string* reason);
 
+// True when anything has the name `path`: a file, a folder, a device, or a
+// symbolic link, even one that leads nowhere (writing there would make a
+// file elsewhere). A name that cannot be looked at (a folder not searched)
+// is free: writing it fails and says why. What picks a free name for a new
+// file asks this.
+bool NameTaken(const std::string& path);
+
 // True when `a` and `b` lead to the same file, however spelled (links,
 // "..", absolute or relative), whether it exists yet or not.
 bool SameDestination(const std::string& a, const std::string& b);

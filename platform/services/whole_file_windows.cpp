@@ -222,6 +222,11 @@ void WholeFile::AbandonAllFromSignal() {
   for (const std::wstring& name : g_temporaries) DeleteFileW(name.c_str());
 }
 
+// A link (a reparse point) is looked at, not followed.
+bool NameTaken(const std::string& path) {
+  return GetFileAttributesW(WideName(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool SameDestination(const std::string& a, const std::string& b) {
   const Identity first = Identify(a), second = Identify(b);
   return first.known && second.known && first.volume == second.volume && first.index == second.index &&

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine against the release build's, on the same
 # flights: the same screenshot and recording, byte for byte, through the
-# bundled texture and through a PNG picture; the same report but for the
+# bundled texture and through a PNG and a JPEG picture (baseline and
+# progressive, made here with ImageMagick); the same report but for the
 # rate; a second screenshot to the same file replaces it; tunnel1's headless
 # refresh rate about 70 Hz. Builds the release programs when they are
 # missing. Run from scripts/test-platforms windows; exits non-zero on any
@@ -21,6 +22,8 @@ mkdir -p "$work/linux" "$work/windows"
 cp assets/texmap.pcx "$work/linux/"
 cp assets/texmap.pcx "$work/windows/"
 picture="$root/docs/tunnel1.png"  # any PNG picture will do as a texture
+convert "$picture" -quality 90 "$work/photo.jpg"
+convert "$picture" -quality 90 -interlace JPEG "$work/progressive.jpg"
 
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
@@ -30,8 +33,10 @@ flights=(
   "1 37 "
   "2 150 --texture=$picture"
   "3 50 "
+  "3 60 --texture=$work/progressive.jpg"
   "4 263 --texture=$picture"
   "5 41 "
+  "5 45 --texture=$work/photo.jpg"
 )
 for flight in "${flights[@]}"; do
   read -r number frames texture <<<"$flight"
@@ -48,7 +53,7 @@ for flight in "${flights[@]}"; do
     fail "tunnel$number: the report differs"
   grep -q $'^FRAME RATE:[0-9.]*$' "$work/windows/report" ||
     fail "tunnel$number: the report's first line: $(head -1 "$work/windows/report" | od -c | head -1)"
-  echo "tunnel$number, $frames frames${texture:+, a PNG texture}: screenshot and recording the same"
+  echo "tunnel$number, $frames frames${texture:+, ${texture##*/}}: screenshot and recording the same"
 done
 
 # The same screenshot name again: replaced, by the later frame's picture.

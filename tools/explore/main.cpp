@@ -2,7 +2,6 @@
 // moved through as a video player moves, with the exact trace, the texel
 // error, the ray grid and the block edges laid over it.
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -162,10 +161,7 @@ void Explorer::Show() {
 
 void Explorer::Save() {
   Compose();
-  const std::string name = explore::SaveName(state_, [](const std::string& file) {
-    std::error_code code;
-    return std::filesystem::exists(file, code);
-  });
+  const std::string name = explore::SaveName(state_, platform::NameTaken);
   std::string reason;
   const bool saved = tools_explore::WritePicture(name, Encoded(), &reason);
   state_.note = saved ? "saved " + name : "cannot save " + name + ": " + reason;

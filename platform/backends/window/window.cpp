@@ -38,6 +38,7 @@
 #include "encode/argb.h"
 #include "platform/backend.h"
 #include "platform/backends/window/foreign.h"
+#include "platform/backends/window/foreign_picture.h"
 #include "platform/backends/window/picture.h"
 #include "platform/backends/window/refresh.h"
 #include "platform/backends/window/typed_input.h"
@@ -209,6 +210,7 @@ class WindowBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool foreign_ = false;              // the window is another program's
+  std::unique_ptr<ForeignPicture> foreignPicture_;  // drawn into it, instead of renderer_
   bool vsync_ = false;                // the renderer presents in step with the refresh
   bool shown_ = false;                // graphics mode: the window is on the screen
   bool windowGone_ = false;           // another X client destroyed the window
@@ -250,36 +252,40 @@ bool WindowBackend::Open(std::string* error) {
   }
   videoStarted_ = true;
   // Another program's window (a screensaver's) is never shown, hidden or
-  // destroyed here, and none of its input is read; it is drawn at its size by
-  // SDL's software renderer, which draws into a window of any visual. Its
-  // end is a close request.
+  // destroyed here, and none of its input is read; the X server scales the
+  // frame up into it (ForeignPicture), so that a window of any size costs
+  // what a small one does. Its end is a close request.
   if (options_.foreignWindow) {
     const uint64_t id = FindForeignX11Window(options_.foreignWindow, error);
     if (!id) return false;
     window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id)));
-    foreign_ = window_ != nullptr;
-    if (foreign_) FollowForeignX11Window(window_);
+    if (!window_) {
+      *error = "cannot open a window" + where + ": " + SDL_GetError();
+      return false;
+    }
+    foreign_ = true;
+    FollowForeignX11Window(window_);
+    foreignPicture_ = ForeignPicture::Open(window_, error);
+    if (!foreignPicture_) return false;
   } else {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth, kWindowHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   }
-  if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   foreign_                   ? SDL_RENDERER_SOFTWARE
-                                   : options_.waitsForRetrace ? SDL_RENDERER_PRESENTVSYNC
-                                                              : 0);
+  if (window_ && !foreign_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, options_.waitsForRetrace ? SDL_RENDERER_PRESENTVSYNC : 0);
   }
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  kScreenWidth, kScreenHeight);
   }
-  if (!texture_) {
+  if (!texture_ && !foreign_) {
     *error = "cannot open a window" + where + ": " + SDL_GetError();
     return false;
   }
   SDL_RendererInfo info;
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  vsync_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC);
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);
   pacer_ = RefreshPacer(
@@ -300,6 +306,13 @@ void WindowBackend::Present(const VirtualDisplay& display) {
   if (display.colourVersion != lookupVersion_) {
     lookup_ = encode::BuildColourLookup(display.colours);
     lookupVersion_ = display.colourVersion;
+  }
+  if (foreignPicture_) {
+    encode::ConvertFrame(display.memory.data(), lookup_, foreignPicture_->Pixels(), foreignPicture_->Pitch());
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    foreignPicture_->Show(width, height, FitPicture(width, height));
+    return;
   }
   void* pixels = nullptr;
   int pitch = 0;
@@ -325,7 +338,7 @@ void WindowBackend::Present(const VirtualDisplay& display) {
 }
 
 void WindowBackend::DrawScene() {
-  if (!shown_ || windowGone_ || scene_.width <= 0) return;
+  if (!shown_ || windowGone_ || scene_.width <= 0 || !renderer_) return;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   if (width <= 0 || height <= 0) return;
@@ -533,6 +546,7 @@ void WindowBackend::Restore() {
   sceneTexture_ = nullptr;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  foreignPicture_.reset();
   if (window_) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;

@@ -17,12 +17,13 @@ namespace {
 
 ::Display* g_display = nullptr;
 ::Window g_window = 0;  // 0: none watched
+unsigned long g_alsoIgnored = 0;  // a resource that goes with it
 XErrorHandler g_previous = nullptr;
 XIOErrorHandler g_previousIo = nullptr;
 DisplayLostHandler g_lost = nullptr;  // the machine's end for a lost connection
 
 int OnXError(::Display* display, XErrorEvent* error) {
-  if (g_window != 0 && error->resourceid == g_window) return 0;
+  if (g_window != 0 && (error->resourceid == g_window || error->resourceid == g_alsoIgnored)) return 0;
   return g_previous ? g_previous(display, error) : 0;
 }
 
@@ -50,6 +51,8 @@ void WatchX11Window(SDL_Window* window, DisplayLostHandler lost) {
   const XIOErrorHandler previousIo = XSetIOErrorHandler(OnXConnectionLost);
   if (previousIo != OnXConnectionLost) g_previousIo = previousIo;
 }
+
+void IgnoreX11ErrorsAbout(unsigned long resource) { g_alsoIgnored = resource; }
 
 bool X11WindowDestroyed(const SDL_Event& event) {
   if (g_window == 0 || event.type != SDL_SYSWMEVENT) return false;
@@ -91,6 +94,7 @@ void ForgetX11Window() {
   g_previous = nullptr;
   g_previousIo = nullptr;
   g_window = 0;
+  g_alsoIgnored = 0;
   g_display = nullptr;
 }
 
@@ -100,6 +104,7 @@ void WatchX11Window(SDL_Window*, DisplayLostHandler) {}
 bool X11WindowDestroyed(const SDL_Event&) { return false; }
 bool X11WithoutWindowManager() { return false; }
 bool WaitX11Input(int) { return false; }
+void IgnoreX11ErrorsAbout(unsigned long) {}
 void ForgetX11Window() {}
 
 #endif

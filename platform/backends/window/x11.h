@@ -21,6 +21,9 @@ namespace platform {
 // errors about it are ignored, since they only come once it is gone, and a
 // lost connection calls `lost` (when not null), which ends the program.
 void WatchX11Window(SDL_Window* window, DisplayLostHandler lost);
+// Ignores X errors about `resource` too while the window is watched: one
+// that goes with the window (a picture drawn into it).
+void IgnoreX11ErrorsAbout(unsigned long resource);
 // True when `event` says the watched window was destroyed.
 bool X11WindowDestroyed(const SDL_Event& event);
 // True on an X server where no window manager runs (a bare Xvfb, say): a
