@@ -120,10 +120,12 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   const Flight flight = Fly(deliverable, options.frameLimit);
   const double rate = FrameRate(flight.frames, platform::ElapsedTicks());
 
+  // The display goes first, so that a recording still encoding shows its
+  // progress where it can be read.
+  screen::SetVideoMode(platform::VideoMode::Text);
   std::vector<std::string> outputErrors;
   const bool outputsWritten = platform::FinishOutputs(&outputErrors);
 
-  screen::SetVideoMode(platform::VideoMode::Text);
   platform::WriteLine("FRAME RATE:" + FormatRate(rate));
   int code = 0;
   if (platform::BreakPending()) {

@@ -17,7 +17,7 @@ constexpr cli::Option kOptions[] = {
     {"--display", Value::Word, "MODE",
      "where to show the flight: auto (default), window, terminal or none (headless). auto picks a "
      "window when one can be opened, else the terminal when standard input and output are "
-     "terminals, else none",
+     "terminals that can move the cursor (as TERM says), else none",
      platform::kDisplayWords},
     {"--terminal-graphics", Value::Word, "MODE",
      "how the terminal display draws: auto (default) asks the terminal and takes kitty graphics, "
@@ -29,15 +29,20 @@ constexpr cli::Option kOptions[] = {
      "(Ctrl+C still is)"},
     {"--screenshot", Value::File, "FILE",
      "after the flight, write the last frame as a 320x200 indexed PNG", {}, "png"},
-    {"--record", Value::File, "FILE.gif",
-     "record the flight as an animated GIF that loops forever: every frame presented, lossless "
-     "(the display's colours, each pixel its colour index), written as the flight goes. Each frame "
-     "shows for 2 centiseconds; the animation time advances 0.02 a frame, so the GIF plays one "
-     "unit of animation time a second. tunnel3 to tunnel5 then report a rate that includes the "
-     "cost of recording",
-     {}, "gif"},
+    {"--record", Value::File, "FILE",
+     "record the flight, every frame presented, written as the flight goes, in the format the "
+     "name's extension asks for. FILE.gif: an animated GIF that loops forever, lossless (the "
+     "display's colours, each pixel its colour index); each frame shows for 2 centiseconds and "
+     "the animation time advances 0.02 a frame, so the GIF plays one unit of animation time a "
+     "second. FILE.mp4: H.264 video to share, 70 frames a second, scaled 4 times by default so "
+     "the pixels stay sharp, at least 36 dB from the frames. FILE.webm: VP9 video, lossless (every "
+     "decoded frame the frame presented), 70 frames a second. Video is encoded on threads of its "
+     "own; when it falls too far behind, the flight ends there and the recording is finished, "
+     "its progress shown. tunnel3 to tunnel5 then report a rate that includes the cost of "
+     "recording",
+     {}, "@(gif|mp4|webm)"},
     {"--record-from", Value::Text, "N", "start the recording at frame N (default 1)"},
-    {"--record-scale", Value::Text, "K", "scale the recording K times, 1 to 4 (default 1), with sharp pixels"},
+    {"--record-scale", Value::Text, "K", "scale the recording K times, 1 to 4 (default 4 for .mp4, else 1), with sharp pixels"},
     {"--texture", Value::File, "FILE",
      "fly through FILE instead of ./texmap.pcx, told by its content: a PCX file (first byte "
      "10), loaded as texmap.pcx is, or a PNG or JPEG picture, converted as tunnel-texture "
@@ -51,13 +56,6 @@ bool ParseCount(std::string_view value, uint64_t* count) {
   const char* end = value.data() + value.size();
   auto [ptr, error] = std::from_chars(value.data(), end, *count);
   return error == std::errc() && ptr == end && *count >= 1;
-}
-
-bool EndsInGif(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string extension(path.substr(path.size() - 4));
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".gif";
 }
 
 }  // namespace
@@ -102,8 +100,9 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     } else if (name == "--texture") {
       options->texture = std::string(value);
     } else if (name == "--record") {
-      if (!EndsInGif(value)) {
-        *message = "--record writes a GIF: the file name must end in .gif, not '" + std::string(value) + "'";
+      if (!platform::RecordableName(value)) {
+        *message = "--record writes a GIF, an MP4 or a WebM video: the file name must end in .gif, .mp4 or "
+                   ".webm, not '" + std::string(value) + "'";
         return Command::Invalid;
       }
       options->recording.path = std::string(value);
@@ -125,7 +124,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
   }
   const platform::RecordingOptions& recording = options->recording;
   if (recordingTuned && recording.path.empty()) {
-    *message = "--record-from and --record-scale shape a recording: give --record=FILE.gif too";
+    *message = "--record-from and --record-scale shape a recording: give --record=FILE too";
     return Command::Invalid;
   }
   if (!recording.path.empty() && options->frameLimit && recording.firstFrame > options->frameLimit) {

@@ -1,18 +1,22 @@
 // Frame/tunnelN: one whole frame (TraceGrid); Trace/tunnelN: its grid pass
 // alone; Fill/tunnelN: its block pass alone. Frame and Trace fly through
 // kFrameCount successive frame times; Fill draws from the grid of one of them.
-// Frame/RECIPE: the whole frame of three recipes that share their fill and
-// block size with one of the five, beside them in the same run.
+// Recipe/GRID,RAYS,CAMERA,FILL: the whole frame of each of the 40 recipes,
+// the five programs' among them, beside the programs in the same run.
+// Drift/tunnelN/F: the whole frame through the flight's frames F .. F + 511
+// at the frame loop's own times, from early in a flight to frame 10^9: a
+// frame costs the same however long the flight has been.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/rate.h"
 #include "bench/bench_frames.h"
 #include "cpu/simd.h"
+#include "explore/timeline.h"
 #include "render/passes/choose.h"
 #include "render/ray_cells.h"
 #include "render/recipe.h"
@@ -44,6 +48,21 @@ void Frame(benchmark::State& state, const TracerConfig* config) {
   }
 }
 
+void Drift(benchmark::State& state, const TracerConfig* config, int64_t first) {
+  Buffers b;
+  std::vector<double> times{explore::TimeOfFrame(first)};
+  while (times.size() < size_t(bench::kFrameCount)) {
+    times.push_back(demo::AdvanceTime(times.back()));
+  }
+  size_t n = 0;
+  for (auto _ : state) {
+    render::TraceGrid(times[n], *config, b.Texture(), b.Grid(), b.Frame());
+    n = (n + 1) % times.size();
+    benchmark::DoNotOptimize(b.frame.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 void Trace(benchmark::State& state, const TracerConfig* config) {
   Buffers b;
   int n = 0;
@@ -65,16 +84,12 @@ void Fill(benchmark::State& state, const TracerConfig* config) {
   }
 }
 
-std::optional<render::Recipe> Recipe(const char* text) {
-  std::string message;
-  return render::ParseRecipe(text, &message);
-}
-
 const TracerConfig* const kConfigs[] = {&render::kTunnel1Tracer, &render::kTunnel2Tracer,
                                         &render::kTunnel3Tracer, &render::kTunnel4Tracer,
                                         &render::kTunnel5Tracer};
 
-// Registered in the order Frame, Trace, Fill for tunnel1 .. tunnel5; the
+// Registered in the order Frame, Trace, Fill for tunnel1 .. tunnel5, then
+// Drift and the recipes; the
 // context names the cap and the block pass each program's figures measure.
 const bool kRegistered = [] {
   if (const auto problem = cpu::SimdCapProblem()) {
@@ -98,13 +113,31 @@ const bool kRegistered = [] {
       benchmark::RegisterBenchmark(name.c_str(), pass.run, kConfigs[k]);
     }
   }
-  static std::vector<TracerConfig> hybrids;  // kept for the benchmarks' lifetime
-  const char* const kHybrids[] = {"coarse,normalised,grow,separate", "fine,normalised,swing,bytes",
-                                  "coarse,cast,swing,packed-borrow"};
-  for (const char* text : kHybrids) hybrids.push_back(render::TracerFor(*Recipe(text)));
-  for (size_t k = 0; k < hybrids.size(); ++k) {
-    const std::string name = std::string("Frame/") + kHybrids[k];
-    benchmark::RegisterBenchmark(name.c_str(), Frame, &hybrids[k]);
+  for (int k = 0; k < 5; ++k) {
+    for (int64_t first : {int64_t(1), int64_t(1'000'000), int64_t(13'500'000),
+                          int64_t(100'000'000), int64_t(1'000'000'000)}) {
+      const std::string name =
+          "Drift/tunnel" + std::to_string(k + 1) + "/" + std::to_string(first);
+      benchmark::RegisterBenchmark(name.c_str(), Drift, kConfigs[k], first);
+    }
+  }
+  // Every recipe, the five programs' among them, in the order of the words.
+  static std::vector<TracerConfig> recipes;  // kept for the benchmarks' lifetime
+  std::vector<std::string> names;
+  for (int grid = 0; grid < 2; ++grid) {
+    for (int rays = 0; rays < 2; ++rays) {
+      for (int camera = 0; camera < 2; ++camera) {
+        for (int fill = 0; fill < 5; ++fill) {
+          const render::Recipe recipe{render::GridSize(grid), render::RayKind(rays),
+                                      render::AngleBase(camera), render::BlockFill(fill)};
+          recipes.push_back(render::TracerFor(recipe));
+          names.push_back("Recipe/" + render::FormatRecipe(recipe));
+        }
+      }
+    }
+  }
+  for (size_t k = 0; k < recipes.size(); ++k) {
+    benchmark::RegisterBenchmark(names[k].c_str(), Frame, &recipes[k]);
   }
   return true;
 }();

@@ -55,28 +55,6 @@ int StatusColumns(int width, int scale) {
   return std::max((width / scale - 2 * kMargin - 2 * kPadX + kGlyphAdvance - kGlyphWidth) / kGlyphAdvance, 1);
 }
 
-// The status lines in rows of at most `columns` characters: a longer line
-// broken between its fields (two spaces apart) where one fits, else between
-// words, else within a word.
-std::vector<std::string> StatusRows(const std::vector<std::string>& lines, int columns) {
-  std::vector<std::string> rows;
-  for (const std::string& line : lines) {
-    std::u32string rest = DecodeUtf8(line);
-    const size_t first = rows.size();
-    while (rest.size() > size_t(columns)) {
-      size_t cut = rest.rfind(U"  ", size_t(columns));
-      if (cut == std::u32string::npos || cut == 0) cut = rest.rfind(U' ', size_t(columns));
-      if (cut == std::u32string::npos || cut == 0) cut = size_t(columns);
-      std::u32string row = rest.substr(0, cut);
-      row.erase(row.find_last_not_of(U' ') + 1);
-      rows.push_back(EncodeUtf8(row));
-      rest.erase(0, std::min(rest.find_first_not_of(U' ', cut), rest.size()));
-    }
-    if (!rest.empty() || rows.size() == first) rows.push_back(EncodeUtf8(rest));
-  }
-  return rows;
-}
-
 bool Fits(const Rect& box, int width, int height) {
   return box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
 }
@@ -221,6 +199,26 @@ Blocks LayBlocks(int width, int height, const std::vector<std::string>& status,
 }
 
 }  // namespace
+
+std::vector<std::string> StatusRows(const std::vector<std::string>& lines, int columns) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    std::u32string rest = DecodeUtf8(line);
+    const size_t first = rows.size();
+    while (rest.size() > size_t(columns)) {
+      size_t cut = rest.rfind(U"  ", size_t(columns));
+      if (cut == std::u32string::npos || cut == 0) cut = rest.rfind(U' ', size_t(columns));
+      if (cut == std::u32string::npos || cut == 0) cut = size_t(columns);
+      std::u32string row = rest.substr(0, cut);
+      row.erase(row.find_last_not_of(U' ') + 1);
+      rows.push_back(EncodeUtf8(row));
+      rest.erase(0, std::min(rest.find_first_not_of(U' ', cut), rest.size()));
+    }
+    if (!rest.empty() || rows.size() == first) rows.push_back(EncodeUtf8(rest));
+  }
+  return rows;
+}
+
 
 TextLayout LayOutText(int width, int height, const std::vector<std::string>& status,
                       const std::vector<std::string>& help, const HelpPaging& paging) {

@@ -41,6 +41,12 @@ struct TextLayout {
 TextLayout LayOutText(int width, int height, const std::vector<std::string>& status,
                       const std::vector<std::string>& help, const HelpPaging& paging = {});
 
+// The status lines in rows of at most `columns` characters: a longer line
+// broken between its fields (two spaces apart) where one fits, else between
+// words, else within a word (the rows LayOutText shows; the terminal's text
+// rows too).
+std::vector<std::string> StatusRows(const std::vector<std::string>& lines, int columns);
+
 // Lays `status` and `help` over what `display` holds (no lines: nothing).
 void LayText(RgbView display, const std::vector<std::string>& status,
              const std::vector<std::string>& help, const HelpPaging& paging = {});

@@ -37,6 +37,18 @@ constexpr auto kGreyOfSum = [] {
 
 int Square(int v) { return v * v; }
 
+// xterm's default basic colours: the eight, then the eight bright.
+constexpr uint8_t kBasicColours[16][3] = {
+    {0, 0, 0},       {205, 0, 0},   {0, 205, 0},   {205, 205, 0},
+    {0, 0, 238},     {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
+    {127, 127, 127}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+    {92, 92, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+};
+
+CellShape Clamped(CellShape cell) {
+  return CellShape{std::clamp(cell.width, 1, kLargestCellSide), std::clamp(cell.height, 1, kLargestCellSide)};
+}
+
 template <size_t N>
 char* Put(const char (&text)[N], char* out) {
   std::memcpy(out, text, N - 1);
@@ -45,22 +57,27 @@ char* Put(const char (&text)[N], char* out) {
 
 }  // namespace
 
-PictureArea FitPicture(TerminalSize size) { return FitPicture(size, kFrameWidth, kFrameHeight); }
+PictureArea FitPicture(TerminalSize size, CellShape cell) {
+  return FitPicture(size, kFrameWidth, kFrameHeight, cell);
+}
 
-PictureArea FitPicture(TerminalSize size, int pictureWidth, int pictureHeight) {
+PictureArea FitPicture(TerminalSize size, int pictureWidth, int pictureHeight, CellShape cell) {
   const int columns = std::clamp(size.columns, 1, kMaxPictureColumns);
   const int rows = std::clamp(size.rows, 1, kMaxPictureRows);
+  const CellShape shape = Clamped(cell);
   // The shown picture's aspect, across : down (4 : 3 for the frame).
   const int64_t across = int64_t(std::max(pictureWidth, 1)) * 5;
   const int64_t down = int64_t(std::max(pictureHeight, 1)) * 6;
+  // A cell's width and height weigh the two sides: the picture's columns ×
+  // width / (rows × height) = across / down, rounded.
+  const int64_t wideDown = down * shape.width, tallAcross = across * shape.height;
   PictureArea area;
-  // Two pixel rows a cell: columns / (2 × rows) = across / down, rounded.
-  if (columns * down >= 2 * rows * across) {
+  if (columns * wideDown >= rows * tallAcross) {
     area.rows = rows;
-    area.columns = int(std::min<int64_t>(columns, (2 * rows * across + down / 2) / down));
+    area.columns = int(std::clamp<int64_t>((rows * tallAcross + wideDown / 2) / wideDown, 1, columns));
   } else {
     area.columns = columns;
-    area.rows = int(std::clamp<int64_t>((columns * down + across) / (2 * across), 1, rows));
+    area.rows = int(std::clamp<int64_t>((columns * wideDown + tallAcross / 2) / tallAcross, 1, rows));
   }
   area.left = (std::max(size.columns, 1) - area.columns) / 2;
   area.top = (std::max(size.rows, 1) - area.rows) / 2;
@@ -78,13 +95,34 @@ uint8_t NearestPaletteColour(uint8_t red, uint8_t green, uint8_t blue) {
   return uint8_t(16 + 36 * r + 6 * g + b);
 }
 
+uint8_t NearestBasicColour(uint8_t red, uint8_t green, uint8_t blue, int count) {
+  int best = 0, bestDistance = 1 << 30;
+  for (int i = 0; i < std::clamp(count, 1, 16); ++i) {
+    const int distance = Square(kBasicColours[i][0] - red) + Square(kBasicColours[i][1] - green) +
+                         Square(kBasicColours[i][2] - blue);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return uint8_t(best);
+}
+
+void TerminalFrameEncoder::SetCellShape(CellShape cell) {
+  const CellShape shape = Clamped(cell);
+  if (shape.width == cell_.width && shape.height == cell_.height) return;
+  cell_ = shape;
+  layoutWanted_ = true;
+}
+
 // Picture column x covers display columns [columnStart_[x], columnStart_[x + 1])
 // and pixel row y display rows [rowStart_[y], rowStart_[y + 1]); at least one
 // of each when the picture is the larger.
 void TerminalFrameEncoder::Layout(TerminalSize size) {
   size_ = size;
-  area_ = FitPicture(size, sourceWidth_, sourceHeight_);
-  const int width = area_.columns, height = 2 * area_.rows;
+  layoutWanted_ = false;
+  area_ = FitPicture(size, sourceWidth_, sourceHeight_, cell_);
+  const int width = area_.columns, height = RowsPerCell() * area_.rows;
   columnStart_.resize(width + 1);
   for (int x = 0; x <= width; ++x) columnStart_[x] = uint16_t(x * sourceWidth_ / width);
   rowStart_.resize(height + 1);
@@ -111,14 +149,22 @@ void TerminalFrameEncoder::RebuildLookup(const ColourTable& colours) {
   for (int i = 0; i < 256; ++i) {
     const Rgb6 c = colours[i];
     lookup_[i] = uint32_t(Expand6(c.r)) << 16 | uint32_t(Expand6(c.g)) << 8 | Expand6(c.b);
-    paletteLookup_[i] = NearestPaletteColour(Expand6(c.r), Expand6(c.g), Expand6(c.b));
+    paletteLookup_[i] = Nearest(Expand6(c.r), Expand6(c.g), Expand6(c.b));
   }
   lookupColours_ = colours;
   lookupBuilt_ = true;
 }
 
+uint8_t TerminalFrameEncoder::Nearest(uint8_t red, uint8_t green, uint8_t blue) const {
+  switch (colours_) {
+    case TerminalColours::Basic16: return NearestBasicColour(red, green, blue, 16);
+    case TerminalColours::Basic8: return NearestBasicColour(red, green, blue, 8);
+    default: return NearestPaletteColour(red, green, blue);
+  }
+}
+
 // The colour keys of one picture pixel row: each the rounded mean of the
-// display pixels it covers. In 256 colours, a picture pixel that covers one
+// display pixels it covers. In a palette, a picture pixel that covers one
 // colour index only takes that index's palette colour from the lookup, which
 // is the nearest to the mean too.
 void TerminalFrameEncoder::PixelRowKeys(const uint8_t* pixels, int pixelRow,
@@ -141,7 +187,7 @@ void TerminalFrameEncoder::PixelRowKeys(const uint8_t* pixels, int pixelRow,
         blue += rgb & 0xFF;
       }
     }
-    if (colours_ == TerminalColours::Palette256 && uniform) {
+    if (colours_ != TerminalColours::Direct && uniform) {
       keys[column] = paletteLookup_[first];
       continue;
     }
@@ -150,9 +196,9 @@ void TerminalFrameEncoder::PixelRowKeys(const uint8_t* pixels, int pixelRow,
     red = uint32_t(((red + half) * scale) >> 40);
     green = uint32_t(((green + half) * scale) >> 40);
     blue = uint32_t(((blue + half) * scale) >> 40);
-    keys[column] = colours_ == TerminalColours::Palette256
-                       ? NearestPaletteColour(uint8_t(red), uint8_t(green), uint8_t(blue))
-                       : red << 16 | green << 8 | blue;
+    keys[column] = colours_ == TerminalColours::Direct
+                       ? red << 16 | green << 8 | blue
+                       : Nearest(uint8_t(red), uint8_t(green), uint8_t(blue));
   }
 }
 
@@ -162,6 +208,12 @@ char* TerminalFrameEncoder::WriteColours(uint32_t foreground, uint32_t backgroun
   const bool newForeground = foreground != fg_, newBackground = background != bg_;
   if (!newForeground && !newBackground) return out;
   auto colour = [&](const char(&layer)[3], uint32_t key) {  // "38" foreground, "48" background
+    if (colours_ == TerminalColours::Basic16 || colours_ == TerminalColours::Basic8) {
+      // 30 + n or 40 + n; the bright ones 90 + n or 100 + n.
+      const unsigned base = layer[0] == '3' ? 30 : 40;
+      out = PutDecimal(key < 8 ? base + key : base + 60 + key - 8, out);
+      return;
+    }
     out = Put(layer, out);
     if (colours_ == TerminalColours::Palette256) {
       out = Put(";5;", out);
@@ -196,7 +248,7 @@ std::string_view TerminalFrameEncoder::Encode(const uint8_t* pixels, int width, 
     RebuildLookup(colours);
   }
   const bool resized = size.columns != size_.columns || size.rows != size_.rows ||
-                       width != sourceWidth_ || height != sourceHeight_;
+                       width != sourceWidth_ || height != sourceHeight_ || layoutWanted_;
   sourceWidth_ = width;
   sourceHeight_ = height;
   if (resized) Layout(size);
@@ -206,13 +258,15 @@ std::string_view TerminalFrameEncoder::Encode(const uint8_t* pixels, int width, 
     fg_ = bg_ = kUnknown;
     std::fill(cells_.begin(), cells_.end(), kUnknown);
   }
+  const bool blocks = character_ == CellCharacter::HalfBlock;
   int cursorRow = -1, cursorColumn = -1;  // 0-based; unknown at the start of a frame
   for (int r = 0; r < area_.rows; ++r) {
-    PixelRowKeys(pixels, 2 * r, upper_.data());
-    PixelRowKeys(pixels, 2 * r + 1, lower_.data());
+    PixelRowKeys(pixels, RowsPerCell() * r, upper_.data());
+    if (blocks) PixelRowKeys(pixels, 2 * r + 1, lower_.data());
+    const uint32_t* under = blocks ? lower_.data() : upper_.data();
     uint32_t* cell = &cells_[size_t(r) * area_.columns * 2];
     for (int c = 0; c < area_.columns; ++c, cell += 2) {
-      const uint32_t upper = upper_[c], lower = lower_[c];
+      const uint32_t upper = upper_[c], lower = under[c];
       if (cell[0] == upper && cell[1] == lower) continue;
       const int row = area_.top + r, column = area_.left + c;
       if (row == cursorRow && column > cursorColumn) {
@@ -226,8 +280,13 @@ std::string_view TerminalFrameEncoder::Encode(const uint8_t* pixels, int width, 
         out = PutDecimal(unsigned(column + 1), out);
         *out++ = 'H';
       }
-      out = WriteColours(upper, lower, out);
-      out = Put(kUpperHalfBlock, out);
+      if (blocks) {
+        out = WriteColours(upper, lower, out);
+        out = Put(kUpperHalfBlock, out);
+      } else {
+        out = WriteColours(fg_, lower, out);  // the background alone
+        *out++ = ' ';
+      }
       cursorRow = row;
       cursorColumn = column + 1;
       cell[0] = upper;

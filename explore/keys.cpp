@@ -42,8 +42,9 @@ constexpr Binding kBindings[] = {
     {"o", {'o'}, 0, Verb::Osd, 0, 0, 0, When::Always, "the on-screen display"},
     {"?, F1", {'?', k::kF1}, 0, Verb::Help, 0, 0, 0, When::Always, "this help"},
     {"PageDown", {k::kPageDown}, 0, Verb::HelpPage, 1, 0, 0, When::Helping,
-     "with the help: its next page, when it has pages"},
-    {"PageUp", {k::kPageUp}, 0, Verb::HelpPage, -1, 0, 0, When::Helping, "with the help: its page before"},
+     "with the help: its next page, when it has pages", true},
+    {"PageUp", {k::kPageUp}, 0, Verb::HelpPage, -1, 0, 0, When::Helping, "with the help: its page before",
+     true},
     {"i", {'i'}, 0, Verb::Inspector, 0, 0, 0, When::Always, "the inspector: the arrows move its pixel"},
     {"Left", {k::kLeft}, 0, Verb::MoveProbe, 0, -1, 0, When::Inspecting, "with the inspector: its pixel left"},
     {"Right", {k::kRight}, 0, Verb::MoveProbe, 0, 1, 0, When::Inspecting, "with the inspector: its pixel right"},
@@ -53,7 +54,7 @@ constexpr Binding kBindings[] = {
     {"wheel up", {kWheelUp}, 0, Verb::StepForward, 0, 0, 0, When::Always, "one frame forward (pauses)"},
     {"wheel down", {kWheelDown}, 0, Verb::StepBack, 0, 0, 0, When::Always, "one frame back (pauses)"},
     {"s", {'s'}, 0, Verb::Save, 0, 0, 0, When::Always, "save what is shown as tunnelP-N.png"},
-    {"q, Esc", {'q', k::kEscape}, 0, Verb::Quit, 0, 0, 0, When::Always, "quit"},
+    {"q, Esc", {'q', k::kEscape}, 0, Verb::Quit, 0, 0, 0, When::Always, "quit", true},
 };
 
 bool Triggers(const Binding& b, KeyCode code) {
@@ -138,11 +139,25 @@ std::optional<Action> ActionFor(const input::Event& event, const State& state) {
   return std::nullopt;
 }
 
-std::vector<std::string> HelpLines() {
+bool NativeOnly(Verb verb) {
+  bool bound = false;
+  for (const Binding& b : kBindings) {
+    if (b.verb != verb) continue;
+    if (!b.nativeOnly) return false;
+    bound = true;
+  }
+  return bound;
+}
+
+std::vector<std::string> HelpLines(Keyboard keyboard) {
+  const auto listed = [keyboard](const Binding& b) { return keyboard == Keyboard::Native || !b.nativeOnly; };
   size_t width = 0;
-  for (const Binding& b : kBindings) width = std::max(width, Characters(b.keys));
+  for (const Binding& b : kBindings) {
+    if (listed(b)) width = std::max(width, Characters(b.keys));
+  }
   std::vector<std::string> lines;
   for (const Binding& b : kBindings) {
+    if (!listed(b)) continue;
     std::string line = b.keys;
     line.append(width + 2 - Characters(b.keys), ' ');
     lines.push_back(line + b.help);

@@ -37,6 +37,9 @@ struct Binding {
   int dx, dy;          // pixels for MoveProbe
   When when;
   const char* help;    // what it does, one line
+  // True for what only a program of its own does: the page has no quitting
+  // (its tab is closed) and no help pages (the browser scrolls its help).
+  bool nativeOnly = false;
 };
 
 // The table, in the order the help lists it.
@@ -47,9 +50,16 @@ std::span<const Binding> Bindings();
 // Unknown; a key held with Ctrl or Alt has none, so it is Unknown too.
 std::optional<Action> ActionFor(const input::Event& event, const State& state);
 
-// The help, one line a binding: its keys in a column as wide as the widest,
-// then its help.
-std::vector<std::string> HelpLines();
+// Where the keys are pressed: in tunnel-explore, or in the page, which
+// leaves out the nativeOnly rows.
+enum class Keyboard : uint8_t { Native, Page };
+
+// True for a verb that only nativeOnly rows have: the page leaves it out.
+bool NativeOnly(Verb verb);
+
+// The help, one line a binding the keyboard has: its keys in a column as
+// wide as the widest, then its help.
+std::vector<std::string> HelpLines(Keyboard keyboard = Keyboard::Native);
 
 // What turns the help's pages, from the table, said on each page when the
 // display needs pages: "PageDown: more, PageUp: back".

@@ -16,6 +16,14 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
+// The program frame's cost: in microseconds as measured, or, measured with
+// a coarse clock, in milliseconds to the clock's truth.
+std::string RenderFigure(const Readings& readings) {
+  if (readings.renderFloorUs <= 0) return Format("render %.0f µs", readings.renderUs);
+  if (readings.renderUs < readings.renderFloorUs) return Format("render < %g ms", readings.renderFloorUs / 1000);
+  return Format("render %.1f ms", readings.renderUs / 1000);
+}
+
 std::string ViewLine(const State& state) {
   std::string line = std::string("view ") + ViewName(state.view);
   if (state.grid) line += ", ray grid";
@@ -33,9 +41,8 @@ std::vector<std::string> StatusLines(const State& state, const Readings& reading
     if (const ProgramRow* program = ProgramRowOf(state.recipe)) lines.push_back(program->trade);
     // Paused, nothing is drawn: no rate to tell.
     const std::string pace = state.paused ? "paused" : Format("%.0f pictures/s", readings.framesShown);
-    lines.push_back(Format("frame %lld  speed %.2f×  %s  render %.0f µs",
-                           static_cast<long long>(state.frame), state.speed, pace.c_str(),
-                           readings.renderUs));
+    lines.push_back(Format("frame %lld  speed %.2f×  %s  %s", static_cast<long long>(state.frame),
+                           state.speed, pace.c_str(), RenderFigure(readings).c_str()));
     if (const auto& f = readings.figures) {
       lines.push_back(f->psnrDb ? Format("against the exact trace: PSNR %.2f dB, mean texel error %.3f",
                                          *f->psnrDb, f->meanTexelError)

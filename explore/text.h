@@ -18,6 +18,9 @@ namespace explore {
 struct Readings {
   double framesShown = 0;               // pictures shown a second, lately
   double renderUs = 0;                  // the program's frame, drawn in this many microseconds
+  // Not 0: renderUs is a mean true to this many microseconds (a coarse
+  // clock's), shown in milliseconds, and "< …" below it.
+  double renderFloorUs = 0;
   std::optional<FrameFigures> figures;  // this frame against the exact trace
   std::string texture;                  // which texture is flown, when it is worth saying
   int exactWidth = 0, exactHeight = 0;  // the exact trace shown at this size; 0: at the picture's

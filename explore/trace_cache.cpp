@@ -8,7 +8,7 @@ bool NeedsExact(const State& state) {
 
 bool TraceCache::BringProgram(const State& state, SegBuffer texture) {
   if (recipe_ == state.recipe && frame_ == state.frame && texture_ == texture.bytes) return false;
-  TraceProgram(timeline_.TimeOf(state.frame), render::TracerFor(state.recipe), texture, *traces_);
+  TraceProgram(TimeOfFrame(state.frame), render::TracerFor(state.recipe), texture, *traces_);
   recipe_ = state.recipe;
   frame_ = state.frame;
   texture_ = texture.bytes;
@@ -19,7 +19,7 @@ bool TraceCache::BringProgram(const State& state, SegBuffer texture) {
 bool TraceCache::BringExact(const State& state, SegBuffer texture, const PaletteTable& palette) {
   BringProgram(state, texture);
   if (!NeedsExact(state) || figures_) return false;
-  TraceExact(timeline_.TimeOf(state.frame), render::TracerFor(state.recipe), texture, *traces_);
+  TraceExact(TimeOfFrame(state.frame), render::TracerFor(state.recipe), texture, *traces_);
   figures_ = Measure(*traces_, palette);
   return true;
 }

@@ -53,7 +53,6 @@ class TraceCache {
   const std::shared_ptr<const std::vector<uint8_t>>& DetailRgb() const { return detailRgb_; }
 
  private:
-  Timeline timeline_;
   std::unique_ptr<FrameTraces> traces_ = std::make_unique<FrameTraces>();
   std::optional<render::Recipe> recipe_;  // the program's frame held is this recipe's; none: nothing held
   int64_t frame_ = 0;                     // … at this frame

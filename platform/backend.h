@@ -103,6 +103,11 @@ class Backend {
   // the screen's own resolution); false where the display has no pixels of
   // its own to say (a terminal, none).
   virtual bool SceneSize(int* /*width*/, int* /*height*/) { return false; }
+  // How many scenes have gone to the display so far, where that differs
+  // from the scenes presented (a slow terminal is sent only the latest, and
+  // a scene the same as the one shown is not sent at all); -1 where every
+  // scene presented is drawn.
+  virtual int64_t ScenesDrawn() const { return -1; }
   // Appends every input event that has arrived since the last call; returns
   // at once.
   virtual void TakeInput(std::vector<input::Event>* /*events*/) {}

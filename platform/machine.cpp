@@ -400,18 +400,39 @@ bool FinishOutputs(std::vector<std::string>* errors) {
   return finished;
 }
 
+bool OutputFull() {
+  for (const auto& output : g_outputs) {
+    if (output->Full()) return true;
+  }
+  return false;
+}
+
+void RecordFrame() {
+  for (const auto& output : g_outputs) output->Frame(g_display);
+}
+
 bool KeyWaiting() {
-  if (g_break) return true;
+  if (g_break || OutputFull()) return true;
   const DisplayEvents events = Current().PollEvents();
   return events.keyWaiting || events.closeRequested;
 }
 
 bool EndRequested() {
   const DisplayEvents events = Current().PollEvents();
-  return g_break || events.closeRequested;
+  return g_break || events.closeRequested || OutputFull();
 }
 
-void PresentScene(const Scene& scene) { Current().PresentScene(scene); }
+static int64_t g_scenesPresented = 0;  // scenes given to the backend
+
+void PresentScene(const Scene& scene) {
+  Current().PresentScene(scene);
+  ++g_scenesPresented;
+}
+
+int64_t ScenesDrawn() {
+  const int64_t drawn = Current().ScenesDrawn();
+  return drawn >= 0 ? drawn : g_scenesPresented;
+}
 
 bool SceneSize(int* width, int* height) { return Current().SceneSize(width, height); }
 

@@ -67,15 +67,20 @@ void SetColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 // Returns at the start of the display's next refresh.
 void WaitRefresh();
 
+// The screen memory holds a frame to record but not to show (a program that
+// composes its own pictures records its frames so): handed to the outputs.
+void RecordFrame();
+// True when an output cannot take another frame (Output::Full).
+bool OutputFull();
 // The flight is over: every output writes its file from the last frame.
 // False with one sentence per failed output in `errors`.
 bool FinishOutputs(std::vector<std::string>* errors);
 
-// True when a key is waiting, the display was asked to close or a keyboard
-// break was requested; the key is not read.
+// True when a key is waiting, the display was asked to close, a keyboard
+// break was requested or an output is full (Output::Full); the key is not read.
 bool KeyWaiting();
-// True when the display was asked to close or a keyboard break was requested:
-// what ends a flight that does not consult the keyboard. The display's events
+// True when the display was asked to close, a keyboard break was requested
+// or an output is full: what ends a flight that does not consult the keyboard. The display's events
 // are handled here too.
 bool EndRequested();
 // A program that composes its own pictures (BackendOptions::typedInput)
@@ -86,6 +91,8 @@ void PresentScene(const Scene& scene);
 // The display's size in pixels for a scene (Backend::SceneSize); false when
 // it has none to say.
 bool SceneSize(int* width, int* height);
+// How many pictures the display has drawn so far.
+int64_t ScenesDrawn();
 // Appends the input events that have arrived since the last call. A
 // keyboard break is not one of them: it is BreakPending.
 void TakeInput(std::vector<input::Event>* events);

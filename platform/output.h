@@ -20,6 +20,10 @@ class Output {
   // The display memory holds a complete frame (called after the backend has
   // been given it).
   virtual void Frame(const VirtualDisplay& display) = 0;
+  // True when the output cannot take another frame without holding the
+  // flight up (a recording's encoder far behind): the flight then ends as
+  // if a key were pressed.
+  virtual bool Full() const { return false; }
   // The flight is over and `display` shows its last frame: completes the
   // file. False with a sentence for the user when it could not be written;
   // nothing is left behind then.

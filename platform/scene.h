@@ -28,6 +28,8 @@ struct Scene {
   // detailWidth × detailHeight pixels, 3 bytes each; shared, not copied
   // (about 25 MB at 4K), with whoever made it.
   std::shared_ptr<const std::vector<uint8_t>> detailRgb;
+
+  bool operator==(const Scene&) const = default;
 };
 
 // The scene's detail as the display draws it; none when it has no pixels.

@@ -4,6 +4,7 @@
 
 #include "render/angles.h"
 #include "render/camera.h"
+#include "render/double_rounding.h"
 #include "render/grid_cell.h"
 #include "render/ray_cells.h"
 #include "render/trace_grid.h"
@@ -54,6 +55,7 @@ uint16_t ExactTexel(CellFormat format, const std::optional<WallPoint>& wall) {
 }
 
 void ExactTexelOffsets(double t, const TracerConfig& config, TexelOffsets& offsets) {
+  const DoubleRounding rounding;  // the same bits on every processor, as in TraceCells
   const Camera camera = MakeCamera(config.angleBase, t);
   // Grid columns per pixel: an exact power of two, so x × step is x / blockSize exactly.
   const double step = 1.0 / config.blockSize;

@@ -40,8 +40,40 @@ template <CellFormat kFormat>
   return ScaledAngle(kFormat, turn);
 }
 
-// Rounded values up to this magnitude convert to a 32-bit integer exactly.
+// The depth coordinate reduced modulo 65536 and rounded to the nearest
+// integer (ties to even), in [−32768, 32768], for |v| < 2^67; its low 16 bits
+// are RoundToLow16(v). v / 65536 is exact, and below 2^51 NearestInteger
+// rounds it to an integer w; v − 65536 w is then exact (both are multiples of
+// v's last place, at most 65536 for |v| < 2^67, and their difference is at
+// most 32768), and differs from v by a multiple of 65536, which changes
+// neither the low 16 bits nor the parity that a tie rounds to.
+//
+// The ranges a flight reaches: the frame loop's time grows by 0.02 a frame
+// until it reaches 2^48, whose last place is 1/16: a step of less than half
+// that rounds back to it. So every frame has 0 ≤ t ≤ 2^48 and the camera's
+// z0 = −256 − 500 t lies in [−1.41e17, −256]. A wall point's z = z0 + s dz
+// differs from z0 by at most 257 |dz| / √(dx² + dy²) (the point lies within
+// 257 of the camera across the axis), so its depth, 16 z (z / 16 in the
+// bytes format), stays below 2^62 for every ray more than 1.8e-15 rad off
+// the axis. The fast path therefore holds at every frame number there is;
+// only a ray within that of the axis, at any time, is left to the reference.
+constexpr double kReducibleLimit = 0x1p67;
+[[gnu::always_inline]] inline double NearestLow16(double v) {
+  const double wraps = NearestInteger(v * 0x1p-16);
+  return NearestInteger(v - wraps * 65536);
+}
+
+// Nearer the tunnel's start the rounded depth itself converts to a 32-bit
+// integer, four operations a ray fewer: up to this magnitude exactly.
 constexpr double kInt32Limit = 2147483647.0;
+
+// How the depth is brought into a 32-bit integer: rounded as it stands
+// (kNear: with |z0| below kNearZ0 every depth is below 2^31 but those of rays
+// within 4e-6 rad of the axis, |s dz| ≥ 2^26, which the reference takes),
+// or reduced modulo 65536 first (kFar, anywhere). Both give the reference's
+// bits; the camera chooses one for a whole run.
+enum class Depths { kNear, kFar };
+constexpr double kNearZ0 = 0x1p26;
 
 // WallPointAlong for AxisNormal(d) > 0, without forming the root it does
 // not take: −qb + root ≥ −qb − root for root ≥ 0, rounding keeps that order
@@ -61,7 +93,7 @@ constexpr double kInt32Limit = 2147483647.0;
   return WallPoint{kCameraX + s * d.x, s * d.y, camera.z0 + s * d.z};
 }
 
-template <CellFormat kFormat>
+template <CellFormat kFormat, Depths kDepths>
 [[gnu::always_inline]] inline void TraceRunAs(const Camera& camera, const RayRun& rays,
                                               uint32_t* cells) {
   const int count = rays.count;
@@ -88,11 +120,11 @@ template <CellFormat kFormat>
     const double angle = NearScaledAngle<kFormat>(turn);
     const double depth = ScaledDepth(kFormat, wallZ[k]);
     const double nearAngle = NearestInteger(angle);
-    const double nearDepth = NearestInteger(depth);
+    const double nearDepth = kDepths == Depths::kNear ? NearestInteger(depth) : NearestLow16(depth);
     // A NaN (no wall point) fails every comparison. Plain & keeps every
     // lane's arithmetic unconditional.
     const bool ok = (axisNormal[k] != 0) & (std::fabs(angle - nearAngle) < 0.5 - kAngleMargin) &
-                    (std::fabs(depth) < kInt32Limit);
+                    (std::fabs(depth) < (kDepths == Depths::kNear ? kInt32Limit : kReducibleLimit));
     leftOver[k] = ok ? 0 : 1;
     cells[k] = PackCell(kFormat, uint16_t(int32_t(ok ? nearAngle : 0)),
                         uint16_t(int32_t(ok ? nearDepth : 0)));
@@ -117,13 +149,23 @@ template <CellFormat kFormat>
   }
 }
 
+template <Depths kDepths>
+[[gnu::always_inline]] inline void TraceFormat(const Camera& camera, CellFormat format,
+                                               const RayRun& rays, uint32_t* cells) {
+  using enum CellFormat;
+  switch (format) {
+    case kAngleLow: return TraceRunAs<kAngleLow, kDepths>(camera, rays, cells);
+    case kDepthLow: return TraceRunAs<kDepthLow, kDepths>(camera, rays, cells);
+    case kBytes: return TraceRunAs<kBytes, kDepths>(camera, rays, cells);
+  }
+}
+
 [[gnu::always_inline]] inline void TraceIn(const Camera& camera, CellFormat format,
                                            const RayRun& rays, uint32_t* cells) {
-  switch (format) {
-    case CellFormat::kAngleLow: return TraceRunAs<CellFormat::kAngleLow>(camera, rays, cells);
-    case CellFormat::kDepthLow: return TraceRunAs<CellFormat::kDepthLow>(camera, rays, cells);
-    case CellFormat::kBytes: return TraceRunAs<CellFormat::kBytes>(camera, rays, cells);
+  if (std::fabs(camera.z0) < kNearZ0) {
+    return TraceFormat<Depths::kNear>(camera, format, rays, cells);
   }
+  return TraceFormat<Depths::kFar>(camera, format, rays, cells);
 }
 
 void NormaliseBaseline(RayRun& rays) { NormaliseIn(rays); }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/fifo_reader.h"
 #include "tests/gif_file.h"
 #include "tests/png_file.h"
 #include "tests/process.h"
@@ -27,6 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FifoReader;
 using testing_support::ProgramPath;
 using testing_support::RunProcess;
 
@@ -48,43 +50,6 @@ std::string Which(const std::string& tool) {
   if (!path.empty() && path.back() == '\n') path.pop_back();
   return path;
 }
-
-// A FIFO's reader, there before the program looks for one (a FIFO nobody
-// reads is refused at once), that reads at most `most` bytes and then goes
-// away. A writer of the test's own, which never writes, keeps the reads
-// waiting for the program's bytes, until Finish.
-class FifoReader {
- public:
-  explicit FifoReader(const fs::path& fifo, size_t most = SIZE_MAX) {
-    in_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the program gets neither end
-    held_ = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    EXPECT_TRUE(in_ >= 0 && held_ >= 0) << "cannot open " << fifo;
-    fcntl(in_, F_SETFL, fcntl(in_, F_GETFL) & ~O_NONBLOCK);
-    thread_ = std::thread([this, most] {
-      char buffer[4096];
-      while (read_.size() < most) {
-        const ssize_t n = read(in_, buffer, std::min(sizeof buffer, most - read_.size()));
-        if (n <= 0) break;
-        read_.append(buffer, size_t(n));
-      }
-      close(in_);
-    });
-  }
-  ~FifoReader() { Finish(); }
-
-  // Once the program has ended: what it wrote, up to `most` bytes.
-  const std::string& Finish() {
-    if (held_ >= 0) close(held_);
-    held_ = -1;
-    if (thread_.joinable()) thread_.join();
-    return read_;
-  }
-
- private:
-  int in_ = -1, held_ = -1;
-  std::string read_;
-  std::thread thread_;
-};
 
 class Destinations : public testing_support::ScratchTest {
  protected:

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/rate.h"
@@ -116,9 +118,8 @@ TEST(Measure, FiguresAreTheComparisonToolsFigures) {
   render::BuildShades(palette);
   auto traces = std::make_unique<FrameTraces>();
   auto errors = std::make_unique<compare::ErrorMap>();
-  Timeline timeline;
   for (int n = 1; n <= kProgramCount; ++n) {
-    const double t = timeline.TimeOf(1234);
+    const double t = TimeOfFrame(1234);
     const render::TracerConfig& config = *Program(n).tracer;
     TraceProgram(t, config, SegBuffer{texture.data()}, *traces);
     TraceExact(t, config, SegBuffer{texture.data()}, *traces);
@@ -175,6 +176,13 @@ TEST(Text, StatusAndInspector) {
 
   state.paused = false;
   EXPECT_EQ(StatusLines(state, readings, *traces)[2], "frame 2  speed 0.50×  70 pictures/s  render 41 µs");
+  // Measured with a coarse clock (the page's), the cost is given to that clock's truth.
+  readings.renderFloorUs = 100;
+  for (const auto& [us, figure] : std::vector<std::pair<double, std::string>>{
+           {0, "render < 0.1 ms"}, {41.4, "render < 0.1 ms"}, {100, "render 0.1 ms"}, {1234, "render 1.2 ms"}}) {
+    readings.renderUs = us;
+    EXPECT_EQ(StatusLines(state, readings, *traces)[2], "frame 2  speed 0.50×  70 pictures/s  " + figure);
+  }
   state.osd = false;
   state.note = "? for keys";
   state.pinned.reset();

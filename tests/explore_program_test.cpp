@@ -89,16 +89,15 @@ TEST(ExploreProgram, FrameNReachedBackwardsIsTheProgramsNthFrame) {
     colours[i] = {uint8_t(c.red & 63), uint8_t(c.green & 63), uint8_t(c.blue & 63)};
   }
   constexpr int64_t kFrame = 120;
-  explore::Timeline timeline;
   auto traces = std::make_unique<explore::FrameTraces>();
   for (int n = 1; n <= 5; ++n) {
-    for (int64_t f = kFrame + explore::Timeline::kSpacing + 10; f >= kFrame; f -= 97) {
-      explore::TraceProgram(timeline.TimeOf(f), *explore::Program(n % 5 + 1).tracer,
+    for (int64_t f = kFrame + 4106; f >= kFrame; f -= 97) {
+      explore::TraceProgram(explore::TimeOfFrame(f), *explore::Program(n % 5 + 1).tracer,
                             SegBuffer{texture.data()}, *traces);
     }
     for (int64_t f = kFrame + 3; f >= kFrame; --f) {
-      explore::TraceProgram(timeline.TimeOf(f), *explore::Program(n).tracer, SegBuffer{texture.data()},
-                            *traces);
+      explore::TraceProgram(explore::TimeOfFrame(f), *explore::Program(n).tracer,
+                            SegBuffer{texture.data()}, *traces);
     }
     EXPECT_TRUE(encode::EncodePng(traces->frame.data(), colours) == ProgramShot(n, kFrame, scratch.dir))
         << "tunnel" << n;

@@ -3,6 +3,7 @@
 // of saved files, and frame times reached forwards and backwards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -242,6 +243,28 @@ TEST(Keys, HelpHasALineABindingInOneColumn) {
   }
 }
 
+// The page's help lists what the page does: every row but quitting and the
+// help's pages, which only the program of its own has.
+TEST(Keys, PageHelpLeavesOutWhatOnlyTheProgramDoes) {
+  std::vector<std::string> want;
+  for (const Binding& b : Bindings()) {
+    if (!b.nativeOnly) want.push_back(b.keys);
+  }
+  const std::vector<std::string> lines = HelpLines(Keyboard::Page);
+  ASSERT_EQ(lines.size(), want.size());
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(want[i], 0), 0u) << lines[i];
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("quit"), std::string::npos) << line;
+    EXPECT_EQ(line.find("PageDown"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(NativeOnly(Verb::Quit));
+  EXPECT_TRUE(NativeOnly(Verb::HelpPage));
+  // Verbs of the page's rows, and those of no row (the pointer's, an unknown key's), are the page's.
+  for (const Verb verb : {Verb::Pause, Verb::Save, Verb::Pin, Verb::Help, Verb::Point, Verb::Unknown}) {
+    EXPECT_FALSE(NativeOnly(verb));
+  }
+}
+
 // The manual page's KEYS section is the table's.
 TEST(Keys, ManualPageListsTheTable) {
 #ifdef __EMSCRIPTEN__
@@ -326,29 +349,53 @@ TEST(SaveName, NamesTheViewAndNeverOverwrites) {
   }
 }
 
-// Frame N's time, however it is reached, is N steps of the frame loop's sum.
-TEST(Timeline, ForwardsBackwardsAndJumpsGiveTheSummedTime) {
-  constexpr int64_t kFrames = 2 * Timeline::kSpacing + 17;
-  std::vector<double> summed(kFrames + 1);
-  for (int64_t n = 1; n <= kFrames; ++n) summed[n] = demo::AdvanceTime(summed[n - 1]);
-  Timeline forwards, backwards, jumping;
-  for (int64_t n = 0; n <= kFrames; ++n) ASSERT_EQ(forwards.TimeOf(n), summed[n]) << n;
-  for (int64_t n = kFrames; n >= 0; --n) ASSERT_EQ(backwards.TimeOf(n), summed[n]) << n;
-  for (int64_t n : {int64_t(5000), int64_t(1), Timeline::kSpacing, Timeline::kSpacing - 1,
-                    int64_t(kFrames), int64_t(4095), int64_t(8193), int64_t(8192), int64_t(8191)}) {
-    EXPECT_EQ(jumping.TimeOf(n), summed[n]) << n;
+// Frame N's time is N steps of the frame loop's sum, summed here over the
+// first 2^23 frames (times up to 167772, binades up to 2^18): each of the
+// first 5000, then a sample spread over every residue.
+TEST(Timeline, EveryFrameOfAFlightHasTheSummedTime) {
+  constexpr int64_t kFrames = int64_t(1) << 23;
+  double t = 0;
+  for (int64_t n = 0; n <= kFrames; ++n, t = demo::AdvanceTime(t)) {
+    if (n < 5000 || n % 9973 == 0 || n == kFrames) {
+      ASSERT_EQ(TimeOfFrame(n), t) << n;
+    }
   }
 }
 
-TEST(Timeline, AStepBackFromFrameAMillionIsExact) {
-  double t = 0;
-  for (int n = 1; n < 1'000'000; ++n) t = demo::AdvanceTime(t);
-  const double frame999999 = t;
-  const double frame1000000 = demo::AdvanceTime(t);
-  Timeline timeline;
-  EXPECT_EQ(timeline.TimeOf(1'000'000), frame1000000);
-  EXPECT_EQ(timeline.TimeOf(999'999), frame999999);
-  EXPECT_EQ(timeline.TimeOf(1'000'000), frame1000000);
+// The first frame of each binade of the time, 2^1 to 2^48 (frame 1.4e16),
+// found by bisection: the frames about it are the steps of the sum from
+// 100 frames before, and from 2^48 on the time stands still.
+TEST(Timeline, TheTimeStepsAcrossEveryBinadeAsSummed) {
+  for (int e = 1; e <= 48; ++e) {
+    const double edge = std::ldexp(1.0, e);
+    int64_t lo = 0, hi = int64_t(1) << 56;  // TimeOfFrame(lo) < edge ≤ TimeOfFrame(hi)
+    while (hi - lo > 1) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      if (TimeOfFrame(mid) < edge) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    double t = TimeOfFrame(hi - 100);
+    for (int64_t n = hi - 100; n <= hi + 100; ++n, t = demo::AdvanceTime(t)) {
+      ASSERT_EQ(TimeOfFrame(n), t) << "frame " << n << " near 2^" << e;
+    }
+  }
+  EXPECT_EQ(demo::AdvanceTime(0x1p48), 0x1p48);
+  for (int64_t n : {int64_t(1) << 54, int64_t(1) << 62}) EXPECT_EQ(TimeOfFrame(n), 0x1p48) << n;
+}
+
+// Long flights: frames about 10^7, the 13.4 million where the depth first
+// passes 2^31, 10^8 and 10^9, stepped on from there.
+TEST(Timeline, FramesOfLongFlightsStepAsSummed) {
+  for (int64_t from : {int64_t(10'000'000), int64_t(13'421'773), int64_t(100'000'000),
+                       int64_t(999'999'999), int64_t(1'000'000'000'000)}) {
+    double t = TimeOfFrame(from);
+    for (int64_t n = from; n <= from + 3000; ++n, t = demo::AdvanceTime(t)) {
+      ASSERT_EQ(TimeOfFrame(n), t) << n;
+    }
+  }
 }
 
 // Playing moves the frame by the whole frames due at the state's speed and

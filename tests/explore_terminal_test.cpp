@@ -161,5 +161,50 @@ TEST_F(ExploreTerminal, GivenBackOnEveryWayOut) {
   }
 }
 
+// Random bytes in random order, keys that end it among them (q, Escape,
+// Ctrl+C), Ctrl+Z, Ctrl+S and Ctrl+Q, broken UTF-8 and cut sequences: however
+// the run ends, the terminal is given back (main screen, cursor, modes).
+// Twelve runs here; more by hand with --gtest_repeat and
+// --gtest_random_seed.
+TEST_F(ExploreTerminal, RandomBytesAlwaysGiveTheTerminalBack) {
+  const std::string pick = std::string("q\x1b\x03\x1a\x13\x11[O~;1\xe5\xc3\x80 ip.,") + '\0';
+  // Another sequence for each --gtest_random_seed, for a longer soak by hand.
+  uint32_t seed = 12345 + uint32_t(testing::UnitTest::GetInstance()->random_seed());
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int run = 0; run < 12; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    auto program = Start({}, 80, 24);
+    ASSERT_TRUE(program->WaitForOutput("pictures/s"));
+    ProgramState state;
+    std::string typed;  // what was typed, and "|" where the program was continued
+    for (int burst = 0; burst < 6 && state.kind != ProgramState::Exited && state.kind != ProgramState::Signalled;
+         ++burst) {
+      std::string bytes;
+      for (int k = int(next() % 8) + 1; k > 0; --k) {
+        bytes += (next() % 4 == 0) ? char(next() & 0xFF) : pick[next() % pick.size()];
+      }
+      program->Type(bytes);
+      typed += bytes;
+      state = program->WaitForChange(int(next() % 150));
+      if (state.kind == ProgramState::Stopped) {
+        typed += '|';
+        EXPECT_TRUE(SameModes(program->Modes(), program->InitialModes())) << "modes not restored while stopped";
+        program->Continue();
+        state = ProgramState{};
+      }
+    }
+    // Then q (after Ctrl+Q, and after a stop that came late, fg).
+    for (int tries = 0; tries < 3 && state.kind != ProgramState::Exited && state.kind != ProgramState::Signalled;
+         ++tries) {
+      if (state.kind == ProgramState::Stopped) program->Continue();
+      program->Type("\x11q");
+      state = program->WaitForChange(5000);
+    }
+    ASSERT_TRUE(state.kind == ProgramState::Exited || state.kind == ProgramState::Signalled)
+        << "still running after q, having been typed " << testing::PrintToString(typed);
+    ExpectGivenBack(*program, state.kind, state.value);
+  }
+}
+
 }  // namespace
 }  // namespace terminal_test

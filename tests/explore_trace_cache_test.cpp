@@ -26,7 +26,7 @@ struct Fresh {
 // trace and figures when `exact`.
 Fresh TraceAfresh(const State& state, bool exact, SegBuffer texture, const PaletteTable& palette) {
   Fresh fresh;
-  const double t = Timeline().TimeOf(state.frame);
+  const double t = TimeOfFrame(state.frame);
   const render::TracerConfig tracer = render::TracerFor(state.recipe);
   TraceProgram(t, tracer, texture, *fresh.traces);
   if (exact) {

@@ -78,6 +78,42 @@ TEST(KeyDecoder, BytesToKeys) {
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << c.what;
 }
 
+// A broken or cut-short UTF-8 sequence costs its own bytes and no more: the
+// keys after it arrive, whether they came in the same read or the next.
+TEST(KeyDecoder, ABrokenCharacterCostsOnlyItsOwnBytes) {
+  using namespace input::keys;
+  using input::kAlt;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Typed> want;
+  };
+  const Case cases[] = {
+      {"a three-byte lead, then q (Latin-1 Alt+e, then q)", "\xE5q", {{'q'}}},
+      {"a two-byte lead, then q", "\xC3q", {{'q'}}},
+      {"a four-byte lead, then Escape", "\xF0\x1b", {{kEscape}}},
+      {"a lead and one of two continuation bytes, then q", "\xE2\x82q", {{'q'}}},
+      {"a lead and two of three, then an arrow", "\xF0\x9F\x99\x1b[A", {{kUp}}},
+      {"two leads in a row, then a character", "\xE5\xE5\xC3\xA9", {{0xE9}}},
+      {"a lead, then Enter", "\xE5\r", {{kEnter}}},
+      {"a lead, then Ctrl+C", "\xE5\x03", {{'c', input::kCtrl}}},
+      {"a surrogate, then q", "\xED\xA0\x80q", {{'q'}}},
+      {"beyond U+10FFFF, then q", "\xF4\x90\x80\x80q", {{'q'}}},
+      {"Alt with a cut character, then q", "\x1b\xE5q", {{kEscape}, {'q'}}},
+      {"cut short at the very end", "q\xE2\x82", {{'q'}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << c.what;
+
+  // In two reads: the lead byte alone waits, the next read shows it broken.
+  KeyDecoder decoder;
+  std::vector<input::Event> events;
+  decoder.Feed("\xE5", 1000, &events);
+  EXPECT_TRUE(events.empty());
+  decoder.Feed("q", 2000, &events);
+  EXPECT_EQ(Keys(events), (std::vector<Typed>{{'q'}}));
+  EXPECT_EQ(decoder.HeldUntil(), 0);
+}
+
 // An Escape is held until its moment has passed: the rest of a sequence
 // that arrives meanwhile completes it; nothing does, and it is Escape.
 TEST(KeyDecoder, EscapeWaitsForTheRestOfASequence) {

@@ -22,6 +22,7 @@
 #include "render/passes/tables_avx2.h"
 #include "render/passes/tables_wasm.h"
 #include "render/passes/windows_avx512.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
 
@@ -42,6 +43,12 @@ const Pair kPairs[] = {
     {"tunnel4", &kTunnel4Tracer, FillBlockPackedSse2, FillBlockPacked},
     {"tunnel5", &kTunnel5Tracer, FillBlockPackedBorrowSse2, FillBlockPackedBorrow},
 };
+// The SIMD interpolator of a fill on the other grid, which the passes fall
+// back on for the blocks they cannot look up.
+const TracerConfig kCoarseBytes =
+    TracerFor({GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes});
+const Pair kCoarseBytesPair{"coarse,cast,grow,bytes", &kCoarseBytes, FillBlockBytes8x8Sse2,
+                            FillBlockBytes8x8};
 
 uint32_t g_seed = 4711;
 uint8_t RandomByte() { return uint8_t((g_seed = g_seed * 1103515245 + 12345) >> 16); }
@@ -77,7 +84,9 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
   Buffers fast, reference;
   for (uint8_t& t : fast.texture) t = RandomByte();
   reference.texture = fast.texture;
-  for (const Pair& p : kPairs) {
+  std::vector<Pair> pairs(std::begin(kPairs), std::end(kPairs));
+  pairs.push_back(kCoarseBytesPair);
+  for (const Pair& p : pairs) {
     const uint16_t cellBytes = CellBytes(p.config->cellFormat);
     for (uint8_t& g : fast.grid) g = RandomByte();
     for (int n = 0; n < 4000; ++n) {
@@ -130,6 +139,7 @@ TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
       {&kPairs[1], 143, 50, 0}, {&kPairs[1], 144, 50, 0},  // from 64572, 64576
       {&kPairs[2], 0, 0, 63288}, {&kPairs[2], 0, 0, 63289}, {&kPairs[3], 0, 0, 63288},
       {&kPairs[3], 0, 0, 63289}, {&kPairs[4], 0, 0, 63288}, {&kPairs[4], 0, 0, 65535},
+      {&kCoarseBytesPair, 231, 24, 0}, {&kCoarseBytesPair, 232, 24, 0},
   };
   Buffers fast, reference;
   for (uint8_t& t : fast.texture) t = RandomByte();
@@ -251,6 +261,75 @@ TEST(RenderFastFillTest, PortablePassEqualsTheReferenceOverAFlight) {
       DrawBlocks(referenceConfig, SegBuffer{texture.data()}, SegBuffer{grid.data()},
                  SegBuffer{reference.data()});
       ASSERT_EQ(portable, reference) << "tunnel" << (&c - cases) + 1 << " frame " << n;
+    }
+  }
+}
+
+// The fills on the grid of the other block size (recipes), whose only
+// interpolators are the reference ones: every pass that draws them against
+// those interpolators block by block, over frames of a flight of each camera
+// and kind of ray and over grids of corners near each other and unrelated.
+TEST(RenderFastFillTest, OtherGridPassesEqualTheReferenceBlockByBlock) {
+  using cpu::Simd;
+  Buffers fast, reference;
+  for (uint8_t& t : fast.texture) t = RandomByte();
+  reference.texture = fast.texture;
+  for (const char* text :
+       {"coarse,cast,grow,bytes", "coarse,normalised,swing,bytes", "fine,cast,grow,separate",
+        "fine,normalised,swing,packed-angle-low", "fine,cast,swing,packed-depth-low",
+        "fine,normalised,grow,packed-borrow"}) {
+    std::string message;
+    const TracerConfig config = TracerFor(*ParseRecipe(text, &message));
+    const uint16_t cellBytes = CellBytes(config.cellFormat);
+    const auto drawReference = [&] {
+      for (int16_t row = 0; row < config.BlockRows(); ++row) {
+        for (int16_t col = 0; col < config.BlockCols(); ++col) {
+          Draw(config.fillBlock, reference, col, row,
+               uint16_t(row * config.RowBytes() + col * cellBytes),
+               uint16_t((row * 320 + col) * config.blockSize));
+        }
+      }
+    };
+    std::vector<NamedPass> passes;
+    for (const Simd cap : {Simd::kAvx512, Simd::kAvx2, Simd::kSse2, Simd::kNone}) {
+      passes.push_back(PassFor(config.fillBlock, cap));
+      ASSERT_NE(passes.back().draw, nullptr) << text << " cap " << cpu::SimdName(cap);
+    }
+    for (const auto passFor :
+         {WindowPassFor, ShufflePassFor, SwizzlePassFor, RowPass4x4For, FramePassSse2}) {
+      if (const FramePass pass = passFor(config.fillBlock)) passes.push_back({pass, "a SIMD pass"});
+    }
+    for (int n = 0; n < 600; ++n) {
+      if (n < 300) {
+        TraceCells(n * 0.37, config, fast.Grid());
+      } else {  // each cell within `spread` of one base, or (every fifth grid) unrelated
+        const int spread = n % 5 == 0 ? 0x8000 : 0x40 << 2 * (n % 4);
+        const uint16_t baseAngle = RandomWord(), baseDepth = RandomWord();
+        const auto near = [&](uint16_t base) {
+          return uint16_t(base + (int(RandomWord()) % (2 * spread + 1)) - spread);
+        };
+        SegBuffer g = fast.Grid();
+        for (int i = 0; i < config.GridRows(); ++i) {
+          for (int j = 0; j < config.GridCols(); ++j) {
+            const uint16_t at = uint16_t(i * config.RowBytes() + j * cellBytes);
+            const uint16_t angle = near(baseAngle), depth = near(baseDepth);
+            if (cellBytes == 2) {
+              g.Write16(at, uint16_t((depth >> 8) << 8 | angle >> 8));
+            } else if (config.cellFormat == CellFormat::kAngleLow) {
+              g.Write32(at, uint32_t(depth) << 16 | angle);
+            } else {
+              g.Write32(at, uint32_t(angle) << 16 | depth);
+            }
+          }
+        }
+      }
+      reference.grid = fast.grid;
+      drawReference();
+      for (const NamedPass& pass : passes) {
+        std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
+        pass.draw(fast.Texture(), fast.Grid(), fast.Frame());
+        ASSERT_EQ(fast.frame, reference.frame) << text << " " << pass.name << " grid " << n;
+      }
     }
   }
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "apps/deliverable.h"
+#include "apps/rate.h"
+#include "explore/timeline.h"
 #include "render/angles.h"
 #include "render/double_rounding.h"
 #include "render/fast_arctan.h"
@@ -103,11 +105,29 @@ TEST(RenderFastTraceTest, GridCellsEqualTheReferenceOverAFlight) {
 
 // Times where the fast path meets its limits: the forward ray along the
 // axis (t = 0), depths beyond 32 bits (rays nearly along the axis at tiny t;
-// a camera far down the tunnel), and times not on the frame loop's steps.
+// a camera far down the tunnel, on either side of where the depths are
+// first reduced, |z0| = 2^26), and times not on the frame loop's steps.
 TEST(RenderFastTraceTest, GridCellsEqualTheReferenceAtExtremeTimes) {
+  constexpr double kReduced = (0x1p26 - 256) / 500;  // where |z0| = 2^26
   for (const Deliverable& d : kDeliverables) {
-    for (double t : {0.0, 1e-300, 1e-12, 1e-7, 3e-5, -0.02, -77.7, 1e5, 4.2e6, 1e9, 1e15}) {
+    for (double t : {0.0, 1e-300, 1e-12, 1e-7, 3e-5, -0.02, -77.7, 1e5, kReduced - 0.01, kReduced,
+                     kReduced + 0.01, -kReduced, 4.2e6, 1e9, 1e15}) {
       ExpectGridMatchesReference(d, t);
+    }
+  }
+}
+
+// Frames of long flights at the frame loop's own times: about frame 10^7,
+// 13.4 million (where 16 |z0| first passes 2^31), 10^8, 10^9 and 10^12, and
+// from frame 1.41e16 on, where the time stands still at 2^48 and the depth
+// is near 2^61.
+TEST(RenderFastTraceTest, GridCellsEqualTheReferenceOnLongFlights) {
+  for (const Deliverable& d : kDeliverables) {
+    for (int64_t from : {int64_t(10'000'000), int64_t(13'421'700), int64_t(100'000'000),
+                         int64_t(1'000'000'000), int64_t(1'000'000'000'000),
+                         int64_t(14'073'748'835'532'800)}) {
+      double t = explore::TimeOfFrame(from);
+      for (int n = 0; n < 150; ++n, t = demo::AdvanceTime(t)) ExpectGridMatchesReference(d, t);
     }
   }
 }

@@ -6,16 +6,17 @@ if(TARGET terminal_backend_test)
   pkg_check_modules(LIBSIXEL REQUIRED IMPORTED_TARGET libsixel)
   add_library(terminal_test_support STATIC terminal_pty.cpp terminal_pictures.cpp)
   target_link_libraries(terminal_test_support PUBLIC test_support GTest::gtest PkgConfig::LIBSIXEL ZLIB::ZLIB)
-  foreach(test terminal_backend_test terminal_background_test terminal_graphics_test)
+  foreach(test terminal_backend_test terminal_background_test terminal_graphics_test terminal_kinds_test)
     target_link_libraries(${test} PRIVATE terminal_test_support)
     add_dependencies(${test} tunnel1 tunnel2 tunnel3 tunnel4 tunnel5)
   endforeach()
+  add_dependencies(terminal_kinds_test tunnel-explore)
 endif()
 
 # Real terminals (xterm, kitty) on the window tests' private X server.
 if(TARGET terminal_emulator_test)
   target_link_libraries(terminal_emulator_test PRIVATE terminal_test_support window_test_support)
-  add_dependencies(terminal_emulator_test tunnel1 tunnel3)
+  add_dependencies(terminal_emulator_test tunnel1 tunnel3 tunnel-explore)
 endif()
 
 # The terminal cases again with standard input a terminal (a pseudo-terminal

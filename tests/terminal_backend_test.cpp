@@ -80,6 +80,7 @@ void ExpectFlightModes(const termios& modes) {
   EXPECT_EQ(modes.c_lflag & ICANON, 0u) << "input still canonical";
   EXPECT_EQ(modes.c_lflag & ECHO, 0u) << "input still echoed";
   EXPECT_NE(modes.c_lflag & ISIG, 0u) << "Ctrl+C would not be a break";
+  EXPECT_EQ(modes.c_iflag & IXON, 0u) << "Ctrl+S would stop the output";
 }
 
 // Distinct colour escapes of the given form in `out`: a picture has many, a
@@ -241,7 +242,7 @@ TEST_F(TerminalBackendTest, AnEndingSignalEndsTheProgramWhileTheTerminalTakesNot
     PtyRun run(ProgramPath(3), {"--display=terminal", "--terminal-graphics=blocks", "--frames=300"}, scratch_.dir,
                200, 60, Environment(true));
     WaitForFrame(run);
-    run.Type("\x13");  // XOFF: the terminal takes no more output
+    run.Stall();
     ASSERT_EQ(run.WaitForChange(1000).kind, ProgramState::Running) << "not waiting for the terminal";
     run.Signal(sig);
     // The terminal stays stopped: one that waited for it would never end.

@@ -23,6 +23,7 @@
 #include "tests/process.h"
 #include "tests/scratch.h"
 #include "tests/terminal_pictures.h"
+#include "tests/texture_test_support.h"
 #include "tests/window_x_server.h"
 
 namespace terminal_test {
@@ -111,15 +112,6 @@ int ShortestRun(const Picture& picture) {
   return shortest;
 }
 
-// The right half of a picture, where the report's text never reaches.
-Picture RightHalf(const Picture& picture) {
-  Picture half{picture.width - picture.width / 2, picture.height, {}};
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = picture.width / 2; x < picture.width; ++x) half.pixels.push_back(picture.At(x, y));
-  }
-  return half;
-}
-
 Picture Cut(const Screenshot& shot, Box box) {
   Picture picture{box.width, box.height, {}};
   for (int y = 0; y < box.height; ++y) {
@@ -146,35 +138,67 @@ class TerminalEmulatorTest : public testing_support::ScratchTest {
 // slowed by a busy machine may answer after the program has stopped
 // listening and rightly been given half blocks.
 //
-// xterm shows the sixel picture. Told not to switch screens, it
-// keeps the last frame on its screen after the flight, with the report
-// written at the left of the picture's last row: the right half of the
-// picture must be that of the frame, at 4:3, in the terminal's pixels.
+// The share of `picture`'s pixels within 8 levels of a colour of `png`'s palette.
+double InPalette(const Picture& picture, const testing_support::Png& png) {
+  size_t inPalette = 0;
+  for (uint32_t pixel : picture.pixels) {
+    for (const png_color& c : png.palette) {
+      if (std::abs(int(pixel >> 16) - c.red) <= 8 && std::abs(int((pixel >> 8) & 0xFF) - c.green) <= 8 &&
+          std::abs(int(pixel & 0xFF) - c.blue) <= 8) {
+        ++inPalette;
+        break;
+      }
+    }
+  }
+  return double(inPalette) / double(std::max<size_t>(picture.pixels.size(), 1));
+}
+
+// xterm shows the sixel picture, 4:3 in the terminal's pixels and in the
+// frame's colours (looked at with the program stopped, so that it holds
+// still). Told not to switch screens (as GNU screen's default is), it is
+// left with a clean screen: the picture is erased when the flight ends.
 TEST_F(TerminalEmulatorTest, XtermShowsTheSixelPicture) {
   if (!Installed("xterm")) GTEST_SKIP() << "xterm is not installed (apt-get install xterm)";
-  const std::string shot = (scratch_.dir / "shot.png").string();
+  const std::string palette = (scratch_.dir / "palette.png").string();
+  ASSERT_TRUE(Command("sh -c 'cd " + scratch_.dir.string() + " && " + ProgramPath(1) +
+                      " --display=none --frames=1 --screenshot=" + palette + " >/dev/null'"));
+  testing_support::Png png;
+  ASSERT_TRUE(testing_support::ReadPng(palette, &png));
+  const std::string pidFile = (scratch_.dir / "pid").string();
   Started xterm({"xterm", "-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-xrm",
                  "XTerm*titeInhibit: true", "-hold", "-T", "tunnel-xterm", "-geometry",
-                 "80x30+0+0", "-e", ProgramPath(1), "--display=terminal",
-                 "--terminal-graphics=sixel", "--frames=20",
-                 "--screenshot=" + shot},
+                 "80x30+0+0", "-e", "sh", "-c", "echo $$ >" + pidFile + "; exec " + ProgramPath(1) +
+                 " --display=terminal --terminal-graphics=sixel"},
                 scratch_.dir);
   const std::string id = FindShownWindow("tunnel-xterm", milliseconds(20000));
   if (id.empty()) GTEST_SKIP() << "xterm did not start on the private X server";
-  ASSERT_TRUE(PollUntil([&] { return std::filesystem::exists(shot); }, milliseconds(30000)))
-      << "the flight did not end";
-  usleep(1'000'000);  // the report written
-  const auto capture = CaptureWindow(id);
-  ASSERT_TRUE(capture);
-  const Box box = PictureBox(*capture, Search{1, capture->width / 2});  // X's 1-pixel border
+  pid_t program = 0;
+  ASSERT_TRUE(PollUntil(
+      [&] { return (std::ifstream(pidFile) >> program) && program > 0; }, milliseconds(20000)));
+  usleep(2'000'000);  // flying
+  std::optional<Screenshot> capture;
+  Box box;
+  for (int look = 0; look < 5; ++look) {
+    kill(program, SIGSTOP);
+    usleep(500'000);
+    capture = CaptureWindow(id);
+    kill(program, SIGCONT);
+    ASSERT_TRUE(capture);
+    box = PictureBox(*capture, Search{1, 0});  // X's 1-pixel border
+    if (box.width >= 320 && std::abs(double(box.width) / box.height - 4.0 / 3.0) <= 0.03) break;
+    usleep(700'000);
+  }
+  kill(program, SIGTERM);
   ASSERT_GE(box.width, 320) << "no picture";
   EXPECT_NEAR(double(box.width) / box.height, 4.0 / 3.0, 0.03);
-  const Picture picture = Cut(*capture, box);
-  const auto expected = ScaledScreenshot(shot, box.width, box.height);
-  ASSERT_TRUE(expected);
-  const double agreement = Agreement(RightHalf(picture), RightHalf(*expected), 16);
-  RecordProperty("agreement", std::to_string(agreement));
-  EXPECT_GE(agreement, 0.97);
+  const double shared = InPalette(Cut(*capture, box), png);
+  RecordProperty("in_palette", std::to_string(shared));
+  EXPECT_GE(shared, 0.95);
+
+  usleep(1'000'000);  // the flight ended, the window held
+  const auto after = CaptureWindow(id);
+  ASSERT_TRUE(after);
+  EXPECT_LT(PictureBox(*after, Search{1, 0}).width, 16) << "the picture was left on the screen";
 }
 
 // kitty shows the kitty picture: a 4:3 picture in the frame's
@@ -222,18 +246,9 @@ TEST_F(TerminalEmulatorTest, KittyShowsTheKittyPicture) {
   EXPECT_NEAR(double(box.width) / box.height, 4.0 / 3.0, 0.08);
   const Picture picture = Cut(*capture, box);
   EXPECT_LT(ShortestRun(picture), 9) << "half blocks of 9-pixel cells, not kitty graphics";
-  size_t inPalette = 0;
-  for (uint32_t pixel : picture.pixels) {
-    for (const png_color& c : png.palette) {
-      if (std::abs(int(pixel >> 16) - c.red) <= 8 && std::abs(int((pixel >> 8) & 0xFF) - c.green) <= 8 &&
-          std::abs(int(pixel & 0xFF) - c.blue) <= 8) {
-        ++inPalette;
-        break;
-      }
-    }
-  }
-  RecordProperty("in_palette", std::to_string(double(inPalette) / picture.pixels.size()));
-  EXPECT_GE(double(inPalette) / picture.pixels.size(), 0.95);
+  const double shared = InPalette(picture, png);
+  RecordProperty("in_palette", std::to_string(shared));
+  EXPECT_GE(shared, 0.95);
 }
 
 // Inside tmux, which passes neither picture protocol on reliably, the
@@ -263,6 +278,104 @@ TEST(TerminalMultiplexer, TmuxGetsBlocksUnasked) {
   EXPECT_TRUE(drawn) << screen;
   EXPECT_EQ(out.find("\x1b_G"), std::string::npos) << "kitty graphics asked for";
   EXPECT_EQ(out.find("\x1b[c"), std::string::npos) << "device attributes asked for";
+}
+
+// Inside real tmux: a forced sixel or kitty picture with tmux's passthrough
+// off is refused with a sentence saying so, and nothing lands in the pane's
+// title; with it on, the picture goes through it; a key after a cut-short UTF-8 lead byte (Latin-1 Alt+e) arrives,
+// so that q still quits the explorer.
+TEST(TerminalMultiplexer, TmuxRefusesPicturesWithoutPassthroughAndKeepsKeys) {
+  if (!Installed("tmux")) GTEST_SKIP() << "tmux is not installed (apt-get install tmux)";
+  char pattern[] = "/tmp/terminal_tmux_test.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  const std::string tmux = "tmux -f /dev/null -S " + (directory / "socket").string() + " ";
+  ASSERT_TRUE(Command(tmux + "new-session -d -x 80 -y 30 'sleep 60'"));
+  for (const char* mode : {"sixel", "kitty"}) {
+    ASSERT_TRUE(Command(tmux + "respawn-pane -k '" + ProgramPath(1) + " --display=terminal --terminal-graphics=" +
+                        mode + "; echo exit $?; sleep 60'"));
+    std::string screen;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          screen = Command(tmux + "capture-pane -p -J").value_or("");
+          return screen.find("exit ") != std::string::npos;
+        },
+        milliseconds(10000)));
+    EXPECT_NE(screen.find("allow-passthrough"), std::string::npos) << mode << ": " << screen;
+    EXPECT_NE(screen.find("exit 1"), std::string::npos) << mode << ": " << screen;
+    const std::string title = Command(tmux + "display-message -p '#{pane_title}'").value_or("");
+    EXPECT_EQ(title.find("G"), std::string::npos) << "written into the title: " << title;
+  }
+  // With the passthrough on, the picture goes through it.
+  const std::string written = (directory / "written").string();
+  ASSERT_TRUE(Command(tmux + "set -g allow-passthrough on"));
+  ASSERT_TRUE(Command(tmux + "respawn-pane -k 'sleep 60'"));
+  ASSERT_TRUE(Command(tmux + "pipe-pane -o 'cat >>" + written + "'"));
+  ASSERT_TRUE(Command(tmux + "respawn-pane -k '" + ProgramPath(1) +
+                      " --display=terminal --terminal-graphics=sixel --frames=5; echo exit $?; sleep 60'"));
+  EXPECT_TRUE(PollUntil(
+      [&] { return Command(tmux + "capture-pane -p").value_or("").find("exit 0") != std::string::npos; },
+      milliseconds(10000)));
+  ASSERT_TRUE(Command(tmux + "pipe-pane"));
+  std::ifstream in(written, std::ios::binary);
+  const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(out.find("\x1bPtmux;\x1b\x1bP"), std::string::npos) << "no sixel image through the passthrough";
+  ASSERT_TRUE(Command(tmux + "set -g allow-passthrough off"));
+  ASSERT_TRUE(Command(tmux + "respawn-pane -k 'LANG=C.UTF-8 " + texture_test::ToolPath("tunnel-explore") +
+                      " --display=terminal; echo exit $?; sleep 60'"));
+  std::string screen;
+  EXPECT_TRUE(PollUntil(
+      [&] { return Command(tmux + "capture-pane -p").value_or("").find("pictures/s") != std::string::npos; },
+      milliseconds(10000)));
+  ASSERT_TRUE(Command(tmux + "send-keys -H e5 71"));  // 0xE5, then q
+  EXPECT_TRUE(PollUntil(
+      [&] {
+        screen = Command(tmux + "capture-pane -p").value_or("");
+        return screen.find("exit 0") != std::string::npos;
+      },
+      milliseconds(10000)))
+      << screen;
+  Command(tmux + "kill-server");
+  std::filesystem::remove_all(directory);
+}
+
+// Inside real GNU screen (its own TERM, 8 colours, no alternate screen by
+// default), with 24-bit colour announced from outside: no 24-bit colour is
+// sent, and after the flight the report stands at the top of a clean screen.
+TEST(TerminalMultiplexer, GnuScreenGetsItsColoursAndACleanScreen) {
+  if (!Installed("screen")) GTEST_SKIP() << "GNU screen is not installed (apt-get install screen)";
+  char pattern[] = "/tmp/terminal_screen_test.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  const std::string sockets = (directory / "sockets").string();
+  std::filesystem::create_directory(sockets);
+  std::filesystem::permissions(sockets, std::filesystem::perms::owner_all);
+  const std::string log = (directory / "log").string(), copy = (directory / "copy").string();
+  const std::string screen = "env SCREENDIR=" + sockets + " screen -S flight ";
+  std::filesystem::copy_file(std::string(TUNNEL_SOURCE_DIR) + "/assets/texmap.pcx", directory / "texmap.pcx");
+  const std::string script = (directory / "flight.sh").string();
+  std::ofstream(script) << ProgramPath(1) << " --display=terminal --frames=30; echo exit $?; sleep 30\n";
+  ASSERT_TRUE(Command("sh -c 'cd " + directory.string() + " && LANG=C.UTF-8 COLORTERM=truecolor " + screen +
+                      "-dm -L -Logfile " + log + " sh " + script + "'"));
+  std::string shown;
+  const bool ended = PollUntil(
+      [&] {
+        Command(screen + "-X hardcopy " + copy);
+        std::ifstream in(copy);
+        shown.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return shown.find("exit ") != std::string::npos;
+      },
+      milliseconds(20000));
+  Command(screen + "-X quit");
+  std::ifstream in(log, std::ios::binary);
+  const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(directory);
+  ASSERT_TRUE(ended) << shown;
+  EXPECT_NE(shown.find("exit 0"), std::string::npos) << shown;
+  EXPECT_EQ(shown.rfind("FRAME RATE:", 0), 0u) << "the report is not at the top of a clean screen:\n" << shown;
+  EXPECT_EQ(shown.find("\u2580"), std::string::npos) << "the picture was left:\n" << shown;
+  EXPECT_NE(out.find("\x1b[3"), std::string::npos) << "no colour drawn";
+  EXPECT_EQ(out.find("8;2;"), std::string::npos) << "24-bit colour sent inside screen";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // only the escapes a frame may use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -182,6 +183,62 @@ TEST(TerminalFrame, PictureOfAnySizeKeepsItsAspect) {
                                 c.expected.rows}))
         << c.width << "x" << c.height << " on " << c.size.columns << "x" << c.size.rows;
   }
+}
+
+// On cells of another shape the picture is still 4:3 in the terminal's
+// pixels: a cell 6 × 13 pixels takes more columns, a square one fewer.
+TEST(TerminalFrame, PictureIsFourByThreeOnTheCellsShape) {
+  struct Case {
+    TerminalSize size;
+    CellShape cell;
+    PictureArea expected;
+  } cases[] = {
+      {{80, 24}, {1, 2}, {8, 0, 64, 24}},
+      {{80, 24}, {10, 20}, {8, 0, 64, 24}},
+      {{80, 24}, {6, 13}, {5, 0, 69, 24}},
+      {{80, 24}, {10, 10}, {24, 0, 32, 24}},
+      {{80, 60}, {10, 10}, {0, 0, 80, 60}},
+      {{80, 24}, {0, -5}, {24, 0, 32, 24}},  // no shape a terminal has: clamped to 1 × 1
+  };
+  for (const Case& c : cases) {
+    const PictureArea area = FitPicture(c.size, c.cell);
+    EXPECT_EQ(std::vector<int>({area.left, area.top, area.columns, area.rows}),
+              std::vector<int>({c.expected.left, c.expected.top, c.expected.columns, c.expected.rows}))
+        << c.cell.width << "x" << c.cell.height;
+  }
+}
+
+// The 16 and 8 basic colours: each cell the nearest, written as SGR 30–37
+// and 90–97 (40–47, 100–107 behind); in ASCII spaces on their background,
+// one picture row a cell, and no byte beyond ASCII.
+TEST(TerminalFrame, BasicColoursAndSpaces) {
+  VirtualDisplay display = DisplayWith({{7, Rgb6{63, 63, 63}}});
+  display.memory.fill(7);
+  struct Case {
+    TerminalColours colours;
+    CellCharacter character;
+    const char* pen;
+  } cases[] = {
+      {TerminalColours::Basic16, CellCharacter::HalfBlock, "\x1b[97;107m"},
+      {TerminalColours::Basic8, CellCharacter::HalfBlock, "\x1b[37;47m"},
+      {TerminalColours::Basic16, CellCharacter::Space, "\x1b[107m"},
+      {TerminalColours::Palette256, CellCharacter::Space, "\x1b[48;5;231m"},
+  };
+  for (const Case& c : cases) {
+    TerminalFrameEncoder encoder(c.colours, c.character);
+    const std::string frame(encoder.Encode(display.memory.data(), display.colours, {80, 24}));
+    EXPECT_NE(frame.find(c.pen), std::string::npos) << frame.substr(0, 80);
+    const bool spaces = c.character == CellCharacter::Space;
+    EXPECT_EQ(frame.find("\xe2\x96\x80") == std::string::npos, spaces);
+    if (spaces) {
+      EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), [](char b) { return (unsigned char)b < 0x80; }));
+      EXPECT_EQ(std::count(frame.begin(), frame.end(), ' '), 64 * 24);
+    }
+  }
+  EXPECT_EQ(NearestBasicColour(0, 0, 250, 8), 4);
+  EXPECT_EQ(NearestBasicColour(255, 10, 10, 16), 9);
+  EXPECT_EQ(NearestBasicColour(255, 10, 10, 8), 1);
+  EXPECT_EQ(NearestBasicColour(120, 120, 120, 16), 8);
 }
 
 TEST(TerminalFrame, NearestPaletteColourPicksCubeOrGrey) {

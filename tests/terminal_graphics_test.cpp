@@ -94,7 +94,7 @@ TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
       {{"--display=terminal"}, {"TMUX=/tmp/tmux-0/default,1,0"}, kBlock},
       {{"--display=terminal"}, {"STY=1.pts-0.host"}, kBlock},
       {{"--display=terminal", "--terminal-graphics=sixel"}, {}, kSixelImage},
-      {{"--display=terminal", "--terminal-graphics=kitty"}, {"TMUX=/tmp/tmux-0/default,1,0"}, kKittyImage},
+      {{"--display=terminal", "--terminal-graphics=kitty"}, {}, kKittyImage},
       {{"--display=terminal", "--terminal-graphics=blocks"}, {}, kBlock},
   };
   for (const Case& c : cases) {
@@ -104,6 +104,18 @@ TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
     EXPECT_EQ(run.Output().find(kDeviceAttributes), std::string::npos) << "the terminal was asked";
     run.Type("q");
     ExpectEndedClean(run, "q");
+  }
+  // Forced inside a tmux whose passthrough cannot be seen to be on (here no
+  // tmux answers at all): refused, nothing written to the terminal.
+  for (const char* mode : {"--terminal-graphics=sixel", "--terminal-graphics=kitty"}) {
+    SCOPED_TRACE(mode);
+    PtyRun run(ProgramPath(3), {"--display=terminal", mode}, scratch_.dir, 100, 40,
+               TerminalEnvironment({"TMUX=/nonexistent/tmux-socket,1,0"}), 800, 640);
+    const ProgramState end = run.WaitForChange();
+    EXPECT_EQ(end.kind, ProgramState::Exited);
+    EXPECT_EQ(end.value, 1);
+    EXPECT_NE(run.Output().find("allow-passthrough"), std::string::npos) << run.Output();
+    EXPECT_EQ(run.Output().find('\x1b'), std::string::npos) << "written to the terminal";
   }
 }
 

@@ -47,6 +47,16 @@ TEST(TerminalProbe, AnswersAreReadAndKeysKept) {
     EXPECT_EQ(answers.windowHeight, c.height);
     EXPECT_EQ(keys, c.keys);
   }
+  // A cell's size (CSI 16 t): height, then width.
+  TerminalAnswers answers;
+  std::string keys;
+  const std::string cell = "\x1b[6;13;6t\x1b[4;312;480t\x1b[?62;c";
+  EXPECT_EQ(TakeAnswers(cell, &answers, &keys), cell.size());
+  EXPECT_EQ(answers.cellWidth, 6);
+  EXPECT_EQ(answers.cellHeight, 13);
+  EXPECT_EQ(answers.windowWidth, 480);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(MayBecomeAnswer("\x1b[6;13"));
 }
 
 // When the wait is over, a cut answer is dropped and a key's start kept.

@@ -36,11 +36,14 @@ int64_t NowMs() {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   signal(SIGTTOU, SIG_IGN);  // so that the leader may hand the terminal over from the background
+  // As a shell, the leader is not ended or stopped by the keys typed while
+  // it holds the terminal (between a stop and the handing back).
+  for (int sig : {SIGINT, SIGQUIT, SIGTSTP}) signal(sig, SIG_IGN);
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
     if (!background) tcsetpgrp(slave, getpid());
-    signal(SIGTTOU, SIG_DFL);
+    for (int sig : {SIGTTOU, SIGINT, SIGQUIT, SIGTSTP}) signal(sig, SIG_DFL);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
@@ -152,7 +155,7 @@ void PtyRun::Continue() {
 }
 
 bool PtyRun::Drain(int timeoutMs) {
-  pollfd fds[2] = {{master_, POLLIN, 0}, {status_, POLLIN, 0}};
+  pollfd fds[2] = {{stalled_ ? -1 : master_, POLLIN, 0}, {status_, POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) <= 0) return false;
   bool got = false;
   if (fds[0].revents & POLLIN) {
@@ -209,8 +212,12 @@ bool SameModes(const termios& a, const termios& b) {
 }
 
 std::vector<std::string> TerminalEnvironment(const std::vector<std::string>& extra) {
-  std::vector<std::string> environment{"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
-  environment.insert(environment.end(), extra.begin(), extra.end());
+  std::vector<std::string> environment{"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin"};
+  for (const std::string& entry : extra) {
+    const std::string name = entry.substr(0, entry.find('='));
+    std::erase_if(environment, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+    if (entry.find('=') != std::string::npos) environment.push_back(entry);
+  }
   return environment;
 }
 
@@ -234,7 +241,9 @@ void ExpectGivenBack(PtyRun& run, ProgramState::Kind kind, int value) {
   const std::string& out = run.Output();
   const size_t left = out.rfind(kLeave);
   ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
-  EXPECT_GT(left, out.rfind(kEnter));
+  const std::string ended = "ended as " + std::to_string(int(kind)) + " with " + std::to_string(value);
+  EXPECT_GT(left, out.rfind(kEnter)) << "the alternate screen entered again; " << ended;
+  EXPECT_GT(out.rfind(kCursorShown), out.rfind(kCursorHidden)) << "the cursor left hidden; " << ended;
 }
 
 }  // namespace terminal_test

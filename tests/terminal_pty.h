@@ -28,7 +28,8 @@ inline constexpr char kCursorHidden[] = "\x1b[?25l";
 inline constexpr char kCursorShown[] = "\x1b[?25h";
 
 // The environment of a run on a terminal of xterm's kind with 256 colours
-// (TERM and PATH), and `extra` (NAME=value entries).
+// in a UTF-8 locale (TERM, LANG and PATH), changed by `extra`: a NAME=value
+// entry sets NAME, a NAME alone unsets it.
 std::vector<std::string> TerminalEnvironment(const std::vector<std::string>& extra = {});
 
 struct ProgramState {
@@ -62,6 +63,10 @@ class PtyRun {
   void Resize(int columns, int rows);
   // Continues a stopped program in the foreground.
   void Continue();
+  // The terminal takes no more output: nothing more is read from it, and
+  // once its buffer is full a write to it waits (as Ctrl+S would with flow
+  // control, which the programs turn off).
+  void Stall() { stalled_ = true; }
 
   // Reads the terminal until `text` has appeared at or after `from` in the
   // output; false after `timeoutMs`.
@@ -83,6 +88,7 @@ class PtyRun {
   int command_ = -1;  // to the session leader: 'c' continues the program
   pid_t leader_ = -1, program_ = -1;
   ProgramState state_;
+  bool stalled_ = false;
   termios initial_{};
   std::string output_;
 };

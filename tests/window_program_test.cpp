@@ -262,4 +262,18 @@ TEST_F(WindowProgram, Tunnel1IsHeldToTheRefresh) {
   }
 }
 
+#if TUNNEL_VIDEO
+// Recording MP4 (4 times the size, encoded on threads of its own) never
+// holds the flight up: the same rate as without, and every frame recorded.
+TEST_F(WindowProgram, RecordingMp4KeepsTheRate) {
+  const auto rate = [](const ProcessResult& run) { return std::stod(run.out.substr(run.out.find(':') + 1)); };
+  const ProcessResult plain = Fly(1, {"--display=window", "--frames=140"}, nullptr);
+  const ProcessResult recorded = Fly(1, {"--display=window", "--frames=140", "--record=flight.mp4"}, nullptr);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+  EXPECT_NEAR(rate(recorded) / rate(plain), 1.0, 0.03) << plain.out << recorded.out;
+  EXPECT_TRUE(std::filesystem::exists(directory_ / "flight.mp4"));
+}
+#endif
+
 }  // namespace

@@ -31,25 +31,38 @@
 
 namespace {
 
+// The program frame's cost is the mean over the last kTimedFrames frames
+// traced of the recipe shown: with a browser's clock, whose steps are as
+// coarse as 1 ms, that many frames give the mean to kRenderFloorUs.
+constexpr size_t kTimedFrames = 64;
+constexpr double kRenderFloorUs = 100;
+
 struct Session {
   std::array<uint8_t, kSegBytes> texture{};
   explore::State state;
   explore::TraceCache traces;
   explore::Readings readings;
-  std::array<double, 32> renderCosts{};  // µs: the last frames' TraceProgram
+  std::array<double, kTimedFrames> renderCosts{};  // µs: the last frames' program traces, of …
   size_t costCount = 0;
+  std::optional<render::Recipe> timedRecipe;  // … this recipe
   explore::Picture bare, shown;        // the picture without overlays (the canvas), and as shown (saved)
   std::vector<uint8_t> canvas, layer;  // RGBA: the bare picture; the overlays alone, clear elsewhere
   std::vector<uint8_t> saved;          // RGBA: the picture as shown
   std::vector<uint8_t> sharpRgb, sharp;  // the picture with the exact trace at the canvas's pixels: RGB, RGBA
   explore::Pace pace;                  // the frame while playing
-  // A frame of a GIF: its colour indices and its colours (red, green, blue).
+  // The GIF being saved: the state at its start, and a frame's colour
+  // indices and colours (red, green, blue).
+  explore::State gifState;
   std::vector<uint8_t> gifIndices, gifColours;
   std::string text;
 };
 
 Session& session() {
-  static Session* s = new Session;  // lives as long as the module
+  static Session* s = [] {  // lives as long as the module
+    Session* made = new Session;
+    made->readings.renderFloorUs = kRenderFloorUs;
+    return made;
+  }();
   return *s;
 }
 
@@ -64,21 +77,31 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Brings the traces to the state, timing the program's frame when it is traced again.
+// Brings the traces to the state, timing the program's frame when it is
+// traced again; until kTimedFrames of this recipe are timed, the frame is
+// traced again as often as it takes (a few milliseconds, once a recipe).
 void Trace(const explore::State& state) {
   Session& s = session();
   const SegBuffer texture{s.texture.data()};
-  const auto start = std::chrono::steady_clock::now();
-  if (s.traces.BringProgram(state, texture)) {
-    // A browser's clock has steps of 100 µs or so, about a frame's cost: the
-    // display shows the mean of the last frames' costs.
-    const double us =
+  if (!s.timedRecipe || *s.timedRecipe != state.recipe) {
+    s.timedRecipe = state.recipe;
+    s.costCount = 0;
+  }
+  const auto timed = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    if (!s.traces.BringProgram(state, texture)) return false;
+    s.renderCosts[s.costCount++ % s.renderCosts.size()] =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    s.renderCosts[s.costCount++ % s.renderCosts.size()] = us;
-    const size_t kept = std::min(s.costCount, s.renderCosts.size());
+    return true;
+  };
+  if (timed()) {
+    while (s.costCount < kTimedFrames) {
+      s.traces.Forget();
+      timed();
+    }
     double sum = 0;
-    for (size_t k = 0; k < kept; ++k) sum += s.renderCosts[k];
-    s.readings.renderUs = sum / double(kept);
+    for (const double us : s.renderCosts) sum += us;
+    s.readings.renderUs = sum / double(kTimedFrames);
   }
   s.traces.BringExact(state, texture, pcx::Palette);
   s.readings.figures = s.traces.Figures();
@@ -167,7 +190,8 @@ const char* tunnel_explore_state() {
               "\",\"grid\":" + flag(s.grid) + ",\"blocks\":" + flag(s.blocks) +
               ",\"osd\":" + flag(s.osd) + ",\"help\":" + flag(s.help) +
               ",\"inspector\":" + flag(s.inspector) + ",\"width\":" +
-              std::to_string(explore::PictureWidth(s.view)) + "}");
+              std::to_string(explore::PictureWidth(s.view)) +
+              ",\"last\":" + std::to_string(explore::kLastFrame) + "}");
 }
 
 // The recipe's ingredients, a line each: the name, then its words.
@@ -210,7 +234,7 @@ int tunnel_explore_input(int type, uint32_t key, int modifiers, int x, int y, in
   event.button = button;
   event.wheel = wheel;
   const std::optional<explore::Action> action = explore::ActionFor(event, s.state);
-  if (!action || action->verb == explore::Verb::Quit || action->verb == explore::Verb::HelpPage) return -1;
+  if (!action || explore::NativeOnly(action->verb)) return -1;
   if (action->verb == explore::Verb::Save) return 1;
   s.state = explore::Apply(s.state, *action);
   return action->verb == explore::Verb::Unknown ? 2 : 0;
@@ -301,24 +325,31 @@ void tunnel_explore_texture_note(const char* note) { session().readings.texture 
 // A passing message for the display ("saved …").
 void tunnel_explore_note(const char* note) { session().state.note = note; }
 
-const char* tunnel_explore_help() { return Text(Joined(explore::HelpLines())); }
+const char* tunnel_explore_help() { return Text(Joined(explore::HelpLines(explore::Keyboard::Page))); }
 
 // The name `s` saves what is shown under.
 const char* tunnel_explore_save_name() {
   return Text(explore::SaveName(session().state, [](const std::string&) { return false; }));
 }
 
-// Frame `frame` of the state's program and view as shown, for a GIF: its
-// colour indices at tunnel_explore_gif_indices() and its colours (red,
-// green, blue) at tunnel_explore_gif_colours(). Returns the number of
-// colours, 1 to 256, or 0 when the picture has more than a GIF frame holds.
+// Begins a GIF of the state as it is now: that state's program, recipe,
+// view and overlays make every frame, whatever changes meanwhile.
+void tunnel_explore_gif_begin() {
+  Session& s = session();
+  s.gifState = s.state;
+  s.gifState.osd = false;  // the figures are not needed
+  s.gifState.probe.reset();
+  s.gifState.pinned.reset();
+}
+
+// Frame `frame` of the GIF begun, as its state shows it: its colour indices
+// at tunnel_explore_gif_indices() and its colours (red, green, blue) at
+// tunnel_explore_gif_colours(). Returns the number of colours, 1 to 256, or
+// 0 when the picture has more than a GIF frame holds.
 int tunnel_explore_gif_frame(double frame) {
   Session& s = session();
-  explore::State state = s.state;
+  explore::State state = s.gifState;
   state.frame = std::clamp<int64_t>(int64_t(frame), 1, explore::kLastFrame);
-  state.osd = false;  // the figures are not needed
-  state.probe.reset();
-  state.pinned.reset();
   Compose(state);
   const std::vector<uint8_t>& rgb = s.shown.rgb;
   s.gifIndices.resize(rgb.size() / 3);

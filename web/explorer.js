@@ -18,10 +18,15 @@ const KEY_CODES = {Backspace: 0x08, Tab: 0x09, Enter: 0x0d, Escape: 0x1b,
 for (let f = 1; f <= 12; ++f) KEY_CODES['F' + f] = NAMED_KEY + 15 + f;
 // What tunnel_explore_input() made of an event.
 const IGNORED = -1, APPLIED = 0, SAVE = 1, UNKNOWN = 2;
+const PENDING = 3;  // … or will make of it, once its module is in
 const SCRUB_FRAMES_PER_PIXEL = 1;  // a sideways drag on the picture: frames per CSS pixel
 const LINK_EVERY_MS = 250;  // while playing, the address follows at most this often
 const NOTE_MS = 3000;       // a passing message stays this long, as tunnel-explore's
 const SHARP_BUDGET_MS = 1000 / 30;  // the exact trace at the canvas's size, while it takes no longer
+const GIF_SLICE_MS = 12;    // a GIF is made in slices this long, the page answering between
+// A GIF holds at most this many frames (about 14 s of flight): its bytes
+// stay in the page until it is downloaded, under 40 MB side by side.
+const GIF_MOST_FRAMES = 1000;
 
 // The key code of a KeyboardEvent: the character it types, else its name's code.
 function keyCode(key) {
@@ -40,7 +45,9 @@ function modifiersOf(event) {
 }
 
 const explorer = {
-  module: null,       // the module's instance the explorer lives in
+  module: null,       // the module's instance the explorer lives in, once the page's first texture is in
+  loading: null,      // the promise of module
+  pending: [],        // what was asked before the module was in (links, input), to do then, in order
   active: false,
   state: null,        // the state as the explorer last said it
   dirty: true,        // the picture needs composing
@@ -55,6 +62,8 @@ const explorer = {
   gifChosen: false,   // the user typed the GIF's frames
   pictureWidth: 320,  // the picture's own width (640 split), whatever the canvas's
   tooSlowAt: '',      // the canvas size the exact trace took too long at, playing
+  gif: null,          // the GIF being saved: {cancelled}
+  video: null,        // the video being saved: {cancelled}
   linkSaid: '',       // what was wrong with the link, and with its texture
   textureSaid: '',
 
@@ -65,18 +74,34 @@ const explorer = {
     return this.module.ccall('tunnel_explore_' + name, 'string', args.map((a) => typeof a === 'string' ? 'string' : 'number'), args);
   },
 
-  // Starts the explorer on the page's texture and the address's fragment.
+  // Starts the explorer on the page's texture and the fragment; before its
+  // module is in, the fragment waits for it in turn with the input.
   async enter(fragment) {
     this.active = true;
-    document.body.dataset.mode = 'explore';
-    if (!this.module) {
-      this.module = await instantiate({noInitialRun: true, print: () => {}, printErr: () => {}});
+    this.whenIn(() => this.applyLink(fragment));
+    if (this.module) return;
+    if (!this.loading) {
+      this.loading = Promise.all([instantiate({noInitialRun: true, print: () => {}, printErr: () => {}}),
+        firstTexture]).then(([module]) => {
+        this.module = module;
+        this.loadTexture();
+        for (const deed of this.pending.splice(0)) deed();
+      });
     }
-    this.loadTexture();
+    await this.loading;
+  },
+
+  applyLink(fragment) {
     this.linkSaid = this.text('apply_link', fragment).trim();
     this.tell();
     this.dirty = true;
     this.refresh(true);
+  },
+
+  // Does `deed` now, or, before the module is in, once it is.
+  whenIn(deed) {
+    if (this.module) deed();
+    else this.pending.push(deed);
   },
 
   // Asks for browser refreshes until paused with nothing to draw: paused, the
@@ -90,10 +115,12 @@ const explorer = {
 
   // A passing message on the display ("saved …"), gone after NOTE_MS.
   say(note) {
-    this.text('note', note);
-    this.dirty = true;
-    this.refresh(true);
-    this.noteLasts();
+    this.whenIn(() => {
+      this.text('note', note);
+      this.dirty = true;
+      this.refresh(true);
+      this.noteLasts();
+    });
   },
 
   noteLasts() {
@@ -107,6 +134,7 @@ const explorer = {
   },
 
   tell() {
+    if (!this.active) return;
     notice(this.linkSaid);
     notice(this.textureSaid, 'texture');
   },
@@ -115,6 +143,8 @@ const explorer = {
     this.active = false;
     this.stopRecording();
     this.pictureWidth = 320;  // as the page leaves the canvas and the overlay
+    this.cancelGif();
+    this.cancelVideo();
   },
 
   // The page's texture into the explorer: the bundled one when a texture
@@ -141,7 +171,14 @@ const explorer = {
   },
 
   // One input event; returns what the explorer made of it (IGNORED … UNKNOWN).
+  // Before the module is in, an event that asks something waits for it
+  // (PENDING); the pointer's moving asks nothing.
   input(type, {key = 0, modifiers = 0, x = 0, y = 0, button = 0, wheel = 0} = {}) {
+    if (!this.module) {
+      if (type === INPUT.move || type === INPUT.leave) return IGNORED;
+      this.pending.push(() => this.input(type, {key, modifiers, x, y, button, wheel}));
+      return PENDING;
+    }
     const verb = this.call('input', type, key, modifiers, x, y, button, wheel);
     if (verb === SAVE) this.savePng();
     if (verb === UNKNOWN) this.noteLasts();
@@ -154,6 +191,15 @@ const explorer = {
 
   pressKey(name, modifiers = 0) {
     return this.input(INPUT.key, {key: keyCode(name), modifiers});
+  },
+
+  // The scrubber's frame, or a drag's.
+  goTo(frame) {
+    this.whenIn(() => {
+      this.call('go_to', frame);
+      this.dirty = true;
+      this.refresh(true);
+    });
   },
 
   // The picture pixel under a point of the page.
@@ -251,9 +297,38 @@ const explorer = {
     const lines = this.text('status', this.shownTimes.length);
     osd.textContent = lines;
     osd.hidden = !lines;
+    this.showFrame();
     const help = element('keys-help');
     help.hidden = !this.state.help;
     if (this.state.help && !element('keys-list').rows.length) this.showKeys();
+    this.placeHelp();
+  },
+
+  // The frame beside the scrubber: the one the picture and the figures show.
+  showFrame() {
+    const frame = this.state.frame;
+    element('frame-number').textContent = String(frame);
+    const scrubber = element('scrubber');
+    if (document.activeElement !== scrubber || !this.scrubbing) {
+      scrubber.max = String(Math.max(42000, Math.ceil(frame * 1.5 / 4200) * 4200));
+      scrubber.value = String(frame);
+    }
+  },
+
+  // The help over the picture begins below the figures and says when more
+  // of it is below.
+  placeHelp() {
+    const help = element('keys-help');
+    if (help.hidden) return;
+    const osd = element('osd');
+    const over = getComputedStyle(help).position === 'absolute';
+    help.style.top = over && !osd.hidden ? `${osd.offsetTop + osd.offsetHeight + 6}px` : '';
+    this.showMore();
+  },
+
+  showMore() {
+    const help = element('keys-help');
+    element('keys-more').hidden = help.scrollHeight - help.scrollTop - help.clientHeight < 2;
   },
 
   // The key table's help as a table: keys, and what they do.
@@ -278,12 +353,6 @@ const explorer = {
       button.setAttribute('aria-pressed', String(Boolean(on)));
     }
     element('play').textContent = s.paused ? 'Play' : 'Pause';
-    element('frame-number').textContent = String(s.frame);
-    const scrubber = element('scrubber');
-    if (document.activeElement !== scrubber || !this.scrubbing) {
-      scrubber.max = String(Math.max(42000, Math.ceil(s.frame * 1.5 / 4200) * 4200));
-      scrubber.value = String(s.frame);
-    }
     element('speed').textContent = String(Math.round(s.speed * 100) / 100);
     // The GIF's frames: the frame shown and the 99 after it, until the user
     // types others.
@@ -343,25 +412,70 @@ const explorer = {
     }, 'image/png');
   },
 
-  // Frames A to B of the program and view shown, as a GIF that loops
-  // forever at 2 cs a frame; every frame with its own exact colours.
-  async saveGif() {
-    const from = Math.max(1, Math.floor(Number(element('gif-from').value)) || 1);
-    const to = Math.max(from, Math.floor(Number(element('gif-to').value)) || from);
+  // Frames A to B of the program and view shown when it begins, as a GIF
+  // that loops forever at 2 cs a frame, every frame with its own exact
+  // colours. Made in slices, with the page answering between them; a range
+  // the explorer refuses is said beside the button; Cancel (or Esc) stops it.
+  saveGif() {
+    this.whenIn(() => this.makeGif());
+  },
+
+  // The frames typed for a GIF (or a video: `what`, of at most `most`
+  // frames), or the sentence saying what is wrong with them.
+  gifRange(what = 'GIF', most = GIF_MOST_FRAMES) {
+    const last = this.state.last;
+    const frame = (id, which) => {
+      const text = element(id).value.trim();
+      const number = /^[0-9]{1,12}$/.test(text) ? Number(text) : NaN;
+      if (number >= 1 && number <= last) return number;
+      throw new RangeError(`The ${what}'s ${which} frame needs to be a whole number from 1 to ${last}`
+        + (text ? `, not ${text}.` : '.'));
+    };
+    const from = frame('gif-from', 'first'), to = frame('gif-to', 'last');
+    if (to < from) throw new RangeError(`The ${what}'s last frame, ${to}, comes before its first, ${from}.`);
+    if (to - from + 1 > most) {
+      throw new RangeError(`A ${what} holds at most ${most} frames here; `
+        + `frames ${from} to ${to} are ${to - from + 1}.`);
+    }
+    return {from, to};
+  },
+
+  async makeGif() {
+    if (this.gif) return;
+    const said = element('gif-said');
+    let range;
+    try {
+      range = this.gifRange();
+      said.hidden = true;
+    } catch (error) {
+      said.textContent = error.message;
+      said.hidden = false;
+      return;
+    }
+    const {from, to} = range;
+    // The state the GIF is of, fixed here.
+    this.call('gif_begin');
+    const s = this.state;
+    const width = s.width;
+    const view = s.view === 'program' ? '' : '-' + s.view;
+    const name = `${fileStem(s)}-${from}-${to}${view}.gif`;
+    const job = {cancelled: false};
+    this.gif = job;
     const progress = element('gif-progress');
-    const button = element('save-gif');
-    button.disabled = true;
+    element('save-gif').disabled = true;
+    element('gif-cancel').hidden = false;
     progress.hidden = false;
     progress.max = to - from + 1;
     progress.value = 0;
     const {GIFEncoder, quantize, applyPalette} = await import('./gifenc.esm.js');
-    const gif = GIFEncoder();
+    // Each frame's bytes as soon as it is encoded: no buffer grows and is copied.
+    const gif = GIFEncoder({auto: false});
+    gif.writeHeader();
+    const parts = [gif.bytes()];
     let reduced = 0;
-    let width = 320;
-    let deadline = performance.now() + 12;
-    for (let frame = from; frame <= to; ++frame) {
+    let deadline = performance.now() + GIF_SLICE_MS;
+    for (let frame = from; frame <= to && !job.cancelled; ++frame) {
       const colours = this.call('gif_frame', frame);
-      width = this.state.width;
       const heap = this.module.HEAPU8;
       let indices, palette;
       if (colours) {
@@ -376,25 +490,105 @@ const explorer = {
         indices = applyPalette(rgba, palette);
         ++reduced;
       }
-      gif.writeFrame(indices, width, 200, {palette, delay: 20, repeat: 0});
+      gif.stream.reset();
+      gif.writeFrame(indices, width, 200, {palette, delay: 20, repeat: 0, first: frame === from});
+      parts.push(gif.bytes());
       progress.value = frame - from + 1;
       if (performance.now() > deadline) {
         await new Promise((resolve) => setTimeout(resolve));
-        deadline = performance.now() + 12;
+        deadline = performance.now() + GIF_SLICE_MS;
       }
     }
-    gif.finish();
-    const s = this.state;
-    const view = s.view === 'program' ? '' : '-' + s.view;
-    const name = `${fileStem(s)}-${from}-${to}${view}.gif`;
-    this.download(name, new Blob([gif.bytes()], {type: 'image/gif'}));
-    button.disabled = false;
+    this.gif = null;
+    element('save-gif').disabled = false;
+    element('gif-cancel').hidden = true;
     progress.hidden = true;
+    if (job.cancelled) {
+      this.say(name + ' not saved: cancelled');
+      return;
+    }
+    gif.stream.reset();
+    gif.finish();
+    parts.push(gif.bytes());
+    this.download(name, new Blob(parts, {type: 'image/gif'}));
     this.say('saved ' + name + (reduced ? ` (${reduced} frames had more than 256 colours and were reduced to 256)` : ''));
   },
 
-  // What is shown, overlays included, at the picture's own size, as WebM.
+  cancelGif() {
+    if (this.gif) this.gif.cancelled = true;
+  },
+
+  // Frames A to B of the program and view shown as exact video (video.js):
+  // WebM, lossless, 70 frames a second, not in real time; a range the
+  // explorer refuses, or a browser that cannot encode exact video, is said
+  // beside the buttons; Cancel stops it and saves nothing.
+  saveVideo() {
+    this.whenIn(() => this.makeVideo());
+  },
+
+  async makeVideo() {
+    if (this.video) return;
+    const said = element('gif-said');
+    let range;
+    try {
+      range = this.gifRange('video', Infinity);
+      said.hidden = true;
+    } catch (error) {
+      said.textContent = error.message;
+      said.hidden = false;
+      return;
+    }
+    const {from, to} = range;
+    this.call('gif_begin');  // the state the video is of, fixed here
+    const s = this.state;
+    const width = s.width;
+    const view = s.view === 'program' ? '' : '-' + s.view;
+    const name = `${fileStem(s)}-${from}-${to}${view}.webm`;
+    const job = {cancelled: false};
+    this.video = job;
+    const button = element('save-video');
+    const cancel = element('video-cancel');
+    const progress = element('video-progress');
+    button.disabled = true;
+    cancel.hidden = false;
+    progress.hidden = false;
+    progress.max = to - from + 1;
+    progress.value = 0;
+    try {
+      const {encodeVideo} = await import('./video.js');
+      const bytes = await encodeVideo({from, to, width, height: 200,
+        draw: (frame) => {
+          this.call('gif_frame', frame);
+          const shown = this.call('shown');
+          return this.module.HEAPU8.subarray(shown, shown + width * 800);
+        },
+        progress: (done) => { progress.value = done; },
+        cancelled: () => job.cancelled});
+      if (bytes) {
+        this.download(name, new Blob([bytes], {type: 'video/webm'}));
+        this.say('saved ' + name);
+      } else {
+        this.say(name + ' not saved: cancelled');
+      }
+    } catch (error) {
+      said.textContent = name + ' not saved: ' + error.message + '.';
+      said.hidden = false;
+    } finally {
+      this.video = null;
+      button.disabled = false;
+      cancel.hidden = true;
+      progress.hidden = true;
+    }
+  },
+
+  cancelVideo() {
+    if (this.video) this.video.cancelled = true;
+  },
+
+  // What is shown, overlays included, at the picture's own size, as WebM,
+  // in real time: a recording of the screen.
   toggleRecording() {
+    if (!this.module) return this.whenIn(() => this.toggleRecording());
     if (this.recorder) {
       this.stopRecording();
       return;
@@ -430,16 +624,26 @@ const explorer = {
     if (!this.recorder) return;
     this.recorder.stop();
     this.recorder = null;
-    element('record').textContent = 'Record video';
+    element('record').textContent = 'Record screen';
   },
 };
 
 // Keys, buttons, pointer and touch, wired once.
 function wireExplorer() {
   document.addEventListener('keydown', (event) => {
-    if (!explorer.active || !explorer.module || isThePagesKey(event)) return;
+    if (!explorer.active) return;
+    // Esc stops a GIF or a video being saved, wherever the focus is.
+    if (event.key === 'Escape' && (explorer.gif || explorer.video)) {
+      explorer.cancelGif();
+      explorer.cancelVideo();
+      event.preventDefault();
+      return;
+    }
+    if (isThePagesKey(event)) return;
     const verb = explorer.pressKey(event.key, modifiersOf(event));
-    if (verb === APPLIED || verb === SAVE) event.preventDefault();
+    // A key that waits is the explorer's unless held with Ctrl, Alt or Meta.
+    const waits = verb === PENDING && !(event.ctrlKey || event.altKey || event.metaKey);
+    if (verb === APPLIED || verb === SAVE || waits) event.preventDefault();
   });
   for (const button of document.querySelectorAll('#explorer [data-key]')) {
     button.addEventListener('click', () => explorer.pressKey(button.dataset.key));
@@ -454,16 +658,19 @@ function wireExplorer() {
     explorer.say(said);
   });
   element('save-gif').addEventListener('click', () => explorer.saveGif());
+  element('gif-cancel').addEventListener('click', () => explorer.cancelGif());
+  element('keys-help').addEventListener('scroll', () => explorer.showMore());
+  window.addEventListener('resize', () => explorer.placeHelp());
   for (const id of ['gif-from', 'gif-to']) {
     element(id).addEventListener('input', () => { explorer.gifChosen = true; });
   }
   element('record').addEventListener('click', () => explorer.toggleRecording());
+  element('save-video').addEventListener('click', () => explorer.saveVideo());
+  element('video-cancel').addEventListener('click', () => explorer.cancelVideo());
   const scrubber = element('scrubber');
   scrubber.addEventListener('input', () => {
     explorer.scrubbing = true;
-    explorer.call('go_to', Number(scrubber.value));
-    explorer.dirty = true;
-    explorer.refresh(true);
+    explorer.goTo(Number(scrubber.value));
   });
   scrubber.addEventListener('change', () => { explorer.scrubbing = false; });
 
@@ -477,11 +684,7 @@ function wireExplorer() {
     } else if (touch && touch.id === event.pointerId) {
       const dx = event.clientX - touch.x;
       if (Math.abs(dx) > 8) touch.dragged = true;
-      if (touch.dragged) {
-        explorer.call('go_to', touch.frame + Math.round(dx * SCRUB_FRAMES_PER_PIXEL));
-        explorer.dirty = true;
-        explorer.refresh(true);
-      }
+      if (touch.dragged) explorer.goTo(touch.frame + Math.round(dx * SCRUB_FRAMES_PER_PIXEL));
     }
   });
   canvas.addEventListener('pointerleave', (event) => {
@@ -493,7 +696,7 @@ function wireExplorer() {
       if (event.button === 0) explorer.input(INPUT.click, {...explorer.pixelAt(event.clientX, event.clientY), button: 1});
       return;
     }
-    touch = {id: event.pointerId, x: event.clientX, frame: explorer.state.frame, dragged: false};
+    touch = {id: event.pointerId, x: event.clientX, frame: explorer.state ? explorer.state.frame : 1, dragged: false};
     canvas.setPointerCapture(event.pointerId);
   });
   canvas.addEventListener('pointerup', (event) => {

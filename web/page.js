@@ -50,6 +50,7 @@ const canvas = element('screen');
 const report = element('report');
 
 let wasmModule = null;  // compiled once, instantiated for every run
+let compiled = null;    // the promise of wasmModule (null when it cannot be had)
 let texture = null;     // {name, bytes, bundled}: the file given to a flight as texmap.pcx; bytes null: none
 let flight = null;      // the flight in progress: {module, alive}
 let bundledBytes = null;  // the bundled texture, for the explorer when another cannot be had
@@ -89,11 +90,24 @@ function abandonFlight() {
   flight = null;
 }
 
-// A run of the module, sharing the compiled code.
+// Start-up: the page takes what the user does at once, and does it once
+// `started` (true: the module is compiled and the first texture is in;
+// false: the programs cannot be had, as the report says). The explorer
+// waits for firstTexture.
+let textureIsIn;
+const firstTexture = new Promise((resolve) => { textureIsIn = resolve; });
+let started = null;
+function afterStart(handler) {
+  return (...args) => started.then((ok) => ok && handler(...args));
+}
+
+// A run of the module, sharing the compiled code, once it is compiled.
 function instantiate(options) {
   return createTunnel(Object.assign({
     instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(wasmModule, imports).then((instance) => receive(instance, wasmModule));
+      compiled.then((module) => module && WebAssembly.instantiate(module, imports)
+        .then((instance) => receive(instance, module)))
+        .catch((error) => say('The programs cannot be started: ' + (error && error.message || error)));
       return {};
     },
   }, options));
@@ -121,6 +135,8 @@ async function fly() {
     me.alive = false;
     flight = null;
     setState('done', code);
+    // However it ended, the report is where it can be read.
+    element('result').scrollIntoView({block: 'nearest'});
   };
   await instantiate({
     canvas,
@@ -130,6 +146,11 @@ async function fly() {
     printErr: print,
     preRun: [(module) => {
       me.module = module;
+      // Left before it started (another flight, Explore): it never runs.
+      if (!me.alive) {
+        module.abandon();
+        return;
+      }
       if (bytes) module.FS.writeFile('texmap.pcx', bytes);
       // The program starts in this same task and watches the keys from then on.
       setState('flying');
@@ -197,10 +218,12 @@ async function useTexture(name, bytes, bundled = false) {
     } catch (error) {
       say(name + ': cannot be used as a texture: ' + (error && error.message || error));
       setState('failed');
+      textureIsIn();
       return;
     }
   }
   texture = {name, bytes, bundled};
+  textureIsIn();
   if (bundled && bytes) bundledBytes = bytes;
   notice('', 'texture');
   showTexture();
@@ -210,6 +233,7 @@ async function useTexture(name, bytes, bundled = false) {
 // The page's texture in the mode shown: a new flight, or the explorer's picture.
 async function show() {
   if (explorer.active) {
+    setState('exploring');
     explorer.loadTexture();
     explorer.refresh(true);
   } else {
@@ -243,6 +267,7 @@ async function useTextureAt(address) {
   const bundled = address === BUNDLED;
   if (bytes) return useTexture(name, bytes, bundled);
   texture = {name, bytes: null, bundled};
+  textureIsIn();
   showTexture();
   // Exploring says so itself, and explores the bundled texture instead.
   if (!explorer.active) {
@@ -325,10 +350,12 @@ function wire() {
     }
     params.set('program', program);
     history.replaceState(null, '', '?' + params.toString());
-    fly();
+    afterStart(fly)();
   });
-  element('mode-fly').addEventListener('click', () => enterMode('fly'));
-  element('mode-explore').addEventListener('click', () => enterMode('explore'));
+  // A mode chosen while the page starts is entered once it has started.
+  element('mode-fly').addEventListener('click', afterStart(() => enterMode('fly')));
+  element('mode-explore').addEventListener('click', afterStart(() => enterMode('explore')));
+  // A link followed while the page starts opens once the explorer's module is in.
   window.addEventListener('hashchange', () => {
     if (location.hash.startsWith('#explore')) enterMode('explore', location.hash.slice(1));
   });
@@ -337,30 +364,40 @@ function wire() {
     const stage = element('stage');
     if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
   });
-  element('bundled').addEventListener('click', () => useTextureAt(BUNDLED));
-  element('texture-file').addEventListener('change', async (event) => {
+  element('bundled').addEventListener('click', afterStart(() => useTextureAt(BUNDLED)));
+  // A file is read at once and used once the page has started.
+  const useFile = async (file) => {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (await started) await useTexture(file.name, bytes);
+  };
+  element('texture-file').addEventListener('change', (event) => {
     const file = event.target.files[0];
-    if (file) await useTexture(file.name, new Uint8Array(await file.arrayBuffer()));
+    if (file) useFile(file);
   });
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dropping');
   });
   document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
-  document.addEventListener('drop', async (event) => {
+  document.addEventListener('drop', (event) => {
     event.preventDefault();
     document.body.classList.remove('dropping');
     const file = event.dataTransfer.files[0];
-    if (file) await useTexture(file.name, new Uint8Array(await file.arrayBuffer()));
+    if (file) useFile(file);
   });
 }
 
 // Fly (a flight of the chosen program, as a shell starts it) or Explore
 // (the explorer, from `fragment`: the address's, or the chosen program's
 // first frame).
-async function enterMode(mode, fragment) {
+function showMode(mode) {
+  document.body.dataset.mode = mode;
   element('mode-fly').setAttribute('aria-pressed', String(mode === 'fly'));
   element('mode-explore').setAttribute('aria-pressed', String(mode === 'explore'));
+}
+
+async function enterMode(mode, fragment) {
+  showMode(mode);
   notice('');
   if (mode === 'explore') {
     abandonFlight();
@@ -373,7 +410,6 @@ async function enterMode(mode, fragment) {
     return;
   }
   explorer.leave();
-  document.body.dataset.mode = 'fly';
   document.body.classList.remove('split');
   canvas.width = element('overlay').width = 320;
   canvas.height = 200;  // the explorer may have left it at the screen's pixels
@@ -388,6 +424,9 @@ function keepForOffline() {
   navigator.serviceWorker.register('service_worker.js').catch(() => {});
 }
 
+// The page's first steps. A link to the explorer shows its controls at
+// once, and what is pressed or followed meanwhile waits for its module; a
+// mode chosen meanwhile is entered once the page has started.
 async function start() {
   buildChoices();
   wire();
@@ -400,25 +439,29 @@ async function start() {
   }
   chooseProgram(program);
   setState('loading');
+  const fragment = location.hash.startsWith('#explore') ? location.hash.slice(1) : null;
+  explorer.active = fragment !== null;
+  showMode(explorer.active ? 'explore' : 'fly');
   keepForOffline();
   // Compiled from the bytes, so that a server that does not know the
   // WebAssembly type serves it as well.
-  try {
+  compiled = (async () => {
     const response = await fetch('tunnel.wasm');
     if (!response.ok) throw new Error('tunnel.wasm: ' + response.status + ' ' + response.statusText);
-    wasmModule = await WebAssembly.compile(await response.arrayBuffer());
-  } catch (error) {
+    return WebAssembly.compile(await response.arrayBuffer());
+  })().catch((error) => {
     say('The programs cannot be loaded: ' + (error && error.message || error));
+    return null;
+  });
+  if (fragment !== null) enterMode('explore', fragment);
+  wasmModule = await compiled;
+  if (!wasmModule) {
     setState('failed');
-    return;
+    return false;
   }
   bundledBytes = await fetchSameOrigin(BUNDLED);
-  // A link to the explorer opens it once its texture is in.
-  const exploring = location.hash.startsWith('#explore');
-  explorer.active = exploring;
-  document.body.dataset.mode = exploring ? 'explore' : 'fly';
   await useTextureAt(params.get('texture') || BUNDLED);
-  if (exploring) await enterMode('explore', location.hash.slice(1));
+  return true;
 }
 
-start();
+started = start();

@@ -13,7 +13,7 @@ std::string Sentence(const std::string& path, const std::string& reason) {
 class Recording final : public Output {
  public:
   explicit Recording(const RecordingOptions& options)
-      : path_(options.path), firstFrame_(options.firstFrame), gif_(encode::kFrameWidth, encode::kFrameHeight, options.scale) {}
+      : path_(options.path), firstFrame_(options.firstFrame), gif_(encode::kFrameWidth, encode::kFrameHeight, options.scale ? options.scale : 1) {}
 
   // The file is begun with the first frame recorded, once the machine's
   // signal handlers are there to remove it on the way out.
@@ -75,7 +75,7 @@ class Recording final : public Output {
 
 }  // namespace
 
-std::unique_ptr<Output> OpenRecording(const RecordingOptions& options, std::string* error) {
+std::unique_ptr<Output> OpenGifRecording(const RecordingOptions& options, std::string* error) {
   auto recording = std::make_unique<Recording>(options);
   if (!recording->Check(error)) return nullptr;
   return recording;

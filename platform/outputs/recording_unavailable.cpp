@@ -3,8 +3,8 @@
 
 namespace platform {
 
-std::unique_ptr<Output> OpenRecording(const RecordingOptions&, std::string* error) {
-  *error = "this build cannot record (it was configured without giflib)";
+std::unique_ptr<Output> OpenGifRecording(const RecordingOptions&, std::string* error) {
+  *error = "this build cannot record a GIF (it was configured without giflib)";
   return nullptr;
 }
 

@@ -76,19 +76,35 @@ size_t Utf8Length(uint8_t lead) {
   return 0;
 }
 
-// The code point of the `length`-byte UTF-8 sequence at `at`; false when it
-// is malformed (a continuation byte missing, an overlong form, a surrogate).
-bool Utf8Character(std::string_view text, size_t at, size_t length, uint32_t* character) {
+// What the bytes at `at` hold, a lead byte's sequence read no further than
+// it is well formed.
+enum class Utf8 { Character, Broken, Unfinished };
+
+// The UTF-8 sequence of `length` bytes that begins at `at`: its code point
+// in `character`; or Broken, with `*used` the bytes it spoilt (the lead byte
+// and the continuation bytes after it, never a byte that begins something
+// else: a missing continuation byte, an overlong form, a surrogate); or
+// Unfinished, when every byte so far is right and more are to come.
+Utf8 Utf8Character(std::string_view text, size_t at, size_t length, uint32_t* character,
+                   size_t* used) {
   uint32_t c = uint8_t(text[at]) & (0x7F >> length);
   for (size_t k = 1; k < length; ++k) {
+    if (at + k >= text.size()) return Utf8::Unfinished;
     const uint8_t b = uint8_t(text[at + k]);
-    if ((b & 0xC0) != 0x80) return false;
+    if ((b & 0xC0) != 0x80) {
+      *used = k;
+      return Utf8::Broken;
+    }
     c = c << 6 | (b & 0x3F);
   }
   constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    *used = length;
+    return Utf8::Broken;
+  }
   *character = c;
-  return true;
+  *used = length;
+  return Utf8::Character;
 }
 
 enum class Scan { Done, Unfinished };
@@ -165,17 +181,15 @@ size_t KeyDecoder::Decode(bool final, std::vector<input::Event>* events) {
       // Escape, then a key: that key with Alt.
       const size_t length = Utf8Length(uint8_t(next));
       if (length > 1) {
-        if (at + 1 + length > text.size()) {
-          if (!final) break;
-          events->push_back(KeyEvent(keys::kEscape));
-          at += 1;
-          continue;
-        }
-        if (uint32_t c = 0; Utf8Character(text, at + 1, length, &c)) {
+        uint32_t c = 0;
+        size_t used = 0;
+        const Utf8 read = Utf8Character(text, at + 1, length, &c, &used);
+        if (read == Utf8::Unfinished && !final) break;
+        if (read == Utf8::Character) {
           events->push_back(KeyEvent(c, input::kAlt));
           at += 1 + length;
         } else {
-          events->push_back(KeyEvent(keys::kEscape));  // then the malformed bytes, read again
+          events->push_back(KeyEvent(keys::kEscape));  // then the rest, read again
           at += 1;
         }
         continue;
@@ -197,17 +211,16 @@ size_t KeyDecoder::Decode(bool final, std::vector<input::Event>* events) {
       at += 1;
       continue;
     }
-    if (at + length > text.size()) {
+    uint32_t c = 0;
+    size_t used = 0;
+    const Utf8 read = Utf8Character(text, at, length, &c, &used);
+    if (read == Utf8::Unfinished) {
       if (!final) break;
-      at = text.size();  // cut short for good: dropped
+      at = text.size();  // cut short for good, at the end: dropped
       continue;
     }
-    if (uint32_t c = 0; Utf8Character(text, at, length, &c)) {
-      events->push_back(KeyEvent(c));
-      at += length;
-    } else {
-      at += 1;  // malformed: the lead byte dropped, the rest read again
-    }
+    if (read == Utf8::Character) events->push_back(KeyEvent(c));
+    at += used;  // a broken sequence costs its own bytes only
   }
   held_.erase(0, at);
   return at;

@@ -8,7 +8,10 @@
 // cannot be told from the start of a sequence until a moment has passed with
 // nothing after it: the decoder holds it (and any unfinished sequence) until
 // Flush is called at or after HeldUntil. Sequences it does not know (and
-// terminal answers among keys) are dropped whole.
+// terminal answers among keys) are dropped whole. A UTF-8 sequence that is
+// broken (a lead byte without its continuation bytes, an overlong form, a
+// surrogate) or cut short for good costs only its own bytes: the key after
+// it (a Latin-1 or 8-bit meta terminal's Alt+e, 0xE5, then q) still comes.
 #pragma once
 
 #include <cstdint>

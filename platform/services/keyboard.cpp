@@ -25,6 +25,9 @@ StdinKeyboard::StdinKeyboard() {
   isTerminal_ = true;
   flight_ = saved_;
   flight_.c_lflag &= ~tcflag_t(ICANON | ECHO);
+  // No flow control: Ctrl+S and Ctrl+Q are keys, and output is never held
+  // back by a Ctrl+S typed among the keys.
+  flight_.c_iflag &= ~tcflag_t(IXON | IXOFF);
   flight_.c_cc[VMIN] = 1;
   flight_.c_cc[VTIME] = 0;
   Reapply();

@@ -1,7 +1,8 @@
 // The keyboard as standard input: a key is waiting when a byte can be read.
 //
 // When standard input is a terminal it is switched to non-canonical, no-echo
-// input (signals stay on, so Ctrl+C is still the keyboard break) and put back
+// input without flow control (signals stay on, so Ctrl+C is still the
+// keyboard break; Ctrl+S and Ctrl+Q are keys) and put back
 // by Restore. A process in the background (its group not the terminal's
 // foreground group) leaves the terminal alone: its modes are not set, no key
 // is waiting and nothing is read, until it is continued in the foreground. Waiting bytes are never read, so the key that ends a flight is

@@ -206,6 +206,30 @@ void WholeFile::WriteAll(std::span<const uint8_t> bytes) {
   }
 }
 
+void WholeFile::WriteAt(int64_t offset, std::span<const uint8_t> bytes) {
+  if (stream_) return Write(bytes);
+  if (fd_ < 0 || error_ != 0) return;
+  while (!bytes.empty()) {
+    const ssize_t written = pwrite(fd_, bytes.data(), bytes.size(), off_t(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error_ = written < 0 ? errno : EIO;
+      return;
+    }
+    bytes = bytes.subspan(size_t(written));
+    offset += written;
+  }
+}
+
+int64_t WholeFile::ReadAt(int64_t offset, std::span<uint8_t> bytes) {
+  if (fd_ < 0 || stream_ || error_ != 0) return -1;
+  for (;;) {
+    const ssize_t read = pread(fd_, bytes.data(), bytes.size(), off_t(offset));
+    if (read >= 0) return read;
+    if (errno != EINTR) return -1;
+  }
+}
+
 bool WholeFile::Commit(std::string* reason) {
   if (fd_ < 0) return Refuse(reason, "the file was not opened");
   int error = error_;

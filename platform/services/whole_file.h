@@ -42,6 +42,13 @@ class WholeFile {
   // Appends bytes. A failure is kept and reported by Commit; later writes
   // are then ignored.
   void Write(std::span<const uint8_t> bytes);
+  // A file written in place (not a stream) can be written and read at any
+  // offset: WriteAt, ReadAt (POSIX builds, for the video muxers). A stream
+  // is only written at its end, which WriteAt then takes its bytes to be.
+  bool Seekable() const { return fd_ >= 0 && !stream_; }
+  void WriteAt(int64_t offset, std::span<const uint8_t> bytes);
+  // The count of bytes read, 0 past the end, -1 on a failure or a stream.
+  int64_t ReadAt(int64_t offset, std::span<uint8_t> bytes);
   // True once a write has failed.
   bool Failed() const { return error_ != 0; }
   // Flushes and syncs the bytes and renames the file over the destination;

@@ -100,32 +100,27 @@ namespace {
 struct PortablePass {
   BlockInterpolator fill;
   FramePass draw;
-  bool otherGrid;  // a fill on the grid of the block size its program does not draw
 };
 const PortablePass kPasses[] = {
-    {FillBlock8x8, PassOf32BitCells<BlockKind::kSeparate, 8>, false},
-    {FillBlock4x4, PassOfByteCells<4>, false},
-    {FillBlockPackedSwapped, PassOf32BitCells<BlockKind::kPackedSwapped, 8>, false},
-    {FillBlockPacked, PassOf32BitCells<BlockKind::kPacked, 8>, false},
-    {FillBlockPackedBorrow, PassOf32BitCells<BlockKind::kBorrow, 8>, false},
-    {FillBlockSeparate4x4, PassOf32BitCells<BlockKind::kSeparate, 4>, true},
-    {FillBlockBytes8x8, PassOfByteCells<8>, true},
-    {FillBlockPackedSwapped4x4, PassOf32BitCells<BlockKind::kPackedSwapped, 4>, true},
-    {FillBlockPacked4x4, PassOf32BitCells<BlockKind::kPacked, 4>, true},
-    {FillBlockPackedBorrow4x4, PassOf32BitCells<BlockKind::kBorrow, 4>, true},
+    {FillBlock8x8, PassOf32BitCells<BlockKind::kSeparate, 8>},
+    {FillBlock4x4, PassOfByteCells<4>},
+    {FillBlockPackedSwapped, PassOf32BitCells<BlockKind::kPackedSwapped, 8>},
+    {FillBlockPacked, PassOf32BitCells<BlockKind::kPacked, 8>},
+    {FillBlockPackedBorrow, PassOf32BitCells<BlockKind::kBorrow, 8>},
+    {FillBlockSeparate4x4, PassOf32BitCells<BlockKind::kSeparate, 4>},
+    {FillBlockBytes8x8, PassOfByteCells<8>},
+    {FillBlockPackedSwapped4x4, PassOf32BitCells<BlockKind::kPackedSwapped, 4>},
+    {FillBlockPacked4x4, PassOf32BitCells<BlockKind::kPacked, 4>},
+    {FillBlockPackedBorrow4x4, PassOf32BitCells<BlockKind::kBorrow, 4>},
 };
-
-FramePass PassAmong(const BlockInterpolator& fill, bool otherGridOnly) {
-  for (const PortablePass& pass : kPasses) {
-    if (pass.fill == fill && (pass.otherGrid || !otherGridOnly)) return pass.draw;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
-FramePass PortablePassFor(const BlockInterpolator& fill) { return PassAmong(fill, false); }
-
-FramePass OtherGridPassFor(const BlockInterpolator& fill) { return PassAmong(fill, true); }
+FramePass PortablePassFor(const BlockInterpolator& fill) {
+  for (const PortablePass& pass : kPasses) {
+    if (pass.fill == fill) return pass.draw;
+  }
+  return nullptr;
+}
 
 }  // namespace render

@@ -15,8 +15,4 @@ namespace render {
 // otherwise nullptr.
 FramePass PortablePassFor(const BlockInterpolator& fill);
 
-// The same for `fill` when it is one of the fills on the other grid, which
-// no SIMD pass draws; otherwise nullptr.
-FramePass OtherGridPassFor(const BlockInterpolator& fill);
-
 }  // namespace render

@@ -110,15 +110,22 @@ void DrawWithStepsPerHalf(const Corners& k, SegBuffer texture, uint8_t* out) {
   DrawBlock8<kAdds>(k.tl, h, EighthsPerHalf(k.tl, k.bl), dh, texture, out);
 }
 
-// The four 8 × 8 interpolators: how corner cells become PackedCoords, how
+// The five 8 × 8 interpolators: how corner cells become PackedCoords, how
 // the steps are formed and how they are added.
-enum class Kind8 { kSeparate, kPackedSwapped, kPacked, kBorrow };
+enum class Kind8 { kSeparate, kPackedSwapped, kPacked, kBorrow, kBytes };
 
 // An 8 × 8 block whose pixels from `out` on stay clear of the end of the
 // frame's SegBuffer, from its top-left cell at `cell`.
 template <Kind8 kKind>
 [[gnu::always_inline]] inline void DrawBlock8At(SegBuffer texture, SegBuffer grid, uint16_t cell,
                                                 uint8_t* out) {
+  if constexpr (kKind == Kind8::kBytes) {
+    // Byte cells: the steps of their wrapped byte differences, formed in
+    // scalars, added per half.
+    const BlockSteps s = StepsAt<BlockKind::kBytes>(grid, cell);
+    const auto lane = [](uint32_t x) { return _mm_cvtsi32_si128(int(x)); };
+    return DrawBlock8<Adds::kPerHalf>(lane(s.tl), lane(s.h), lane(s.v), lane(s.dh), texture, out);
+  }
   const bool angleLow = kKind == Kind8::kSeparate || kKind == Kind8::kPackedSwapped;
   const Corners k = ReadCorners(grid, cell, angleLow);
   if constexpr (kKind == Kind8::kBorrow) {
@@ -139,6 +146,13 @@ void FillBlock8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, Seg
   if (out > kLastUnwrapped8) return FillBlock8x8(blockCol, blockRow, texture, grid, frame);
   DrawBlock8At<Kind8::kSeparate>(texture, grid, uint16_t(blockRow * 256 + blockCol * 4),
                                  &frame[out]);
+}
+
+void FillBlockBytes8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                           SegBuffer frame) {
+  const uint16_t out = uint16_t(blockRow * 2560 + blockCol * 8);
+  if (out > kLastUnwrapped8) return FillBlockBytes8x8(blockCol, blockRow, texture, grid, frame);
+  DrawBlock8At<Kind8::kBytes>(texture, grid, uint16_t(blockRow * 256 + blockCol * 2), &frame[out]);
 }
 
 void FillBlockPackedSwappedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
@@ -210,11 +224,11 @@ void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, Seg
 
 namespace {
 
-// Every block of the frame drawn by kDraw, blocks of kSize pixels a side,
-// in one loop: no block of a frame runs round the end of its buffers.
-template <int kSize, void (*kDraw)(SegBuffer, SegBuffer, uint16_t, uint8_t*)>
+// Every block of the frame drawn by kDraw, blocks of kSize pixels a side
+// from cells of kCellBytes, in one loop: no block of a frame runs round the
+// end of its buffers.
+template <int kSize, int kCellBytes, void (*kDraw)(SegBuffer, SegBuffer, uint16_t, uint8_t*)>
 void FramePassOf(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
-  constexpr int kCellBytes = kSize == 8 ? 4 : 2;
   for (int blockRow = 0; blockRow < 200 / kSize; ++blockRow) {
     for (int blockCol = 0; blockCol < 320 / kSize; ++blockCol) {
       kDraw(texture, grid, uint16_t(blockRow * 256 + blockCol * kCellBytes),
@@ -227,14 +241,17 @@ void FramePassOf(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 
 FramePass FramePassSse2(const BlockInterpolator& fill) {
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock4x4Sse2) return FramePassOf<4, DrawBlock4>;
-    if (*f == FillBlock8x8Sse2) return FramePassOf<8, DrawBlock8At<Kind8::kSeparate>>;
+    if (*f == FillBlock4x4Sse2) return FramePassOf<4, 2, DrawBlock4>;
+    if (*f == FillBlock8x8Sse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kSeparate>>;
+    if (*f == FillBlockBytes8x8) return FramePassOf<8, 2, DrawBlock8At<Kind8::kBytes>>;
     return nullptr;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwappedSse2) return FramePassOf<8, DrawBlock8At<Kind8::kPackedSwapped>>;
-  if (f == FillBlockPackedSse2) return FramePassOf<8, DrawBlock8At<Kind8::kPacked>>;
-  if (f == FillBlockPackedBorrowSse2) return FramePassOf<8, DrawBlock8At<Kind8::kBorrow>>;
+  if (f == FillBlockPackedSwappedSse2) {
+    return FramePassOf<8, 4, DrawBlock8At<Kind8::kPackedSwapped>>;
+  }
+  if (f == FillBlockPackedSse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kPacked>>;
+  if (f == FillBlockPackedBorrowSse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kBorrow>>;
   return nullptr;
 }
 

@@ -32,6 +32,10 @@ namespace render {
 void FillBlock8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
                       SegBuffer frame);
 
+// As FillBlockBytes8x8 (the 8 × 8 blocks of byte cells, a recipe's).
+void FillBlockBytes8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                           SegBuffer frame);
+
 // As FillBlock4x4.
 void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
                       SegBuffer frame);
@@ -52,6 +56,8 @@ inline void FillBlockSse2(int col, int row, SegBuffer texture, SegBuffer grid, S
   const uint16_t cell = uint16_t(row * 256 + col * 4), pixel = uint16_t(row * 2560 + col * 8);
   if constexpr (kKind == BlockKind::kSeparate) {
     FillBlock8x8Sse2(int16_t(col), int16_t(row), texture, grid, frame);
+  } else if constexpr (kKind == BlockKind::kBytes) {
+    FillBlockBytes8x8Sse2(int16_t(col), int16_t(row), texture, grid, frame);
   } else if constexpr (kKind == BlockKind::kPackedSwapped) {
     FillBlockPackedSwappedSse2(texture, grid, cell, frame, pixel);
   } else if constexpr (kKind == BlockKind::kPacked) {
@@ -62,8 +68,9 @@ inline void FillBlockSse2(int col, int row, SegBuffer texture, SegBuffer grid, S
 }
 
 // The frame pass that draws, in one loop of inlined blocks, exactly the
-// blocks `fill` draws when it is one of the interpolators above (a call per
-// block would weigh in a pass of 1000 or 4000 blocks); otherwise nullptr.
+// blocks `fill` draws when it is one of the interpolators above or the 8 × 8
+// one of byte cells, FillBlockBytes8x8 (a call per block would weigh in a
+// pass of 1000 or 4000 blocks); otherwise nullptr.
 FramePass FramePassSse2(const BlockInterpolator& fill);
 
 }  // namespace render

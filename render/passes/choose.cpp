@@ -42,8 +42,8 @@ const BlockInterpolator& ReferenceOf(const BlockInterpolator& fill) { return fil
 
 // Widest first: texture windows in AVX-512 permutes, texture tables in AVX2
 // shuffles or in WebAssembly's swizzles, rows of 4 × 4 blocks, the SIMD
-// blocks in one loop; with no SIMD lanes (built or allowed), and for the
-// fills on the other grid, which have none, the reference blocks in one loop.
+// blocks in one loop; with no SIMD lanes (built or allowed) the reference
+// blocks in one loop.
 NamedPass PassFor(const BlockInterpolator& fill, cpu::Simd cap) {
   using cpu::Simd;
 #if defined(TUNNEL_FILL_BLOCK_SSE2)
@@ -57,7 +57,6 @@ NamedPass PassFor(const BlockInterpolator& fill, cpu::Simd cap) {
       {Simd::kSse2, "texture tables (WebAssembly SIMD)", SwizzlePassFor},
       {Simd::kSse2, "rows of 4x4 blocks (SSE2)", RowPass4x4For},
       {Simd::kSse2, "SIMD blocks (SSE2)", FramePassSse2},
-      {Simd::kSse2, "portable blocks", OtherGridPassFor},
   };
   if (cap >= Simd::kSse2) {
     for (const auto& pass : kWidestFirst) {

@@ -9,13 +9,16 @@
 #include <cstdint>
 #include <variant>
 
+#include "render/fill_block_8x8.h"
+#include "render/fill_block_packed.h"
+#include "render/passes/block_steps.h"
 #include "render/passes/lanes_sse2.h"
 
 namespace render {
 
 namespace {
 
-// Grid and frame: 80 × 50 blocks, 81 cells of 2 bytes a grid row.
+// Grid and frame: 80 × 50 blocks, 81 cells a grid row.
 constexpr int kBlockCols = 80, kBlockRows = 50, kLanes = 8;
 
 // One coordinate's steps for eight blocks, a block to a lane (as QuarterSteps).
@@ -41,7 +44,23 @@ __m128i Load(SegBuffer grid, int offset) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&grid[uint16_t(offset)]));
 }
 
-// Draws block row `blockRow` into the frame from `out` (its first pixel) on.
+// Stores one frame row of eight blocks from `pixels` on: lane k of
+// column[c] is the Texture offset of pixel c of block k.
+[[gnu::always_inline]] inline void StoreRowOfBlocks(const __m128i column[4], SegBuffer texture,
+                                                    uint8_t* pixels) {
+  // Interleaved into pixel order, four blocks to a vector.
+  const __m128i c01Low = _mm_unpacklo_epi16(column[0], column[1]);
+  const __m128i c23Low = _mm_unpacklo_epi16(column[2], column[3]);
+  const __m128i c01High = _mm_unpackhi_epi16(column[0], column[1]);
+  const __m128i c23High = _mm_unpackhi_epi16(column[2], column[3]);
+  const __m128i offsets[4] = {
+      _mm_unpacklo_epi32(c01Low, c23Low), _mm_unpackhi_epi32(c01Low, c23Low),
+      _mm_unpacklo_epi32(c01High, c23High), _mm_unpackhi_epi32(c01High, c23High)};
+  for (int v = 0; v < 4; ++v, pixels += 8) CopyTexels<8>(offsets[v], texture, pixels);
+}
+
+// Draws block row `blockRow` of byte cells into the frame from `out` (its
+// first pixel) on.
 void DrawBlockRow(SegBuffer texture, SegBuffer grid, int blockRow, uint8_t* out) {
   for (int first = 0; first < kBlockCols; first += kLanes) {
     // Cells first .. first + 7 of the block's top and bottom grid rows and
@@ -67,17 +86,8 @@ void DrawBlockRow(SegBuffer texture, SegBuffer grid, int blockRow, uint8_t* out)
         a = _mm_add_epi16(a, angle.step);
         d = _mm_add_epi16(d, depth.step);
       }
-      // Lane k of column c is pixel 4 × (first + k) + c: interleaved into
-      // pixel order, four blocks to a vector.
-      const __m128i c01Low = _mm_unpacklo_epi16(column[0], column[1]);
-      const __m128i c23Low = _mm_unpacklo_epi16(column[2], column[3]);
-      const __m128i c01High = _mm_unpackhi_epi16(column[0], column[1]);
-      const __m128i c23High = _mm_unpackhi_epi16(column[2], column[3]);
-      uint8_t* pixels = out + 320 * r + 4 * first;
-      const __m128i offsets[4] = {
-          _mm_unpacklo_epi32(c01Low, c23Low), _mm_unpackhi_epi32(c01Low, c23Low),
-          _mm_unpacklo_epi32(c01High, c23High), _mm_unpackhi_epi32(c01High, c23High)};
-      for (int v = 0; v < 4; ++v, pixels += 8) CopyTexels<8>(offsets[v], texture, pixels);
+      // Lane k of column c is pixel 4 × (first + k) + c.
+      StoreRowOfBlocks(column, texture, out + 320 * r + 4 * first);
       for (LaneSteps* s : {&angle, &depth}) {
         s->rowStart = _mm_add_epi16(s->rowStart, s->rowStep);
         s->step = _mm_add_epi16(s->step, s->stepChange);
@@ -92,11 +102,86 @@ void RowPass4x4(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   }
 }
 
+// The fine grid of 32-bit cells: 81 cells of 4 bytes a grid row, rows 512
+// bytes apart.
+constexpr int kRowBytes32 = 512;
+
+// One block's steps a 32-bit lane, as StepsAt<kKind, 4, 512> forms them:
+// each 16-bit half's difference on its own or (borrow) the 32-bit
+// difference, each half then shifted right by 2.
+template <BlockKind kKind>
+[[gnu::always_inline]] inline __m128i QuarterOf(__m128i p, __m128i q) {
+  return _mm_srai_epi16(kKind == BlockKind::kBorrow ? _mm_sub_epi32(q, p) : _mm_sub_epi16(q, p),
+                        2);
+}
+
+// PackedCoords added per 16-bit half (AddsPerHalf) or modulo 2^32.
+template <BlockKind kKind>
+[[gnu::always_inline]] inline __m128i Add(__m128i a, __m128i b) {
+  return AddsPerHalf(kKind) ? _mm_add_epi16(a, b) : _mm_add_epi32(a, b);
+}
+
+// Draws block row `blockRow` of 32-bit cells into the frame from `out` on.
+template <BlockKind kKind>
+void DrawBlockRowOf32BitCells(SegBuffer texture, SegBuffer grid, int blockRow, uint8_t* out) {
+  for (int first = 0; first < kBlockCols; first += kLanes) {
+    // Blocks first .. first + 3 in [0], first + 4 .. first + 7 in [1]; the
+    // loads of a grid row's 81 cells stay inside it.
+    __m128i start[2], step[2], stepChange[2], rowStep[2];
+    for (int half = 0; half < 2; ++half) {
+      const int top = blockRow * kRowBytes32 + 4 * (first + 4 * half);
+      const int bottom = top + kRowBytes32;
+      __m128i tl = Load(grid, top), tr = Load(grid, top + 4);
+      __m128i bl = Load(grid, bottom), br = Load(grid, bottom + 4);
+      if constexpr (kKind == BlockKind::kSeparate || kKind == BlockKind::kPackedSwapped) {
+        const auto swap = [](__m128i c) {
+          return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_srli_epi32(c, 16));
+        };
+        tl = swap(tl), tr = swap(tr), bl = swap(bl), br = swap(br);
+      }
+      start[half] = tl;
+      step[half] = QuarterOf<kKind>(tl, tr);
+      rowStep[half] = QuarterOf<kKind>(tl, bl);
+      stepChange[half] = QuarterOf<kKind>(step[half], QuarterOf<kKind>(bl, br));
+    }
+    for (int r = 0; r < 4; ++r) {
+      // Pixel c of each block: the integer bytes of both halves of
+      // start + c × step, depth byte low, angle byte high.
+      __m128i column[4];
+      __m128i left = start[0], right = start[1];
+      for (int c = 0; c < 4; ++c) {
+        column[c] = _mm_packus_epi16(_mm_srli_epi16(left, 8), _mm_srli_epi16(right, 8));
+        left = Add<kKind>(left, step[0]);
+        right = Add<kKind>(right, step[1]);
+      }
+      StoreRowOfBlocks(column, texture, out + 320 * r + 4 * first);
+      for (int half = 0; half < 2; ++half) {
+        start[half] = Add<kKind>(start[half], rowStep[half]);
+        step[half] = Add<kKind>(step[half], stepChange[half]);
+      }
+    }
+  }
+}
+
+template <BlockKind kKind>
+void RowPass4x4Of32BitCells(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  for (int blockRow = 0; blockRow < kBlockRows; ++blockRow) {
+    DrawBlockRowOf32BitCells<kKind>(texture, grid, blockRow, &frame[uint16_t(blockRow * 1280)]);
+  }
+}
+
 }  // namespace
 
 FramePass RowPass4x4For(const BlockInterpolator& fill) {
-  const auto* f = std::get_if<FillBlockAtIndex>(&fill);
-  return f && *f == FillBlock4x4Sse2 ? RowPass4x4 : nullptr;
+  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
+    if (*f == FillBlock4x4Sse2) return RowPass4x4;
+    return *f == FillBlockSeparate4x4 ? RowPass4x4Of32BitCells<BlockKind::kSeparate> : nullptr;
+  }
+  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
+  if (f == FillBlockPackedSwapped4x4) return RowPass4x4Of32BitCells<BlockKind::kPackedSwapped>;
+  if (f == FillBlockPacked4x4) return RowPass4x4Of32BitCells<BlockKind::kPacked>;
+  if (f == FillBlockPackedBorrow4x4) return RowPass4x4Of32BitCells<BlockKind::kBorrow>;
+  return nullptr;
 }
 
 }  // namespace render

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "render/fill_block_4x4.h"
 #include "render/passes/blocks_sse2.h"
 
 // GCC on x86-64: the lanes are enabled for the pass alone, and the processor
@@ -17,6 +18,7 @@
 #include <cstdint>
 
 #include "render/passes/block_steps.h"
+#include "render/passes/row_steps_sse2.h"
 #include "render/passes/texture_tables.h"
 
 namespace render {
@@ -114,10 +116,10 @@ template <int kCount>
 template <BlockKind kKind>
 void ShufflePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
+    const BlockRowSteps<kKind> rowSteps(grid, blockRow);
     for (int blockCol = 0; blockCol < 40; ++blockCol) {
-      const uint16_t cell = uint16_t(blockRow * 256 + blockCol * 4);
       const uint16_t pixel = uint16_t(blockRow * 2560 + blockCol * 8);
-      const BlockSteps steps = StepsAt<kKind>(grid, cell);
+      const BlockSteps steps = rowSteps.At(blockCol);
       TextureTables t;
       if (!FindTables(ReachOf<kKind>(steps), &t)) {
         FillBlockSse2<kKind>(blockCol, blockRow, texture, grid, frame);  // texel by texel
@@ -148,7 +150,8 @@ FramePass ShufflePassFor(const BlockInterpolator& fill) {
   }();
   if (!kHasLanes) return nullptr;
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    return *f == FillBlock8x8Sse2 ? ShufflePass<BlockKind::kSeparate> : nullptr;
+    if (*f == FillBlock8x8Sse2) return ShufflePass<BlockKind::kSeparate>;
+    return *f == FillBlockBytes8x8 ? ShufflePass<BlockKind::kBytes> : nullptr;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
   if (f == FillBlockPackedSwappedSse2) return ShufflePass<BlockKind::kPackedSwapped>;

@@ -1,5 +1,6 @@
 #include "render/passes/tables_wasm.h"
 
+#include "render/fill_block_4x4.h"
 #include "render/passes/blocks_sse2.h"
 
 #if defined(TUNNEL_FILL_BLOCK_SSE2) && defined(__wasm_simd128__)
@@ -10,6 +11,7 @@
 #include <variant>
 
 #include "render/passes/block_steps.h"
+#include "render/passes/row_steps_sse2.h"
 #include "render/passes/texture_tables.h"
 
 namespace render {
@@ -96,8 +98,9 @@ template <BlockKind kKind>
 template <BlockKind kKind>
 void SwizzlePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
+    const BlockRowSteps<kKind> rowSteps(grid, blockRow);
     for (int blockCol = 0; blockCol < 40; ++blockCol) {
-      const BlockSteps steps = StepsAt<kKind>(grid, uint16_t(blockRow * 256 + blockCol * 4));
+      const BlockSteps steps = rowSteps.At(blockCol);
       TextureTables t;
       if (!FindTables(ReachOf<kKind>(steps), &t)) {
         FillBlockSse2<kKind>(blockCol, blockRow, texture, grid, frame);  // texel by texel
@@ -114,13 +117,15 @@ void SwizzlePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 
 }  // namespace
 
-// For the blocks of linear angles (tunnel1's and tunnel4's), where all but a
-// few in a thousand fit the tables. The eased, normalised rays of the other
-// two spread a third of their blocks wider, and there the mix of tables and
-// texel-by-texel blocks costs a frame more than the tables save.
+// For the blocks of linear angles (tunnel1's and tunnel4's, and the 8 × 8
+// blocks of byte cells), where all but a few in a thousand fit the tables.
+// The eased, normalised rays of the other two spread a third of their blocks
+// wider, and there the mix of tables and texel-by-texel blocks costs a frame
+// more than the tables save.
 FramePass SwizzlePassFor(const BlockInterpolator& fill) {
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    return *f == FillBlock8x8Sse2 ? SwizzlePass<BlockKind::kSeparate> : nullptr;
+    if (*f == FillBlock8x8Sse2) return SwizzlePass<BlockKind::kSeparate>;
+    return *f == FillBlockBytes8x8 ? SwizzlePass<BlockKind::kBytes> : nullptr;
   }
   return std::get<FillBlockAtOffsets>(fill) == FillBlockPackedSse2 ? SwizzlePass<BlockKind::kPacked>
                                                                    : nullptr;

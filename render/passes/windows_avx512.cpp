@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "render/fill_block_4x4.h"
 #include "render/passes/blocks_sse2.h"
 
 // GCC on x86-64: the lanes are enabled for the pass alone, and the processor
@@ -27,6 +28,7 @@
 
 #include "render/passes/block_reach.h"
 #include "render/passes/block_steps.h"
+#include "render/passes/row_steps_sse2.h"
 
 namespace render {
 
@@ -205,8 +207,9 @@ template <int kShift, int kChunks>
 template <BlockKind kKind>
 void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
+    const BlockRowSteps<kKind> rowSteps(grid, blockRow);
     for (int blockCol = 0; blockCol < 40; ++blockCol) {
-      const BlockSteps steps = StepsAt<kKind>(grid, uint16_t(blockRow * 256 + blockCol * 4));
+      const BlockSteps steps = rowSteps.At(blockCol);
       const Lanes lanes = LanesOf<kKind>(steps);
       uint8_t* out = &frame[uint16_t(blockRow * 2560 + blockCol * 8)];
       Window window;
@@ -233,7 +236,8 @@ FramePass WindowPassFor(const BlockInterpolator& fill) {
   static const bool kHasLanes = HasWindowLanes();
   if (!kHasLanes) return nullptr;
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    return *f == FillBlock8x8Sse2 ? WindowPass<BlockKind::kSeparate> : nullptr;
+    if (*f == FillBlock8x8Sse2) return WindowPass<BlockKind::kSeparate>;
+    return *f == FillBlockBytes8x8 ? WindowPass<BlockKind::kBytes> : nullptr;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
   if (f == FillBlockPackedSwappedSse2) return WindowPass<BlockKind::kPackedSwapped>;

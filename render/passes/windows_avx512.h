@@ -18,8 +18,9 @@
 namespace render {
 
 // The frame pass that draws exactly the blocks `fill` draws, block for block,
-// when `fill` is one of the SIMD 8 × 8 interpolators and this processor has
-// the lanes; otherwise nullptr.
+// when `fill` is one of the SIMD 8 × 8 interpolators or the 8 × 8 one of
+// byte cells (FillBlockBytes8x8) and this processor has the lanes; otherwise
+// nullptr.
 FramePass WindowPassFor(const BlockInterpolator& fill);
 
 }  // namespace render

@@ -21,6 +21,7 @@
 #include "render/trace_grid.h"
 #include "compare/figures.h"
 #include "tools/compare/flights_gif.h"
+#include "tools/compare/flights_video.h"
 #include "tools/compare/options.h"
 #include "tools/compare/progress.h"
 #include "tools/compare/report.h"
@@ -192,6 +193,12 @@ int Compare(int argc, char** argv) {
   compare::FlightsGif gif(recipes.size());
   const std::string gifPath = options.out + "/compare.gif";
   if (options.gif && !gif.Open(gifPath, &message)) return Usage("cannot write " + gifPath + ": " + message);
+  encode::VideoFormat videoFormat{};
+  encode::VideoFormatOf(options.video, &videoFormat);
+  compare::FlightsVideo video(recipes.size(), videoFormat);
+  if (!options.video.empty() && !video.Open(options.video, &message)) {
+    return Usage("cannot write " + options.video + ": " + message);
+  }
 
   auto texture = std::make_unique<Segment>();
   if (auto failure = demo::LoadTexture(textureChoice, texture->Buffer())) {
@@ -224,6 +231,7 @@ int Compare(int argc, char** argv) {
       CompareFrame(program, t, texture->Buffer(), scratchGrid, scratchFrame, palette, repetitions);
     }
     if (options.gif) gif.Add(flights, colours);
+    if (!options.video.empty()) video.Add(flights, colours);
     progress.Show("comparing frames", n - options.firstFrame + 1, frames);
   }
   progress.Done();
@@ -273,6 +281,9 @@ int Compare(int argc, char** argv) {
     if (!platform::WriteWholeFile(path, content, &message)) return Failed("cannot write " + path + ": " + message);
   }
   if (options.gif && !gif.Finish(&message)) return Failed("cannot write " + gifPath + ": " + message);
+  if (!options.video.empty() && !video.Finish(&message)) {
+    return Failed("cannot write " + options.video + ": " + message);
+  }
   std::fputs(markdown.c_str(), stdout);
   return Written("the figures");
 }

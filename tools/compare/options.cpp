@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/option_table.h"
+#include "encode/video_format.h"
 #include "render/recipe.h"
 
 namespace compare {
@@ -27,6 +28,10 @@ constexpr cli::Option kOptions[] = {
      "none is)"},
     {"--out", Value::Directory, "DIR", "where to write, created when missing (default compare)"},
     {"--gif", Value::None, {}, "also write compare.gif: the flights side by side"},
+    {"--video", Value::File, "NAME",
+     "also write the flights side by side as video, a frame for every frame compared at 70 a "
+     "second: NAME.mp4 (H.264, 4 times the size) or NAME.webm (VP9, lossless)",
+     {}, "@(mp4|webm)"},
     {"--recipe", Value::Text, "R",
      "compare recipe R instead of the five programs; repeated, a row a recipe in the order "
      "given (see Recipes below)"},
@@ -66,7 +71,15 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
       *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
       return Command::Invalid;
     }
-    if (name == "--frame") {
+    if (name == "--video") {
+      encode::VideoFormat format{};
+      if (!encode::VideoFormatOf(value, &format)) {
+        *message = "--video writes an MP4 or a WebM video: the name must end in .mp4 or .webm, not '" +
+                   std::string(value) + "'";
+        return Command::Invalid;
+      }
+      options->video = std::string(value);
+    } else if (name == "--frame") {
       if (!ParseFrameNumber(value, &options->firstFrame)) {
         *message = "--frame must be " + FrameNumberRule() + ", not '" + std::string(value) + "'";
         return Command::Invalid;
@@ -116,7 +129,7 @@ const cli::CommandLine kCommandLine{"tunnel-compare", cli::Spelling::Joined, kOp
 std::string HelpText() {
   return
     "Usage: tunnel-compare [--frame=N | --frames=A..B] [--texture=FILE] [--out=DIR]\n"
-    "                      [--gif] [--recipe=R]...\n"
+    "                      [--gif] [--video=NAME] [--recipe=R]...\n"
     "Shows what tunnel1 ... tunnel5 trade for their speed: each program's frame\n"
     "against an exact trace of the same frame, in pictures and numbers.\n"
     "\n"
@@ -159,6 +172,8 @@ std::string HelpText() {
     "                  right under their names, each exactly as the program draws\n"
     "                  it in the programs' colours; each frame shows for\n"
     "                  2 centiseconds, as in the programs' --record\n"
+    "And with --video, NAME itself (a path, not in DIR): the same frames as video,\n"
+    "70 a second, as the programs' --record=NAME.mp4 or NAME.webm writes them.\n"
     "\n"
     "Progress goes to standard error when a run takes more than a second.\n"
     "\n"
@@ -166,8 +181,9 @@ std::string HelpText() {
     "\n"
     "Exit status: 0 on success, 1 when a PCX texture breaks as it is loaded, a\n"
     "file cannot be written or standard output loses the figures, 2 on a bad\n"
-    "option, a --texture that cannot be read or is not a texture, or an --out\n"
-    "that cannot be written to.\n";
+    "option, a --texture that cannot be read or is not a texture, an --out\n"
+    "that cannot be written to, or a --video that cannot be written (also in a\n"
+    "build without FFmpeg's libraries).\n";
 }
 
 }  // namespace compare

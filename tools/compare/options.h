@@ -19,6 +19,7 @@ struct Options {
   std::string texture;  // --texture; empty: texmap.pcx, else a texture at hand
   std::string out = "compare";
   bool gif = false;  // also write compare.gif, the flights side by side
+  std::string video;  // --video: the flights as video, NAME.mp4 or NAME.webm; empty: none
   std::vector<render::Recipe> recipes;  // the sheet's rows, in order; none given: the five programs
 };
 

@@ -1,6 +1,7 @@
 // tunnel-explore: any of the five programs, or any recipe, at any frame,
 // moved through as a video player moves, with the exact trace, the texel
 // error, the ray grid and the block edges laid over it.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "explore/trace_cache.h"
 #include "pcx/pcx.h"
 #include "platform/machine.h"
+#include "platform/outputs/recording.h"
 #include "platform/services/console.h"
 #include "platform/services/ticks.h"
 #include "platform/services/whole_file.h"
@@ -48,22 +50,22 @@ bool ChooseTexture(const std::string& named, demo::TextureChoice* choice, std::s
   return true;
 }
 
-// Pictures shown a second, over the last whole second.
+// Pictures the display drew a second, over the last whole second.
 class PictureRate {
  public:
   void Shown(int64_t now) {
-    ++count_;
     if (now - since_ >= 1'000'000'000) {
-      rate_ = double(count_) * 1e9 / double(now - since_);
+      const int64_t drawn = platform::ScenesDrawn();
+      rate_ = double(drawn - drawnBefore_) * 1e9 / double(now - since_);
       since_ = now;
-      count_ = 0;
+      drawnBefore_ = drawn;
     }
   }
   double Rate() const { return rate_; }
 
  private:
   int64_t since_ = platform::MonotonicNanoseconds();
-  int64_t count_ = 0;
+  int64_t drawnBefore_ = 0;
   double rate_ = 0;
 };
 
@@ -86,6 +88,9 @@ class Explorer {
   // shown at its own.
   std::vector<uint8_t> Encoded();
   void Show();
+  // Hands the frame shown to the recording: the program's frame with its
+  // colours, as the programs record theirs.
+  void Record();
   void Save();
   int End(int code);
 
@@ -99,6 +104,7 @@ class Explorer {
   PictureRate rate_;
   int64_t noteSince_ = 0;
   int displayWidth_ = 0, displayHeight_ = 0;  // the size the detail was made for
+  bool coloured_ = false;  // the recording's colour table is set
 };
 
 void Explorer::Trace() {
@@ -159,6 +165,18 @@ void Explorer::Show() {
   rate_.Shown(platform::MonotonicNanoseconds());
 }
 
+void Explorer::Record() {
+  if (options_.record.empty()) return;
+  if (!coloured_) {
+    for (int i = 0; i < 256; ++i) {
+      platform::SetColour(uint8_t(i), pcx::Palette[i].red, pcx::Palette[i].green, pcx::Palette[i].blue);
+    }
+    coloured_ = true;
+  }
+  std::copy_n(traces_.Traces().frame.begin(), platform::kScreenBytes, platform::ScreenMemory());
+  platform::RecordFrame();
+}
+
 void Explorer::Save() {
   Compose();
   const std::string name = explore::SaveName(state_, platform::NameTaken);
@@ -168,6 +186,9 @@ void Explorer::Save() {
 }
 
 int Explorer::End(int code) {
+  std::vector<std::string> failures;
+  platform::SetVideoMode(platform::VideoMode::Text);  // a recording still encoding shows its progress
+  if (!platform::FinishOutputs(&failures) && code == 0) code = kExitUsage;
   std::string failure;
   if (!options_.screenshot.empty()) {
     Compose();
@@ -176,8 +197,8 @@ int Explorer::End(int code) {
       failure = "cannot write the screenshot " + options_.screenshot + ": " + reason;
     }
   }
-  platform::SetVideoMode(platform::VideoMode::Text);
   platform::Shutdown();
+  for (const std::string& reason : failures) platform::Notice(reason);
   if (!failure.empty()) {
     platform::Notice(failure);
     if (code == 0) code = kExitUsage;
@@ -190,8 +211,11 @@ int Explorer::Run() {
   // frames a second. A run of K pictures counts its own time instead, a
   // picture a frame at speed 1, so that it ends at the same frame however
   // fast it is drawn.
-  const bool counted = options_.frames > 0;
-  const bool paced = !(counted && options_.display == platform::DisplayChoice::None);
+  // A recording takes every frame played, one a picture, as a counted run
+  // does, and ends the run when it can take no more.
+  const bool recording = !options_.record.empty();
+  const bool counted = options_.frames > 0 || recording;
+  const bool paced = !(options_.frames > 0 && options_.display == platform::DisplayChoice::None);
   int64_t shown = 0;
   explore::Pace pace;
   int64_t last = platform::MonotonicNanoseconds();
@@ -226,14 +250,18 @@ int Explorer::Run() {
       changed = pace.Play(&state_, frames) || changed;
     }
     last = now;
-    if (changed || !state_.paused) {
+    // A picture only when what it shows changed: while playing, when a
+    // frame has come round.
+    if (changed) {
       Show();
+      if (!state_.paused) Record();
       changed = false;
-      if (counted && ++shown >= options_.frames) return End(0);
-      if (!counted) shown = 1;
+      if (platform::OutputFull()) return End(0);
+      if (options_.frames > 0 && ++shown >= options_.frames) return End(0);
+      if (options_.frames == 0) shown = 1;
     }
     if (state_.paused) {
-      if (!(counted && !paced)) platform::WaitInput(kIdleWaitMs);
+      if (paced) platform::WaitInput(kIdleWaitMs);
     } else if (paced) {
       // Until the next frame is due, or sooner on input.
       const double waitMs = (1 - pace.Due()) / (explore::kFramesPerSecond * state_.speed) * 1000;
@@ -288,10 +316,21 @@ int main(int argc, char** argv) {
   render::BuildShades(pcx::Palette);
   if (!textureNote.empty()) platform::Notice(textureNote);
 
+  std::vector<std::unique_ptr<platform::Output>> outputs;
+  if (!options.record.empty()) {
+    platform::RecordingOptions recording;
+    recording.path = options.record;
+    auto output = platform::OpenRecording(recording, &message);
+    if (!output) {
+      platform::Notice(message);
+      return kExitUsage;
+    }
+    outputs.push_back(std::move(output));
+  }
   platform::BackendOptions backend{kProgram};
   backend.terminalGraphics = options.terminalGraphics;
   backend.typedInput = true;
-  if (!platform::Start(options.display, backend, {}, &message)) {
+  if (!platform::Start(options.display, backend, std::move(outputs), &message)) {
     platform::Notice(message);
     return kExitNoDisplay;
   }

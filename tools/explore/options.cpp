@@ -7,6 +7,7 @@
 
 #include "explore/keys.h"
 #include "explore/programs.h"
+#include "platform/outputs/recording.h"
 #include "render/exact_frame.h"
 #include "render/recipe.h"
 
@@ -48,6 +49,11 @@ constexpr cli::Option kOptions[] = {
      platform::kTerminalGraphicsWords},
     {"--frames", Value::Text, "K", "end after showing K pictures (while playing, a picture a frame)"},
     {"--screenshot", Value::File, "FILE", "at the end, write the picture shown as a PNG, as the s key writes it"},
+    {"--record", Value::File, "FILE",
+     "record the frames played, each the program's (or recipe's) frame whatever the view, as "
+     "tunnelP --record records its flight: FILE.gif, FILE.mp4 or FILE.webm. While recording, "
+     "playing shows every frame in turn, one a picture",
+     {}, "@(gif|mp4|webm)"},
     {"--help", Value::None, {}, "show this help and exit"},
     {"--version", Value::None, {}, "show the version and exit"},
 };
@@ -198,6 +204,12 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
       }
     } else if (name == "--screenshot") {
       options->screenshot = std::string(value);
+    } else if (name == "--record") {
+      if (!platform::RecordableName(value)) {
+        *message = Invalid(*option, "a name ending in .gif, .mp4 or .webm", value);
+        return Command::Invalid;
+      }
+      options->record = std::string(value);
     }
   }
   if (programGiven && recipeGiven) {
@@ -243,7 +255,7 @@ std::string HelpText() {
       "\n"
       "Exit status: 0 after q, Esc or closing the window, 255 after Ctrl+C, 1 when\n"
       "the display asked for cannot be opened, 2 on a bad option, a texture that\n"
-      "cannot be read or a screenshot that cannot be written.\n";
+      "cannot be read, or a screenshot or recording that cannot be written.\n";
   return text;
 }
 

@@ -28,6 +28,7 @@ struct Options {
   platform::TerminalGraphics terminalGraphics = platform::TerminalGraphics::Auto;
   int64_t frames = 0;      // pictures to show before ending; 0: until the user quits
   std::string screenshot;  // empty: none
+  std::string record;      // --record: the frames played, FILE.gif, .mp4 or .webm; empty: none
 };
 
 enum class Command { Explore, Help, Version, Invalid };

@@ -4,6 +4,14 @@
 
 namespace platform {
 
+std::optional<CellPixels> Believed(CellPixels cell) {
+  if (cell.width < kSmallestCell.width || cell.height < kSmallestCell.height ||
+      cell.width > kLargestCell.width || cell.height > kLargestCell.height) {
+    return std::nullopt;
+  }
+  return cell;
+}
+
 PixelPicture PlacePicture(encode::TerminalSize size, CellPixels cell, int freeRows) {
   // Clamped first, so that no product below can overflow.
   const int columns = std::clamp(size.columns, 1, kMostCells);

@@ -2,6 +2,8 @@
 // picture that fits the terminal's area in pixels, centred.
 #pragma once
 
+#include <optional>
+
 #include "encode/terminal_cells.h"
 
 namespace platform {
@@ -17,6 +19,11 @@ struct CellPixels {
 // is not believed; sizes beyond either are clamped before any arithmetic.
 inline constexpr int kMostCells = 65535;
 inline constexpr CellPixels kLargestCell{128, 256};
+// Nor any cell smaller than this.
+inline constexpr CellPixels kSmallestCell{2, 2};
+
+// `cell` when a terminal could have cells of its size.
+std::optional<CellPixels> Believed(CellPixels cell);
 
 struct PixelPicture {
   int column = 0, row = 0;   // the cell holding the top-left pixel, 0-based

@@ -18,6 +18,7 @@ using namespace std::string_view_literals;
 constexpr char kGraphicsQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 // A 24-bit background, the question what the pen is now, and the pen reset.
 constexpr char kColourQuestion[] = "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m";
+constexpr char kCellSizeQuestion[] = "\x1b[16t";
 constexpr char kWindowSizeQuestion[] = "\x1b[14t";
 constexpr char kDeviceAttributes[] = "\x1b[c";
 
@@ -66,10 +67,13 @@ void ReadPenAnswer(std::string_view body, TerminalAnswers* answers) {
 
 }  // namespace
 
-std::string TerminalQuestions(bool askColour, bool askWindowSize) {
+std::string TerminalQuestions(bool askColour, bool askSizes) {
   std::string questions = kGraphicsQuery;
   if (askColour) questions += kColourQuestion;
-  if (askWindowSize) questions += kWindowSizeQuestion;
+  if (askSizes) {
+    questions += kCellSizeQuestion;
+    questions += kWindowSizeQuestion;
+  }
   questions += kDeviceAttributes;
   return questions;
 }
@@ -108,12 +112,13 @@ size_t TakeAnswers(std::string_view input, TerminalAnswers* answers, std::string
         if (attribute == 4) answers->sixel = true;
       }
       answers->complete = true;
-    } else if (input[final] == 't' && parameters.starts_with("4;")) {  // the window's size
+    } else if (input[final] == 't' && (parameters.starts_with("4;") || parameters.starts_with("6;"))) {
+      // The window's size (4) or a cell's (6): height, then width.
       const std::vector<int> size = Numbers(parameters);
       if (size.size() == 3 && size[1] > 0 && size[2] > 0 && size[1] <= kLargestWindow &&
           size[2] <= kLargestWindow) {
-        answers->windowHeight = size[1];
-        answers->windowWidth = size[2];
+        (size[0] == 4 ? answers->windowHeight : answers->cellHeight) = size[1];
+        (size[0] == 4 ? answers->windowWidth : answers->cellWidth) = size[2];
       }
     } else {  // a key's sequence: an arrow, a function key
       keys->append(input.substr(at, final + 1 - at));
@@ -150,10 +155,11 @@ bool MayBecomeAnswer(std::string_view rest) {
       const std::string_view head = body.substr(0, 3);
       return ("1$r"sv.starts_with(head) || "0$r"sv.starts_with(head)) && open;
     }
-    case '[':  // the device attributes "?…c" or the window's size "4;…t"
+    case '[':  // the device attributes "?…c", the window's size "4;…t" or a cell's "6;…t"
       if (body.empty()) return true;
       if (body[0] == '?') return AllOf(body.substr(1), "0123456789;");
-      return "4;"sv.starts_with(body.substr(0, 2)) && AllOf(body.substr(1), "0123456789;");
+      return ("4;"sv.starts_with(body.substr(0, 2)) || "6;"sv.starts_with(body.substr(0, 2))) &&
+             AllOf(body.substr(1), "0123456789;");
     default:
       return false;
   }

@@ -1,6 +1,7 @@
 // Asking the terminal what it can show: the kitty graphics query, a 24-bit
 // colour question (DECRQSS for the pen after setting a 24-bit background),
-// the window's size in pixels (CSI 14 t) and Primary Device Attributes, in
+// a cell's and the window's size in pixels (CSI 16 t, CSI 14 t) and Primary
+// Device Attributes, in
 // one round trip. Every terminal answers the device attributes, and answers
 // in order, so that answer ends the wait; a terminal that answers nothing
 // is waited for only briefly.
@@ -21,12 +22,13 @@ struct TerminalAnswers {
   bool sixel = false;          // the device attributes list 4 (sixel graphics)
   bool directColour = false;   // the pen came back with the 24-bit colour set
   int windowWidth = 0, windowHeight = 0;  // pixels, when CSI 14 t was answered
+  int cellWidth = 0, cellHeight = 0;      // pixels, when CSI 16 t was answered
 };
 
 // The questions, in the order the answers are read: the graphics query,
-// then the colour question when `askColour`, the window size when
-// `askWindowSize`, and the device attributes last.
-std::string TerminalQuestions(bool askColour, bool askWindowSize);
+// then the colour question when `askColour`, the cell's and the window's
+// size when `askSizes`, and the device attributes last.
+std::string TerminalQuestions(bool askColour, bool askSizes);
 
 // Takes the complete answers at the start of `input` and after it into
 // `answers`, and appends every other byte to `keys`. Returns how many bytes

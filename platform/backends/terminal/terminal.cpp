@@ -4,10 +4,13 @@
 //   (encode/kitty.h), replaced in place every frame;
 // - sixel: the frame scaled to the terminal's pixels as one sixel image a
 //   frame (encode/sixel.h);
-// - half blocks: two picture pixels to a character cell
-//   (encode/terminal_cells.h), in 24-bit or 256 colours.
-// Unless told which, it asks the terminal once at start-up (probe.h) and
-// takes the first of these the terminal can show; inside tmux or screen,
+// - half blocks: two picture pixels to a character cell, or on an ASCII
+//   terminal a coloured space to a pixel (encode/terminal_cells.h), in the
+//   colours the terminal has, 4:3 on its cells' shape.
+// What the terminal is comes from the terminal database and the locale
+// (capabilities.h): one that cannot move its cursor has no terminal display.
+// Unless told which drawing, it asks the terminal once at start-up (probe.h)
+// and takes the first of these the terminal can show; inside tmux or screen,
 // which pass neither on reliably, it draws half blocks without asking.
 //
 // Frames go out at the terminal's own cadence: at most one update in each
@@ -18,8 +21,9 @@
 // being written and the last one presented are written whole before the
 // terminal is given back.
 //
-// Every way out puts the terminal back (the image deleted, main screen,
-// cursor, attributes, input modes): Restore on a normal end and a fatal
+// Every way out puts the terminal back (the image deleted, the picture
+// erased, so that a terminal without an alternate screen shows what follows
+// on a clean screen, main screen, cursor, attributes, input modes): Restore on a normal end and a fatal
 // error, RestoreFromSignal on a terminating signal, Suspend on Ctrl+Z; on
 // continuing the picture comes back.
 //
@@ -46,6 +50,7 @@
 #include "encode/sixel.h"
 #include "encode/terminal_cells.h"
 #include "platform/backend.h"
+#include "platform/backends/terminal/capabilities.h"
 #include "platform/backends/terminal/layout.h"
 #include "platform/backends/terminal/probe.h"
 #include "platform/backends/terminal/scene_frame.h"
@@ -61,8 +66,8 @@ namespace {
 enum class Drawing { Blocks, Sixel, Kitty };
 
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";  // alternate screen, cursor hidden
-// Ends an update left unfinished, then default pen, cursor shown, main screen.
-constexpr char kLeaveScreen[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+// Default pen, the picture erased, cursor shown, main screen.
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
 // Ends a sixel image or a kitty command that was cut off.
 constexpr char kEndString[] = "\x1b\\";
 constexpr char kBeginUpdate[] = "\x1b[?2026h";
@@ -97,20 +102,12 @@ Geometry QueryGeometry(int fd) {
 // could have it.
 std::optional<CellPixels> CellFrom(encode::TerminalSize size, int width, int height) {
   if (size.columns < 1 || size.rows < 1 || width < size.columns || height < size.rows) return std::nullopt;
-  const CellPixels cell{width / size.columns, height / size.rows};
-  if (cell.width > kLargestCell.width || cell.height > kLargestCell.height) return std::nullopt;
-  return cell;
+  return Believed(CellPixels{width / size.columns, height / size.rows});
 }
 
 bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
-}
-
-bool ColoursAnnounced() {
-  const char* announced = std::getenv("COLORTERM");
-  return announced &&
-         (std::strcmp(announced, "truecolor") == 0 || std::strcmp(announced, "24bit") == 0);
 }
 
 Drawing Forced(TerminalGraphics asked) {
@@ -126,11 +123,19 @@ Drawing Forced(TerminalGraphics asked) {
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(int tty, TerminalGraphics asked, bool typed) : writer_(tty), typed_(typed) {
+  TerminalBackend(int tty, const TerminalKind& kind, TerminalGraphics asked, bool typed, bool throughTmux)
+      : writer_(tty), typed_(typed), ascii_(!kind.utf8), throughTmux_(throughTmux),
+        kittyDelete_(throughTmux ? ThroughTmux(encode::kKittyDelete) : encode::kKittyDelete) {
+    scenes_.ThroughTmux(throughTmux);
     const Geometry geometry = QueryGeometry(tty);
     size_ = geometry.size;
-    if (auto cell = CellFrom(size_, geometry.width, geometry.height)) cell_ = *cell;
-    bool direct = ColoursAnnounced();
+    bool cellKnown = false;
+    if (auto cell = CellFrom(size_, geometry.width, geometry.height)) {
+      cell_ = *cell;
+      cellKnown = true;
+    }
+    encode::TerminalColours colours = kind.colours;
+    const bool direct = colours == encode::TerminalColours::Direct;
     drawing_ = Forced(asked);
     // The keyboard's modes are set: the answers are neither echoed nor held
     // back for a line end.
@@ -138,7 +143,7 @@ class TerminalBackend final : public Backend {
         !Set("STY")) {
       std::string keys, rest;
       const TerminalAnswers answers =
-          AskTerminal(tty, STDIN_FILENO, TerminalQuestions(!direct, geometry.width == 0),
+          AskTerminal(tty, STDIN_FILENO, TerminalQuestions(!direct, !cellKnown),
                       kProbeMs, &keys, &rest);
       if (answers.complete) {
         TakeUnfinished(rest, &keys);
@@ -151,13 +156,17 @@ class TerminalBackend final : public Backend {
       drawing_ = answers.kittyGraphics ? Drawing::Kitty
                  : answers.sixel       ? Drawing::Sixel
                                        : Drawing::Blocks;
-      direct = direct || answers.directColour;
-      if (geometry.width == 0) {
-        if (auto cell = CellFrom(size_, answers.windowWidth, answers.windowHeight)) cell_ = *cell;
+      if (answers.directColour) colours = encode::TerminalColours::Direct;
+      if (!cellKnown) {
+        if (auto cell = Believed(CellPixels{answers.cellWidth, answers.cellHeight})) {
+          cell_ = *cell;
+        } else if (auto cell = CellFrom(size_, answers.windowWidth, answers.windowHeight)) {
+          cell_ = *cell;
+        }
       }
     }
-    cells_.emplace(direct ? encode::TerminalColours::Direct
-                          : encode::TerminalColours::Palette256);
+    cells_.emplace(colours, ascii_ ? encode::CellCharacter::Space : encode::CellCharacter::HalfBlock);
+    cells_->SetCellShape(encode::CellShape{cell_.width, cell_.height});
     reportedSize_ = size_;
   }
 
@@ -282,10 +291,14 @@ class TerminalBackend final : public Backend {
         scene.rgb.size() < size_t(scene.width) * size_t(scene.height) * 3) {
       return;
     }
+    // What the terminal shows already (or is being sent) is not sent again.
+    if (!sceneUnsent_ && scene_ == scene) return;
     scene_ = scene;
     sceneUnsent_ = true;
     SendScene();
   }
+
+  int64_t ScenesDrawn() const override { return scenesDrawn_; }
 
   void TakeInput(std::vector<input::Event>* events) override {
     SendScene();
@@ -328,7 +341,7 @@ class TerminalBackend final : public Backend {
     if (!sceneUnsent_ || !graphics_ || writer_.Broken() || writer_.Sending()) return;
     std::string_view frame;
     if (drawing_ == Drawing::Blocks) {
-      frame = scenes_.Blocks(scene_, size_, &*cells_);
+      frame = scenes_.Blocks(scene_, size_, &*cells_, ascii_);
     } else {
       const bool clear = !pictureKnown_ || scene_.width != shownWidth_ || scene_.height != shownHeight_;
       frame = drawing_ == Drawing::Sixel ? scenes_.Sixel(scene_, size_, cell_, clear, &sixel_)
@@ -342,6 +355,7 @@ class TerminalBackend final : public Backend {
     frame_ += frame;
     writer_.Start(frame_);
     sceneUnsent_ = false;
+    ++scenesDrawn_;
     Pump();
   }
 
@@ -359,12 +373,12 @@ class TerminalBackend final : public Backend {
     const bool sixel = drawing_ == Drawing::Sixel;
     frame_ += "\x1b[" + std::to_string((sixel ? place.row : place.cells.top) + 1) + ";" +
               std::to_string((sixel ? place.column : place.cells.left) + 1) + "H";
-    if (sixel) {
-      frame_ += sixel_.Encode(pixels, display.colours, place.width, place.height);
-    } else {
-      frame_ += kitty_.Encode(pixels, display.colours,
+    const std::string_view image =
+        sixel ? sixel_.Encode(pixels, display.colours, place.width, place.height)
+              : kitty_.Encode(pixels, display.colours,
                               encode::KittyPlacement{place.cells.columns, place.cells.rows, 0, 0});
-    }
+    if (throughTmux_) frame_ += ThroughTmux(image);
+    else frame_ += image;
     frame_ += kEndUpdate;
     pictureKnown_ = true;
     return frame_;
@@ -396,13 +410,16 @@ class TerminalBackend final : public Backend {
   // The time a handler gives the terminal. Async-signal-safe.
   static int64_t SignalDeadline() { return MonotonicNanoseconds() + kSignalPatienceNs; }
 
-  // Writes what leaves the screen, giving up at `deadline`. Async-signal-safe.
+  // Writes what leaves the screen, giving up at `deadline`: an update cut
+  // off is ended (every update begins one), and none that was not begun.
+  // Async-signal-safe.
   void LeaveScreen(int64_t deadline) {
     if (!shown_) return;  // leaving twice would move the cursor back up over later text
-    if (writer_.Cut()) writer_.WriteAll(kEndString, sizeof kEndString - 1, deadline);
-    if (drawing_ == Drawing::Kitty) {
-      writer_.WriteAll(encode::kKittyDelete, sizeof encode::kKittyDelete - 1, deadline);
+    if (writer_.Cut()) {
+      writer_.WriteAll(kEndString, sizeof kEndString - 1, deadline);
+      writer_.WriteAll(kEndUpdate, sizeof kEndUpdate - 1, deadline);
     }
+    if (drawing_ == Drawing::Kitty) writer_.WriteAll(kittyDelete_, deadline);
     writer_.WriteAll(kLeaveScreen, sizeof kLeaveScreen - 1, deadline);
     shown_ = 0;
   }
@@ -433,6 +450,7 @@ class TerminalBackend final : public Backend {
       const Geometry geometry = QueryGeometry(writer_.Descriptor());
       size_ = geometry.size;
       if (auto cell = CellFrom(size_, geometry.width, geometry.height)) cell_ = *cell;
+      cells_->SetCellShape(encode::CellShape{cell_.width, cell_.height});
       DropFrame();
       pictureKnown_ = false;  // drawn whole at the next update, in its own slot: a resize is no refresh
       sceneUnsent_ = scene_.width > 0;
@@ -474,6 +492,9 @@ class TerminalBackend final : public Backend {
 
   TerminalWriter writer_;
   const bool typed_;  // the program reads typed input and shows scenes
+  const bool ascii_;  // the terminal shows ASCII alone
+  const bool throughTmux_;  // pictures go through tmux's passthrough
+  const std::string kittyDelete_;  // what deletes the kitty image
   StdinKeyboard keyboard_;
   Drawing drawing_ = Drawing::Blocks;
   std::optional<encode::TerminalFrameEncoder> cells_;
@@ -496,6 +517,7 @@ class TerminalBackend final : public Backend {
   encode::TerminalSize reportedSize_;  // the size the program last heard of
   Scene scene_;                    // the last scene presented; none while its width is 0
   bool sceneUnsent_ = false;       // scene_ is not yet being written
+  int64_t scenesDrawn_ = 0;        // scenes whose writing began
   SceneFrames scenes_;
   int shownWidth_ = 0, shownHeight_ = 0;  // the size of the scene last drawn
   // Shared with the machine's signal handlers.
@@ -513,13 +535,31 @@ std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions& options, std:
     *error = "the terminal display needs standard output to be a terminal";
     return nullptr;
   }
+  const TerminalSetting setting = ReadTerminalSetting();
+  const TerminalKind kind = JudgeTerminal(ReadTerminalEntry(setting.term.c_str()), setting);
+  if (!kind.usable) {
+    *error = "the terminal display needs a terminal that can move its cursor and show colours: " +
+             kind.refusal;
+    return nullptr;
+  }
+  // Inside tmux a picture reaches the terminal only through its passthrough;
+  // without it the picture's bytes would land in the pane (its title).
+  const bool pictures = options.terminalGraphics == TerminalGraphics::Sixel ||
+                        options.terminalGraphics == TerminalGraphics::Kitty;
+  const bool throughTmux = pictures && setting.tmux;
+  if (throughTmux && !TmuxPassesThrough()) {
+    *error = "inside tmux, sixel and kitty pictures reach the terminal only through tmux's "
+             "passthrough, which is off (tmux set -g allow-passthrough on)";
+    return nullptr;
+  }
   const char* name = ttyname(STDOUT_FILENO);
   const int tty = name ? open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
   if (tty < 0) {
     *error = std::string("cannot open the terminal for writing: ") + std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<TerminalBackend>(tty, options.terminalGraphics, options.typedInput);
+  return std::make_unique<TerminalBackend>(tty, kind, options.terminalGraphics, options.typedInput,
+                                           throughTmux);
 }
 
 }  // namespace platform
