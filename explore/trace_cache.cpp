@@ -40,7 +40,7 @@ bool TraceCache::BringDetail(const State& state, int displayWidth, int displayHe
   // spare one (what it showed before), so that playing allocates nothing.
   if (detailRgb_.use_count() > 1) std::swap(detailRgb_, spareRgb_);
   if (detailRgb_.use_count() > 1 || !detailRgb_) detailRgb_ = std::make_shared<std::vector<uint8_t>>();
-  TraceDetail(timeline_.TimeOf(state.frame), render::TracerFor(state.recipe), texture, palette, place->width,
+  TraceDetail(TimeOfFrame(state.frame), render::TracerFor(state.recipe), texture, palette, place->width,
               place->height, std::const_pointer_cast<std::vector<uint8_t>>(detailRgb_).get());
   detailRecipe_ = state.recipe;
   detailFrame_ = state.frame;

@@ -213,8 +213,7 @@ TEST(ExploreProgram, TheExactViewAtAGivenSizeIsEachPixelsOwnRay) {
     ASSERT_EQ(int(shot.height), c.height);
     const draw::Rect trace = draw::FitPicture(320, 200, c.width, c.height);
     const render::TracerConfig& config = *explore::Program(c.program).tracer;
-    explore::Timeline timeline;
-    const render::Camera camera = render::MakeCamera(config.angleBase, timeline.TimeOf(c.frame));
+    const render::Camera camera = render::MakeCamera(config.angleBase, explore::TimeOfFrame(c.frame));
     const auto expectPixel = [&](int x, int y) {
       const uint8_t* got = &shot.pixels[3 * (size_t(y) * c.width + x)];
       png_color want{0, 0, 0};

@@ -160,7 +160,7 @@ TEST(TraceCache, TheDetailFollowsItsFrameAndSize) {
     ASSERT_TRUE(place);
     EXPECT_EQ(*cache.Detail(), *place);
     std::vector<uint8_t> fresh;
-    TraceDetail(Timeline().TimeOf(state.frame), render::TracerFor(state.recipe), SegBuffer{texture.data()},
+    TraceDetail(TimeOfFrame(state.frame), render::TracerFor(state.recipe), SegBuffer{texture.data()},
                 palette, place->width, place->height, &fresh);
     EXPECT_TRUE(*cache.DetailRgb() == fresh);
   }
