@@ -250,7 +250,7 @@ function convertedTexture() {
 // Save video's two scripts, loaded only when a video is saved, have a budget
 // of their own: the WebM muxer (minified) and the page's encoder around it.
 const VIDEO_FILES = ['webm-muxer.esm.js', 'video.js'];
-test('the site stays within 370 KB, Save video\'s scripts within 32 KB, and says its gzip size', (t) => {
+test('the site stays within 350 KB, Save video\'s scripts within 32 KB, and says its gzip size', (t) => {
   const files = fs.readdirSync(site).filter((name) => name !== 'texmap.pcx');
   for (const name of ['index.html', 'page.css', 'page.js', 'tunnel.js', 'tunnel.wasm',
     'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'service_worker.js', ...VIDEO_FILES]) {
@@ -262,7 +262,7 @@ test('the site stays within 370 KB, Save video\'s scripts within 32 KB, and says
   const gzipped = contents.reduce((sum, file) => sum + zlib.gzipSync(file, {level: 9}).length, 0);
   const video = size(VIDEO_FILES);
   t.diagnostic(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped; Save video's ${video}`);
-  assert.ok(bytes - video <= 370000, `${bytes - video} bytes besides Save video's`);
+  assert.ok(bytes - video <= 350000, `${bytes - video} bytes besides Save video's`);
   assert.ok(video <= 32000, `Save video's scripts: ${video} bytes`);
 });
 
