@@ -21,6 +21,28 @@ std::string ValueCompletion(const Option& option) {
       return option.suffix.empty() ? "_filedir" : "_filedir '" + std::string(option.suffix) + "'";
     case Value::Directory:
       return "_filedir -d";
+    case Value::List: {
+      // The words of the place after the last comma (the first place: the
+      // values that stand alone too), each but the last place's followed by
+      // a comma, after what is typed up to that comma.
+      std::string groups;
+      std::string_view rest = option.words;
+      for (;;) {
+        const size_t semicolon = rest.find(';');
+        groups += " '" + std::string(rest.substr(0, semicolon)) + "'";
+        if (semicolon == std::string_view::npos) break;
+        rest.remove_prefix(semicolon + 1);
+      }
+      return "local groups=(" + groups.substr(1) + ") head= tail=$cur commas=${cur//[^,]/}\n"
+             "            [[ $cur == *,* ]] && head=${cur%,*}, && tail=${cur##*,}\n"
+             "            local n=$(( ${#commas} + 1 ))\n"
+             "            (( n < ${#groups[@]} )) || return\n"
+             "            local suffix=,\n"
+             "            (( n == ${#groups[@]} - 1 )) && suffix=\n"
+             "            COMPREPLY=($(compgen -P \"$head\" -S \"$suffix\" -W \"${groups[n]}\" -- \"$tail\"))\n"
+             "            (( n == 1 )) && COMPREPLY+=($(compgen -W \"${groups[0]}\" -- \"$cur\"))\n"
+             "            [[ ${COMPREPLY-} == *, ]] && compopt -o nospace";
+    }
     case Value::Text:
     case Value::None:
       break;

@@ -18,6 +18,8 @@ enum class Value : uint8_t {
   Word,       // one of Option::words
   File,       // a file name, ending in Option::suffix when one is set
   Directory,  // a folder name
+  List,       // comma-separated words: Option::words is groups split by ';', the first the
+              // values that stand alone, then the words of each place in the list in turn
 };
 
 struct Option {
@@ -25,7 +27,7 @@ struct Option {
   Value value = Value::None;
   std::string_view placeholder = {};  // "MODE", shown after the name in --help; empty for a flag
   std::string_view help = {};         // one paragraph; OptionList wraps it
-  std::string_view words = {};        // Value::Word: the words, separated by spaces
+  std::string_view words = {};        // Value::Word: the words, separated by spaces (Value::List: above)
   std::string_view suffix = {};       // Value::File: the extension offered ("gif"); empty: any file
 };
 

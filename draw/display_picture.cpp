@@ -55,10 +55,6 @@ int StatusColumns(int width, int scale) {
   return std::max((width / scale - 2 * kMargin - 2 * kPadX + kGlyphAdvance - kGlyphWidth) / kGlyphAdvance, 1);
 }
 
-bool Fits(const Rect& box, int width, int height) {
-  return box.x >= 0 && box.y >= 0 && box.x + box.width <= width && box.y + box.height <= height;
-}
-
 bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
@@ -176,29 +172,32 @@ bool PlaceHelp(const std::vector<std::string>& lines, const HelpPaging& paging, 
 Blocks LayBlocks(int width, int height, const std::vector<std::string>& status,
                  const std::vector<std::string>& help, const HelpPaging& paging) {
   Blocks blocks;
-  const int largest = std::max(1, std::min(width / 480, height / 360));
-  int scale = largest;
+  const int scale = TextScale(width, height);
   if (!status.empty()) {
-    for (; scale > 1; --scale) {
-      if (Fits(StatusBlock(status, scale).box, width - kMargin * scale, height)) break;
-    }
-    // A line too wide even at the smallest scale goes on in rows (at a larger
-    // scale every line fits).
+    // A line longer than the display holds at that scale goes on in rows.
     blocks.statusRows = StatusRows(status, StatusColumns(width, scale));
     blocks.status = StatusBlock(blocks.statusRows, scale);
   }
   if (!help.empty()) {
-    // Whole at the largest scale it can be, else paged at the smallest.
+    // At the same scale: whole where it fits, else in pages.
     const Rect* beside = status.empty() ? nullptr : &blocks.status.box;
-    for (scale = status.empty() ? largest : blocks.status.scale; scale >= 1; --scale) {
-      if (PlaceHelp(help, paging, scale, beside, width, height, true, &blocks)) return blocks;
+    if (!PlaceHelp(help, paging, scale, beside, width, height, true, &blocks)) {
+      PlaceHelp(help, paging, scale, beside, width, height, false, &blocks);
     }
-    PlaceHelp(help, paging, 1, beside, width, height, false, &blocks);
   }
   return blocks;
 }
 
 }  // namespace
+
+int TextScale(int width, int height) {
+  int scale = 1;
+  while (StatusColumns(width, scale + 1) >= kTextColumns &&
+         (kTextRows * kLinePitch + 2 * kMargin) * (scale + 1) <= height) {
+    ++scale;
+  }
+  return scale;
+}
 
 std::vector<std::string> StatusRows(const std::vector<std::string>& lines, int columns) {
   std::vector<std::string> rows;
@@ -218,7 +217,6 @@ std::vector<std::string> StatusRows(const std::vector<std::string>& lines, int c
   }
   return rows;
 }
-
 
 TextLayout LayOutText(int width, int height, const std::vector<std::string>& status,
                       const std::vector<std::string>& help, const HelpPaging& paging) {

@@ -17,20 +17,22 @@
 
 namespace draw {
 
-// Where the text goes on a `width` × `height` display. Each block's font
-// scale is about one font pixel per 480 × 360 display pixels, made smaller
-// until it fits (1 at least, when nothing fits): the status's on its own, so
-// that showing the help leaves it as it was; the help's beside the status,
-// and no larger than the status's.
+// The font's scale for a `width` × `height` display: the largest whole
+// scale at which a status line of kTextColumns characters fits across it
+// (and kTextRows lines down it, for a display much wider than high), 1 at
+// least. The status and the help are both drawn at it.
+inline constexpr int kTextColumns = 60, kTextRows = 12;
+int TextScale(int width, int height);
+
+// Where the text goes on a `width` × `height` display, at TextScale.
 // The status's backing goes at the top left; a line too wide for the
-// display even at scale 1 is shown in rows, broken between its fields (two
+// display at that scale is shown in rows, broken between its fields (two
 // spaces apart) where one fits, else between words, else within a word.
 // The help's box never overlaps it: in the middle, else in the middle of
-// the room below the status, else of the room right of it, at the largest
-// scale where all the help fits there (in columns, its long lines broken:
-// help_pages.h); when it fits nowhere, page `paging.page` of it at scale 1,
-// where it takes the fewest pages. Only a display too small for one line
-// and the page's last line cuts it.
+// the room below the status, else of the room right of it, where all the
+// help fits (in columns, its long lines broken: help_pages.h); when it fits
+// nowhere, page `paging.page` of it where it takes the fewest pages. Only a
+// display too small for one line and the page's last line cuts it.
 struct TextLayout {
   int statusScale = 1;
   Rect status;

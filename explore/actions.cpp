@@ -1,5 +1,8 @@
 #include "explore/actions.h"
 
+#include "explore/all_view.h"
+#include "explore/programs.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -17,8 +20,21 @@ int64_t MoveFrame(int64_t frame, int64_t frames) {
 
 double ClampSpeed(double speed) { return std::clamp(speed, kSlowest, kFastest); }
 
+// A pixel the arrows moved to, within the picture (the frame, in the all view).
 Pixel ClampPixel(int x, int y, View view) {
-  return Pixel{std::clamp(x, 0, PictureWidth(view) - 1), std::clamp(y, 0, kPictureHeight - 1)};
+  const int width = view == View::All ? 320 : PictureWidth(view);
+  return Pixel{std::clamp(x, 0, width - 1), std::clamp(y, 0, kPictureHeight - 1)};
+}
+
+// The pixel the pointer is over at picture pixel (x, y): in the all view the
+// frame pixel of the tile under it, none between the tiles.
+std::optional<Pixel> PointedPixel(int x, int y, View view) {
+  if (view != View::All) {
+    return Pixel{std::clamp(x, 0, PictureWidth(view) - 1), std::clamp(y, 0, kPictureHeight - 1)};
+  }
+  const std::optional<TilePixel> tile = TileAt(x, y);
+  if (!tile) return std::nullopt;
+  return tile->pixel;
 }
 
 View Toggle(View now, View view) { return now == view ? View::Program : view; }
@@ -39,14 +55,21 @@ State Apply(State s, const Action& a) {
     case Verb::Seek: s.frame = MoveFrame(s.frame, a.amount); break;
     case Verb::FirstFrame: s.frame = 1; break;
     case Verb::Program:
+      if (s.view == View::All) s.view = View::Program;
       s.recipe = render::kProgramRecipes[size_t(std::clamp<int64_t>(a.amount, 1, 5) - 1)].recipe;
       break;
-    case Verb::Ingredient:
-      s.recipe = render::WithNextChoice(
-          s.recipe, render::kIngredients[size_t(std::clamp<int64_t>(a.amount, 0, 3))]);
+    case Verb::Ingredient: {
+      const render::Ingredient ingredient = render::kIngredients[size_t(std::clamp<int64_t>(a.amount, 0, 3))];
+      s.recipe = render::WithNextChoice(s.recipe, ingredient);
+      s.note = ChoiceNote(s.recipe, ingredient);
       break;
+    }
     case Verb::Exact: s.view = Toggle(s.view, View::Exact); break;
-    case Verb::Heat: s.view = Toggle(s.view, View::Heat); break;
+    case Verb::Heat:
+      if (s.view == View::All) s.heatTiles = !s.heatTiles;
+      else s.view = Toggle(s.view, View::Heat);
+      break;
+    case Verb::All: s.view = Toggle(s.view, View::All); break;
     case Verb::Split: s.view = Toggle(s.view, View::Split); break;
     case Verb::ExactSize:
       s.exactSize = s.exactSize.kind == ExactSize::Kind::Picture ? ExactSize{ExactSize::Kind::Display}
@@ -61,18 +84,27 @@ State Apply(State s, const Action& a) {
       break;
     case Verb::HelpPage: s.helpPage += int(a.amount); break;
     case Verb::Inspector:
+      // Off again, its pixel and its line go with it.
       s.inspector = !s.inspector;
       if (s.inspector && !s.probe) s.probe = Pixel{160, 100};
+      if (!s.inspector) {
+        s.probe.reset();
+        s.pinned.reset();
+      }
       break;
     case Verb::MoveProbe: {
       const Pixel from = s.probe.value_or(Pixel{160, 100});
       s.probe = ClampPixel(from.x + a.x, from.y + a.y, s.view);
       break;
     }
-    case Verb::Point: s.probe = ClampPixel(a.x, a.y, s.view); break;
+    case Verb::Point:
+      if (const std::optional<Pixel> at = PointedPixel(a.x, a.y, s.view)) s.probe = at;
+      else if (!s.inspector) s.probe.reset();
+      break;
     case Verb::Leave: if (!s.inspector) s.probe.reset(); break;
     case Verb::Pin: {
-      const Pixel at = ClampPixel(a.x, a.y, s.view);
+      const std::optional<Pixel> at = PointedPixel(a.x, a.y, s.view);
+      if (!at) break;
       if (s.pinned == at) s.pinned.reset();
       else s.pinned = at;
       break;
@@ -84,8 +116,10 @@ State Apply(State s, const Action& a) {
   }
   // A pixel of the split picture's right half is the same frame pixel as
   // the one 320 to its left.
+  // Every tile of the all view shows the frame's pixels.
+  const int width = s.view == View::All ? 320 : PictureWidth(s.view);
   for (std::optional<Pixel>* pixel : {&s.probe, &s.pinned}) {
-    if (*pixel && (*pixel)->x >= PictureWidth(s.view)) (*pixel)->x -= 320;
+    if (*pixel && (*pixel)->x >= width) (*pixel)->x %= 320;
   }
   return s;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "compare/heat.h"
 #include "draw/fit_picture.h"
@@ -69,13 +70,29 @@ std::array<uint32_t, 256> Expanded(const PaletteTable& palette) {
   return colours;
 }
 
-void DrawIndices(const uint8_t* frame, const PaletteTable& palette, Picture* picture, int left) {
+// A 320 × 200 frame's place in a picture: its top-left pixel.
+struct Place {
+  Picture* picture;
+  int left, top;
+  uint8_t* Row(int y) const { return &picture->rgb[3 * (size_t(top + y) * picture->width + left)]; }
+};
+
+void DrawIndices(const uint8_t* frame, const PaletteTable& palette, const Place& at) {
   const std::array<uint32_t, 256> colours = Expanded(palette);
   for (int y = 0; y < kHeight; ++y) {
     const uint8_t* row = frame + y * kWidth;
-    WritePixels(&picture->rgb[3 * (size_t(y) * picture->width + left)], kWidth,
-                [&](int x) { return colours[row[x]]; });
+    WritePixels(at.Row(y), kWidth, [&](int x) { return colours[row[x]]; });
   }
+}
+
+void DrawHeat(const SquaredDistances& squared, const Place& at) {
+  if (at.left == 0 && at.picture->width == kWidth) {
+    DrawHeatPixels(squared, HeatColours(), at.Row(0));
+    return;
+  }
+  static thread_local std::vector<uint8_t> heat(3 * 64000);
+  DrawHeatPixels(squared, HeatColours(), heat.data());
+  for (int y = 0; y < kHeight; ++y) std::memcpy(at.Row(y), &heat[3 * size_t(y) * kWidth], 3 * kWidth);
 }
 
 void Put(uint8_t* out, draw::Rgb c) {
@@ -87,16 +104,10 @@ void Put(uint8_t* out, draw::Rgb c) {
 // Half the pixel, half the edge colour (the average rounded up).
 uint8_t Mix(uint8_t pixel, uint8_t edge) { return uint8_t((unsigned(pixel) + edge + 1) >> 1); }
 
-void Tint(uint8_t* out, draw::Rgb c) {
-  out[0] = Mix(out[0], c.r);
-  out[1] = Mix(out[1], c.g);
-  out[2] = Mix(out[2], c.b);
-}
-
 // The blocks' top and left edges (a block's right and bottom edges are its
-// neighbours' left and top), over the 320 × 200 frame at `left`: every
-// pixel of a row or column that is a multiple of the block size, once.
-void DrawBlockEdges(Picture* picture, int left, int blockSize) {
+// neighbours' left and top), over the 320 × 200 frame: every pixel of a row
+// or column that is a multiple of the block size, once.
+void DrawBlockEdges(const Place& at, int blockSize) {
   static const auto kEdgeRow = [] {
     std::array<uint8_t, 3 * kWidth> row;
     for (int x = 0; x < kWidth; ++x) {
@@ -106,23 +117,36 @@ void DrawBlockEdges(Picture* picture, int left, int blockSize) {
     }
     return row;
   }();
+  // Which bytes of a row between edge rows lie on an edge: those of its
+  // columns at multiples of 8 (then of 4), all bytes in one pass a row.
+  static const auto kColumns = [] {
+    std::array<std::array<uint8_t, 3 * kWidth>, 2> columns{};
+    for (int x = 0; x < kWidth; ++x) {
+      for (int c = 0; c < 3; ++c) columns[0][3 * x + c] = x % 8 == 0 ? 0xFF : 0;
+      for (int c = 0; c < 3; ++c) columns[1][3 * x + c] = x % 4 == 0 ? 0xFF : 0;
+    }
+    return columns;
+  }();
+  const std::array<uint8_t, 3 * kWidth>& onEdge = kColumns[blockSize == 8 ? 0 : 1];
   for (int y = 0; y < kHeight; ++y) {
-    uint8_t* row = &picture->rgb[3 * (size_t(y) * picture->width + left)];
+    uint8_t* row = at.Row(y);
     if (y % blockSize == 0) {
       for (int i = 0; i < 3 * kWidth; ++i) row[i] = Mix(row[i], kEdgeRow[i]);
     } else {
-      for (int x = 0; x < kWidth; x += blockSize) Tint(row + 3 * x, kEdgeColour);
+      for (int i = 0; i < 3 * kWidth; ++i) {
+        row[i] = uint8_t((Mix(row[i], kEdgeRow[i]) & onEdge[i]) | (row[i] & ~onEdge[i]));
+      }
     }
   }
 }
 
 // Grid point (i, j) casts its ray through pixel (blockSize × j, blockSize × i):
 // a dot there, with arms when the blocks leave room for them.
-void DrawGrid(Picture* picture, int left, int blockSize) {
+void DrawGrid(const Place& at, int blockSize) {
   const int arm = blockSize >= 8 ? 1 : 0;
-  const size_t rowBytes = 3 * size_t(picture->width);
+  const size_t rowBytes = 3 * size_t(at.picture->width);
   for (int y = 0; y < kHeight; y += blockSize) {
-    uint8_t* row = &picture->rgb[y * rowBytes + 3 * size_t(left)];
+    uint8_t* row = at.Row(y);
     for (int x = 0; x < kWidth; x += blockSize) {
       uint8_t* point = row + 3 * x;
       Put(point, kGridColour);
@@ -141,7 +165,7 @@ void TraceProgram(double t, const render::TracerConfig& config, SegBuffer textur
   render::TraceGrid(t, config, texture, Buffer(traces.grid), Buffer(traces.frame));
 }
 
-void TraceExact(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces) {
+void TraceTexels(const render::TracerConfig& config, FrameTraces& traces) {
   static const CoordinateTexture rows(true), columns(false);
   // DrawBlocks only reads its texture.
   render::DrawBlocks(config, SegBuffer{const_cast<uint8_t*>(rows.texels.data())}, Buffer(traces.grid),
@@ -149,14 +173,20 @@ void TraceExact(double t, const render::TracerConfig& config, SegBuffer texture,
   render::DrawBlocks(config, SegBuffer{const_cast<uint8_t*>(columns.texels.data())}, Buffer(traces.grid),
                      Buffer(traces.columnsFrame));
   for (int p = 0; p < 64000; ++p) traces.drawn[p] = uint16_t(traces.rowsFrame[p] << 8 | traces.columnsFrame[p]);
+}
+
+void TraceExact(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces) {
+  TraceTexels(config, traces);
   render::ExactTexelOffsets(t, config, traces.exact);
   for (int p = 0; p < 64000; ++p) traces.exactFrame[p] = texture[traces.exact[p]];
 }
 
-FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette) {
-  const uint64_t roots = SumDistances(traces.drawn, traces.exact, traces.squared);
+FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette) { return Measure(traces, traces, palette); }
+
+FrameFigures Measure(FrameTraces& traces, const FrameTraces& exact, const PaletteTable& palette) {
+  const uint64_t roots = SumDistances(traces.drawn, exact.exact, traces.squared);
   const uint64_t squaredColours =  // at most 255² × 3 × 64000
-      SumColourErrors(traces.frame.data(), traces.exactFrame.data(), Expanded(palette));
+      SumColourErrors(traces.frame.data(), exact.exactFrame.data(), Expanded(palette));
   FrameFigures figures;
   if (squaredColours) {
     figures.psnrDb = 10 * std::log10(255.0 * 255.0 / (double(squaredColours) / (64000 * 3)));
@@ -173,24 +203,49 @@ const uint8_t* ShownFrame(const State& state, const FrameTraces& traces) {
   return state.view == View::Exact ? traces.exactFrame.data() : traces.frame.data();
 }
 
+void DrawFrame(Shown shown, const FrameTraces& traces, const PaletteTable& palette, const Overlays& overlays,
+               Picture* picture, int left, int top) {
+  const Place at{picture, left, top};
+  switch (shown) {
+    case Shown::Program: DrawIndices(traces.frame.data(), palette, at); break;
+    case Shown::Exact: DrawIndices(traces.exactFrame.data(), palette, at); break;
+    case Shown::Heat: DrawHeat(traces.squared, at); break;
+  }
+  if (overlays.blocks) DrawBlockEdges(at, overlays.blockSize);
+  if (overlays.grid) DrawGrid(at, overlays.blockSize);
+}
+
 void ComposePicture(const State& state, const FrameTraces& traces, const PaletteTable& palette,
                     Picture* picture) {
   picture->width = PictureWidth(state.view);
   picture->height = kHeight;
   picture->rgb.resize(size_t(picture->width) * kHeight * 3);
+  const Overlays overlays{state.grid, state.blocks, render::TracerFor(state.recipe).blockSize};
   switch (state.view) {
-    case View::Program: DrawIndices(traces.frame.data(), palette, picture, 0); break;
-    case View::Exact: DrawIndices(traces.exactFrame.data(), palette, picture, 0); break;
-    case View::Heat: DrawHeatPixels(traces.squared, HeatColours(), picture->rgb.data()); break;
+    case View::Exact: DrawFrame(Shown::Exact, traces, palette, overlays, picture, 0, 0); break;
+    case View::Heat: DrawFrame(Shown::Heat, traces, palette, overlays, picture, 0, 0); break;
     case View::Split:
-      DrawIndices(traces.frame.data(), palette, picture, 0);
-      DrawIndices(traces.exactFrame.data(), palette, picture, kWidth);
+      DrawFrame(Shown::Program, traces, palette, overlays, picture, 0, 0);
+      DrawFrame(Shown::Exact, traces, palette, overlays, picture, kWidth, 0);
+      break;
+    case View::Program:
+    case View::All:  // composed by ComposeAll
+      DrawFrame(Shown::Program, traces, palette, overlays, picture, 0, 0);
       break;
   }
-  const int blockSize = render::TracerFor(state.recipe).blockSize;
-  for (int left = 0; left < picture->width; left += kWidth) {
-    if (state.blocks) DrawBlockEdges(picture, left, blockSize);
-    if (state.grid) DrawGrid(picture, left, blockSize);
+}
+
+void MarkPixel(Picture* picture, int x, int y) {
+  // Two pixels clear of it, three long, each pixel the inverse of what it covers.
+  for (int d = 2; d <= 4; ++d) {
+    for (const auto& [dx, dy] : {std::pair{-d, 0}, std::pair{d, 0}, std::pair{0, -d}, std::pair{0, d}}) {
+      const int px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= picture->width || py >= picture->height) continue;
+      uint8_t* out = &picture->rgb[3 * (size_t(py) * picture->width + px)];
+      // Far from the pixel's own colour: black on a light pixel, white on a dark one.
+      const bool light = out[0] * 3 + out[1] * 6 + out[2] >= 1280;
+      Put(out, light ? draw::Rgb{0, 0, 0} : draw::Rgb{255, 255, 255});
+    }
   }
 }
 

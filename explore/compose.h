@@ -33,6 +33,10 @@ struct FrameTraces {
 // `traces.frame`).
 void TraceProgram(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces);
 
+// The texels of the program's frame (TraceProgram done) into `traces.drawn`:
+// its grid drawn again through textures that spell out each texel.
+void TraceTexels(const render::TracerConfig& config, FrameTraces& traces);
+
 // The texels of the program's frame and of the exact trace for time `t`, and
 // the exact trace's frame (what the comparison tool draws). The program's
 // frame for the same time and configuration is traced first (TraceProgram):
@@ -47,6 +51,9 @@ struct FrameFigures {
   double meanTexelError = 0;     // texels: the mean TexelDistance, each to 2^-16 texel
 };
 FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette);
+// The same against the exact trace another frame's traces hold (`exact`,
+// TraceExact done there; TraceTexels here).
+FrameFigures Measure(FrameTraces& traces, const FrameTraces& exact, const PaletteTable& palette);
 
 // True when the picture is one of the two frames as it is (the program or
 // exact view, nothing laid over): a picture of colour indices.
@@ -58,6 +65,18 @@ struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows top to bottom
 };
+
+// What a 320 × 200 frame of a picture shows, and what is laid over it.
+enum class Shown : uint8_t { Program, Exact, Heat };
+struct Overlays {
+  bool grid = false, blocks = false;
+  int blockSize = 8;  // the recipe's blocks, which the grid and edges follow
+};
+
+// Draws the frame `shown` with its top-left corner at (left, top) of
+// `picture` (sized), and the overlays over it.
+void DrawFrame(Shown shown, const FrameTraces& traces, const PaletteTable& palette, const Overlays& overlays,
+               Picture* picture, int left, int top);
 
 // The picture for `state` from its frame's traces (TraceExact needed unless
 // the view is Program, and Measure for the heat map), its colours through
@@ -84,6 +103,9 @@ std::optional<DetailPlace> DetailFor(const State& state, int displayWidth, int d
 // through `texture` and `palette` as ComposePicture's, into `rgb`.
 void TraceDetail(double t, const render::TracerConfig& config, SegBuffer texture, const PaletteTable& palette,
                  int width, int height, std::vector<uint8_t>* rgb);
+// Marks picture pixel (x, y) for a display: a cross-hair whose arms stop
+// two pixels short of it, so that the pixel itself stays as it is.
+void MarkPixel(Picture* picture, int x, int y);
 
 
 }  // namespace explore

@@ -37,6 +37,7 @@ constexpr Binding kBindings[] = {
      "the exact trace at the display's resolution, or at 320 × 200"},
     {"e", {'e'}, 0, Verb::Heat, 0, 0, 0, When::Always, "the texel error as a heat map, or back"},
     {"v", {'v'}, 0, Verb::Split, 0, 0, 0, When::Always, "the frame and the exact trace side by side"},
+    {"a", {'a'}, 0, Verb::All, 0, 0, 0, When::Always, "all five and the exact trace through one camera"},
     {"g", {'g'}, 0, Verb::Grid, 0, 0, 0, When::Always, "the ray grid: where the program casts its rays"},
     {"b", {'b'}, 0, Verb::Blocks, 0, 0, 0, When::Always, "the edges of the blocks it fills"},
     {"o", {'o'}, 0, Verb::Osd, 0, 0, 0, When::Always, "the on-screen display"},
@@ -53,7 +54,7 @@ constexpr Binding kBindings[] = {
     {"click", {kClick}, 0, Verb::Pin, 0, 0, 0, When::Always, "pin the pixel to inspect (again: unpin)"},
     {"wheel up", {kWheelUp}, 0, Verb::StepForward, 0, 0, 0, When::Always, "one frame forward (pauses)"},
     {"wheel down", {kWheelDown}, 0, Verb::StepBack, 0, 0, 0, When::Always, "one frame back (pauses)"},
-    {"s", {'s'}, 0, Verb::Save, 0, 0, 0, When::Always, "save what is shown as tunnelP-N.png"},
+    {"s", {'s'}, 0, Verb::Save, 0, 0, 0, When::Always, "save what is shown as tunnelP-N.png (all: all-N.png)"},
     {"q, Esc", {'q', k::kEscape}, 0, Verb::Quit, 0, 0, 0, When::Always, "quit", true},
 };
 

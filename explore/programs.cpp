@@ -5,15 +5,15 @@ namespace {
 
 const ProgramRow kRows[kProgramCount] = {
     {"tunnel1", &render::kTunnel1Tracer,
-     "the reference: 8×8 blocks of 8.8 coordinates, rays as cast, a steady turn"},
+     "the reference: 8×8 blocks of 8.8 coordinates, rays as cast"},
     {"tunnel2", &render::kTunnel2Tracer,
      "4×4 blocks: four times the rays, each coordinate kept in 8 bits"},
     {"tunnel3", &render::kTunnel3Tracer,
-     "8×8 blocks in packed registers, normalised rays, a swinging camera"},
+     "8×8 blocks in packed registers, normalised rays"},
     {"tunnel4", &render::kTunnel4Tracer,
-     "8×8 blocks in packed registers (depth low), normalised rays, a steady turn"},
+     "8×8 blocks in packed registers (depth low), normalised rays"},
     {"tunnel5", &render::kTunnel5Tracer,
-     "8×8 packed blocks whose carry is borrowed, normalised rays, a swinging camera"},
+     "8×8 packed blocks whose carry is borrowed, normalised rays"},
 };
 
 }  // namespace
@@ -30,6 +30,19 @@ int ProgramNumber(const render::Recipe& recipe) {
 const ProgramRow* ProgramRowOf(const render::Recipe& recipe) {
   const int number = ProgramNumber(recipe);
   return number ? &kRows[number - 1] : nullptr;
+}
+
+std::string TradeLine(const ProgramRow& program, const render::Recipe& recipe) {
+  return std::string(program.trade) + ", camera " +
+         std::string(render::IngredientWords(render::Ingredient::kCamera)[size_t(recipe.camera)]);
+}
+
+std::string ChoiceNote(const render::Recipe& recipe, render::Ingredient ingredient) {
+  std::string name(render::IngredientName(ingredient));
+  for (char& c : name) c = char(c - 'A' + 'a');
+  const int choice = render::ChoiceOf(recipe, ingredient);
+  return name + " " + std::string(render::IngredientWords(ingredient)[size_t(choice)]) + ": " +
+         std::string(render::IngredientMeaning(ingredient, choice));
 }
 
 std::string RecipeLine(const render::Recipe& recipe) {

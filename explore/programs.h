@@ -15,8 +15,16 @@ inline constexpr int kProgramCount = 5;
 struct ProgramRow {
   const char* name;                    // "tunnel1" … "tunnel5"
   const render::TracerConfig* tracer;  // the renderer the program draws its frames with
-  const char* trade;                   // what sets it apart, for the on-screen display
+  const char* trade;                   // what sets it apart, for the on-screen display (TradeLine)
 };
+
+// The program's trade and its camera, as the on-screen display gives them:
+// "…, normalised rays, camera swing".
+std::string TradeLine(const ProgramRow& program, const render::Recipe& recipe);
+
+// What choosing `recipe`'s word for `ingredient` means, for a note:
+// "camera swing: angles that swing back and forth".
+std::string ChoiceNote(const render::Recipe& recipe, render::Ingredient ingredient);
 
 // The row of program `number`, 1 to 5.
 const ProgramRow& Program(int number);

@@ -1,8 +1,15 @@
 #include "explore/state.h"
 
+#include "explore/all_view.h"
+
 namespace explore {
 
-int PictureWidth(View view) { return view == View::Split ? 640 : 320; }
+int PictureWidth(View view) {
+  if (view == View::All) return kAllWidth;
+  return view == View::Split ? 640 : 320;
+}
+
+int PictureHeight(View view) { return view == View::All ? kAllHeight : kPictureHeight; }
 
 const char* ViewName(View view) {
   switch (view) {
@@ -10,6 +17,7 @@ const char* ViewName(View view) {
     case View::Exact: return "exact";
     case View::Heat: return "heat";
     case View::Split: return "split";
+    case View::All: return "all";
   }
   return "program";
 }

@@ -17,6 +17,7 @@ enum class View : uint8_t {
   Exact,    // the exact per-pixel trace of the same frame
   Heat,     // the texel error of the program's frame against the exact trace
   Split,    // the program's frame and the exact trace side by side (640 × 200)
+  All,      // the five programs and the exact trace through one camera, in a 3 × 2 grid (explore/all_view.h)
 };
 
 inline constexpr int64_t kLastFrame = 100'000'000;  // about 16 days of flight at 70 frames a second
@@ -33,7 +34,8 @@ struct ExactSize {
   bool operator==(const ExactSize&) const = default;
 };
 
-// A pixel of the picture: 0 ≤ x < its width (640 when split), 0 ≤ y < 200.
+// A pixel of the picture: 0 ≤ x < its width (640 when split), 0 ≤ y < 200;
+// in the all view a pixel of the frame (0 ≤ x < 320), the same on every tile.
 struct Pixel {
   int x = 0, y = 0;
   bool operator==(const Pixel&) const = default;
@@ -48,6 +50,7 @@ struct State {
   bool paused = false;
   View view = View::Program;
   ExactSize exactSize;    // the exact trace's size, in the exact view and the split's half
+  bool heatTiles = false;  // in the all view: each program's tile as the heat map of its texel error
   bool grid = false;      // the points where the program casts its rays
   bool blocks = false;    // the edges of the blocks it fills between them
   bool osd = true;        // the on-screen display: program, frame, speed, figures
@@ -62,7 +65,8 @@ struct State {
 
 // The picture's size for `view`.
 int PictureWidth(View view);
-inline constexpr int kPictureHeight = 200;
+int PictureHeight(View view);
+inline constexpr int kPictureHeight = 200;  // a frame's
 
 // The view's name, as --view spells it and the saved files end.
 const char* ViewName(View view);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "explore/all_view.h"
 #include "explore/compose.h"
 #include "explore/state.h"
 
@@ -24,6 +25,7 @@ struct Readings {
   std::optional<FrameFigures> figures;  // this frame against the exact trace
   std::string texture;                  // which texture is flown, when it is worth saying
   int exactWidth = 0, exactHeight = 0;  // the exact trace shown at this size; 0: at the picture's
+  bool facesWall = false;               // the camera looks at the wall, the tunnel's far end out of the frame
 };
 
 // The display's lines for `state`: with the on-screen display on, the
@@ -31,8 +33,16 @@ struct Readings {
 // the pictures a second, the render cost, the figures, the view and
 // overlays, and the texture;
 // then the note; then the inspector's line for the pinned (else probed) pixel.
+// In the all view (`all` its traces) the camera in place of the recipe, no
+// figures (each tile has its own), and the inspector's lines for the same
+// pixel on the six tiles. A growing camera facing the wall is told with the
+// keys that show the tunnel.
 std::vector<std::string> StatusLines(const State& state, const Readings& readings,
-                                     const FrameTraces& traces);
+                                     const FrameTraces& traces, const AllTraces* all = nullptr);
+
+// The all view's inspector lines for frame pixel `pixel`: the exact texel,
+// then each program's texel and its distance. Needs TraceAllExact.
+std::vector<std::string> AllInspectorLines(const AllTraces& all, Pixel pixel);
 
 // The line for frame pixel `pixel` of the picture (either half when split):
 // its position, block and grid cell, the texel the program shows there

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "explore/all_view.h"
 #include "explore/compose.h"
 #include "explore/state.h"
 #include "explore/timeline.h"
@@ -27,7 +28,8 @@ bool NeedsExact(const State& state);
 class TraceCache {
  public:
   // Traces the program's frame for `state` through `texture` unless the
-  // traces hold it; true when it traced.
+  // traces hold it (in the all view the five programs' frames through the
+  // state's camera); true when it traced.
   bool BringProgram(const State& state, SegBuffer texture);
   // Brings the program's frame, then, when the state needs it (NeedsExact)
   // and the traces do not hold it, traces the exact frame and measures it
@@ -43,6 +45,8 @@ class TraceCache {
   void Forget();
 
   const FrameTraces& Traces() const { return *traces_; }
+  // The all view's traces, brought by BringProgram and BringExact in that view.
+  const AllTraces& All() const { return *all_; }
   // The held frame against its exact trace; none while the exact trace is not held.
   const std::optional<FrameFigures>& Figures() const { return figures_; }
   // The exact trace at its own size that BringDetail brought, and where it
@@ -51,6 +55,9 @@ class TraceCache {
   // Its pixels (shared with a display that shows them; traced into a new
   // buffer while one does).
   const std::shared_ptr<const std::vector<uint8_t>>& DetailRgb() const { return detailRgb_; }
+  // The held program frame's camera looks at the wall: the tunnel's far end
+  // (the axis ahead) lies outside the frame.
+  bool FacesWall() const { return facesWall_; }
 
  private:
   std::unique_ptr<FrameTraces> traces_ = std::make_unique<FrameTraces>();
@@ -64,6 +71,16 @@ class TraceCache {
   const uint8_t* detailTexture_ = nullptr;      // … through this texture
   int detailWidth_ = 0, detailHeight_ = 0;      // … at this size
   std::shared_ptr<const std::vector<uint8_t>> detailRgb_, spareRgb_;
+  bool facesWall_ = false;
+  std::unique_ptr<AllTraces> all_ = std::make_unique<AllTraces>();
+  std::optional<render::AngleBase> allCamera_;  // the all view's frames held are through this camera; none: nothing
+  int64_t allFrame_ = 0;                        // … at this frame
+  const uint8_t* allTexture_ = nullptr;         // … through this texture
+  bool allExact_ = false;                       // … with the shared exact trace
 };
+
+// The picture for `state` from the traces the cache holds for it
+// (BringExact done): ComposeAll in the all view, else ComposePicture.
+void ComposeShown(const State& state, const TraceCache& cache, const PaletteTable& palette, Picture* picture);
 
 }  // namespace explore

@@ -1,6 +1,7 @@
 #include "render/recipe.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "render/fill_block_4x4.h"
 #include "render/fill_block_8x8.h"
@@ -18,6 +19,22 @@ constexpr std::string_view kRayWords[] = {"cast", "normalised"};
 constexpr std::string_view kCameraWords[] = {"grow", "swing"};
 constexpr std::string_view kFillWords[] = {"separate", "bytes", "packed-angle-low",
                                            "packed-depth-low", "packed-borrow"};
+
+// What each word means, in the same places: the one description of each
+// choice that the help, the display and the pages give.
+constexpr std::string_view kGridMeanings[] = {"41 × 26 rays, 8 × 8 blocks", "81 × 51 rays, 4 × 4 blocks"};
+constexpr std::string_view kRayMeanings[] = {
+    "as the grid casts them", "normalised to one length: the same wall points, so the same picture"};
+constexpr std::string_view kCameraMeanings[] = {"angles that grow with time", "angles that swing back and forth"};
+constexpr std::string_view kFillMeanings[] = {
+    "two 16-bit 8.8 accumulators", "whole texels, 8.8 steps from wrapped byte differences",
+    "one packed 32-bit addition a pixel, the angle in the low half",
+    "one packed 32-bit addition a pixel, the depth in the low half",
+    "packed, steps from 32-bit differences (borrows between the halves)"};
+
+static_assert(std::size(kGridMeanings) == std::size(kGridWords) && std::size(kRayMeanings) == std::size(kRayWords) &&
+              std::size(kCameraMeanings) == std::size(kCameraWords) &&
+              std::size(kFillMeanings) == std::size(kFillWords));
 
 // The grid each fill's program draws on.
 constexpr GridSize NativeGrid(BlockFill fill) {
@@ -106,6 +123,17 @@ std::span<const std::string_view> IngredientWords(Ingredient ingredient) {
     case Ingredient::kFill: break;
   }
   return kFillWords;
+}
+
+std::string_view IngredientMeaning(Ingredient ingredient, int choice) {
+  const auto pick = [&](std::span<const std::string_view> meanings) { return meanings[size_t(choice)]; };
+  switch (ingredient) {
+    case Ingredient::kGrid: return pick(kGridMeanings);
+    case Ingredient::kRays: return pick(kRayMeanings);
+    case Ingredient::kCamera: return pick(kCameraMeanings);
+    case Ingredient::kFill: break;
+  }
+  return pick(kFillMeanings);
 }
 
 int ChoiceOf(const Recipe& recipe, Ingredient ingredient) {

@@ -43,6 +43,9 @@ inline constexpr std::array kIngredients = {Ingredient::kGrid, Ingredient::kRays
 // words, choice k being the enum's value k.
 std::string_view IngredientName(Ingredient ingredient);
 std::span<const std::string_view> IngredientWords(Ingredient ingredient);
+// What word `choice` of `ingredient` means, in a few words ("angles that grow
+// with time"): the one description of it everywhere.
+std::string_view IngredientMeaning(Ingredient ingredient, int choice);
 
 // The choice (index into IngredientWords) the recipe makes for `ingredient`,
 // and the recipe with that choice moved `by` places round the words.

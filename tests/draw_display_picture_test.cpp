@@ -92,30 +92,39 @@ TEST(DrawShowPicture, PointerNamesThePixelShown) {
   }
 }
 
-TEST(DrawText, ScaleFollowsTheDisplayAndShrinksToFit) {
+TEST(DrawText, OneScaleForStatusAndHelpFromTheDisplaysWidth) {
   const std::vector<std::string> none, one{"frame 1"};
-  // Too wide for two columns side by side at the scales below.
   const std::vector<std::string> tall(40, "Space  pause or play, the time and the pictures with it");
-  const std::vector<std::string> wide{std::string(100, 'x')}, widest{std::string(120, 'x')};
+  const std::vector<std::string> wide{std::string(100, 'x')};
+  const std::vector<std::string> sixty{std::string(60, 'x')};
   struct Case {
     int width, height;
     const std::vector<std::string>& status;
     const std::vector<std::string>& help;
-    int wantStatus, wantHelp;  // 0: no lines
+    int want;  // the scale of both
   };
   const Case cases[] = {
-      {320, 200, one, none, 1, 0},    {640, 480, one, none, 1, 0},    {960, 720, one, none, 2, 0},
-      {1920, 1080, one, none, 3, 0},  {3840, 2160, one, none, 6, 0},  {960, 720, none, tall, 0, 1},
-      {1920, 1080, none, tall, 0, 2}, {1920, 1080, wide, none, 3, 0}, {960, 720, wide, none, 1, 0},
-      {1920, 1080, wide, tall, 3, 2},  // the help smaller, the status as it was without it
-      {960, 720, one, tall, 2, 1},    {1920, 1080, one, tall, 3, 2},  {1920, 1080, wide, one, 3, 3},
-      {1280, 800, widest, one, 1, 1},  // the help no larger than a status made smaller
-      {100, 50, wide, tall, 1, 1},  // nothing fits: the smallest
+      {320, 200, one, none, 1},     {640, 400, one, tall, 1},      {960, 720, one, tall, 2},
+      {960, 720, none, tall, 2},    {1270, 990, one, tall, 3},     {1920, 1080, wide, tall, 5},
+      {1920, 1080, one, one, 5},    {3840, 2160, one, none, 10},   {3840, 400, one, tall, 2},  // as high as it allows
+      {100, 50, wide, tall, 1},  // nothing fits: the smallest
   };
   for (const Case& c : cases) {
     const TextLayout layout = LayOutText(c.width, c.height, c.status, c.help);
-    EXPECT_EQ(c.status.empty() ? 0 : layout.statusScale, c.wantStatus) << c.width << "x" << c.height;
-    EXPECT_EQ(c.help.empty() ? 0 : layout.helpScale, c.wantHelp) << c.width << "x" << c.height;
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(TextScale(c.width, c.height), c.want);
+    if (!c.status.empty()) {
+      EXPECT_EQ(layout.statusScale, c.want);
+    }
+    if (!c.help.empty()) {
+      EXPECT_EQ(layout.helpScale, c.want);
+    }
+    // A 60-character line fits across, on one line.
+    if (c.width >= 400) {
+      const TextLayout line = LayOutText(c.width, c.height, sixty, none);
+      EXPECT_LE(line.status.x + line.status.width, c.width);
+      EXPECT_EQ(line.status.height, LayOutText(c.width, c.height, one, none).status.height);
+    }
   }
 }
 
@@ -177,7 +186,7 @@ TEST(DrawText, HelpGoesInTheMiddleElseBelowElseBeside) {
                                         "program  render 41 \xC2\xB5s  PSNR 26.62 dB", "texture: bundled"};
   const std::vector<std::string> shortHelp(6, "g  the ray grid: where the program casts its rays");
   const std::vector<std::string> help(32, "wheel down  one frame back (pauses)");
-  const std::vector<std::string> wideHelp(24, "w  " + std::string(84, 'x'));  // too wide for two columns
+  const std::vector<std::string> wideHelp(21, "w  " + std::string(84, 'x'));  // too wide for two columns
   enum Where { kMiddle, kBelow, kBeside };
   struct Case {
     int width, height;
@@ -185,10 +194,10 @@ TEST(DrawText, HelpGoesInTheMiddleElseBelowElseBeside) {
     Where want;
   };
   const Case cases[] = {
-      {1920, 1080, help, kMiddle},
+      {1200, 1500, help, kMiddle},
       {960, 600, help, kMiddle},
-      {1280, 800, help, kBelow},  // in two columns
-      {900, 300, wideHelp, kBeside},
+      {1000, 520, help, kBelow},  // in two columns
+      {900, 279, wideHelp, kBeside},
       {320, 200, shortHelp, kMiddle},
       {400, 130, shortHelp, kBelow},
   };

@@ -13,9 +13,12 @@
 
 #include "apps/rate.h"
 #include "compare/figures.h"
+#include "compare/heat.h"
+#include "explore/all_view.h"
 #include "explore/compose.h"
 #include "explore/pixel_loops.h"
 #include "explore/programs.h"
+#include "explore/shown.h"
 #include "explore/text.h"
 #include "explore/timeline.h"
 #include "render/shades.h"
@@ -164,7 +167,7 @@ TEST(Text, StatusAndInspector) {
   const std::vector<std::string> lines = StatusLines(state, readings, *traces);
   const std::vector<std::string> expected = {
       "tunnel2 = fine,cast,grow,bytes",
-      Program(2).trade,
+      std::string(Program(2).trade) + ", camera grow",
       "frame 2  speed 0.50×  paused  render 41 µs",
       "against the exact trace: PSNR 31.25 dB, mean texel error 0.500",
       "view split, block edges",
@@ -187,6 +190,118 @@ TEST(Text, StatusAndInspector) {
   state.note = "? for keys";
   state.pinned.reset();
   EXPECT_EQ(StatusLines(state, readings, *traces), std::vector<std::string>{"? for keys"});
+}
+
+}  // namespace
+}  // namespace explore
+
+namespace explore {
+namespace {
+
+struct Flown {
+  std::vector<uint8_t> texture = testing_support::CheckerTexture();
+  PaletteTable palette{};
+  Flown() {
+    texture.resize(kSegBytes);
+    for (int i = 0; i < 32; ++i) palette[i] = PaletteEntry{uint8_t(2 * i), uint8_t(63 - 2 * i), uint8_t(i)};
+    render::BuildShades(palette);
+  }
+  SegBuffer Texture() { return SegBuffer{texture.data()}; }
+};
+
+// The legend below a heat map: at the tick for k texels the bar has the
+// heat map's colour for a distance of k texels (k² squared), and the map
+// above it is untouched.
+TEST(HeatLegend, ItsColoursAreTheHeatMapsColours) {
+  Flown flown;
+  auto traces = std::make_unique<FrameTraces>();
+  const double t = TimeOfFrame(500);
+  TraceProgram(t, *Program(1).tracer, flown.Texture(), *traces);
+  TraceExact(t, *Program(1).tracer, flown.Texture(), *traces);
+  Measure(*traces, flown.palette);
+  State state;
+  state.view = View::Heat;
+  Picture heat, shown;
+  ComposePicture(state, *traces, flown.palette, &heat);
+  for (int k = 0; k <= 8; ++k) traces->squared[size_t(k)] = uint16_t(k * k);  // pixels (0 … 8, 0): k texels
+  ComposePicture(state, *traces, flown.palette, &shown);
+  const std::vector<uint8_t> map = shown.rgb;
+  AddHeatLegend(state, &shown);
+  ASSERT_EQ(shown.height, 200 + kLegendHeight);
+  EXPECT_TRUE(std::equal(map.begin(), map.end(), shown.rgb.begin()));
+  for (const int k : {0, 1, 2, 3, 4, 6, 8}) {
+    const uint8_t* bar = &shown.rgb[3 * (size_t(204 + 6) * 320 + size_t(compare::HeatScaleColumn(k)))];
+    const uint8_t* mapped = &shown.rgb[3 * size_t(k)];
+    EXPECT_TRUE(std::equal(bar, bar + 3, mapped)) << k << " texels";
+  }
+  state.view = View::Program;
+  Picture program;
+  ComposePicture(state, *traces, flown.palette, &program);
+  AddHeatLegend(state, &program);
+  EXPECT_EQ(program.height, 200);  // no heat map, no legend
+}
+
+// The all view's heat tiles: tunnel1's (whose rays the exact tile shows) and
+// tunnel2's (on the fine grid, against the exact trace of its own rays) are
+// the heat view of their recipe through that camera, and their figures that
+// view's; every tile is marked at the inspected pixel, never on the pixel
+// itself.
+TEST(AllView, HeatTilesFiguresAndMarks) {
+  Flown flown;
+  for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
+    SCOPED_TRACE(int(camera));
+    const double t = TimeOfFrame(700);
+    auto all = std::make_unique<AllTraces>();
+    TraceAllPrograms(t, camera, flown.Texture(), *all);
+    TraceAllExact(t, camera, flown.Texture(), flown.palette, *all);
+    State state;
+    state.view = View::All;
+    state.heatTiles = true;
+    state.recipe.camera = camera;
+    Picture picture;
+    ComposeAll(state, *all, flown.palette, &picture);
+
+    auto single = std::make_unique<FrameTraces>();
+    for (const int tile : {0, 1}) {
+      SCOPED_TRACE(tile);
+      const render::TracerConfig config = render::TracerFor(TileRecipe(tile + 1, camera));
+      TraceProgram(t, config, flown.Texture(), *single);
+      TraceExact(t, config, flown.Texture(), *single);
+      const FrameFigures figures = Measure(*single, flown.palette);
+      EXPECT_EQ(all->figures[size_t(tile)].psnrDb, figures.psnrDb);
+      EXPECT_EQ(all->figures[size_t(tile)].meanTexelError, figures.meanTexelError);
+      EXPECT_LT(figures.meanTexelError, 4.0);  // the program's error, not the other grid's wider view
+      State heat;
+      heat.view = View::Heat;
+      Picture alone;
+      ComposePicture(heat, *single, flown.palette, &alone);
+      int differing = 0;
+      for (int y = 0; y < 200; ++y) {
+        differing += !std::equal(
+            &alone.rgb[3 * size_t(y) * 320], &alone.rgb[3 * size_t(y + 1) * 320],
+            &picture.rgb[3 * (size_t(TileTop(tile) + y) * kAllWidth + size_t(TileLeft(tile)))]);
+      }
+      EXPECT_EQ(differing, 0);
+    }
+    const render::TracerConfig config = render::TracerFor(TileRecipe(1, camera));
+    TraceProgram(t, config, flown.Texture(), *single);
+    TraceExact(t, config, flown.Texture(), *single);
+
+    state.pinned = Pixel{100, 50};
+    Picture marked = picture;
+    MarkInspected(state, &marked);
+    for (int tile = 0; tile < kTileCount; ++tile) {
+      const size_t at = 3 * (size_t(TileTop(tile) + 50) * kAllWidth + size_t(TileLeft(tile) + 100));
+      EXPECT_TRUE(std::equal(&marked.rgb[at], &marked.rgb[at + 3], &picture.rgb[at])) << "the pixel itself, tile " << tile;
+      const size_t arm = at + 3 * 3;  // three pixels right of it
+      EXPECT_FALSE(std::equal(&marked.rgb[arm], &marked.rgb[arm + 3], &picture.rgb[arm])) << "its mark, tile " << tile;
+    }
+    const std::vector<std::string> lines = StatusLines(state, Readings{}, *single, all.get());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3].rfind("pinned x 100 y 50  exact angle ", 0), 0u) << lines[lines.size() - 3];
+    EXPECT_EQ(lines[lines.size() - 2].rfind("tunnel1 ", 0), 0u);
+    EXPECT_NE(lines[lines.size() - 1].find("tunnel5 "), std::string::npos);
+  }
 }
 
 }  // namespace

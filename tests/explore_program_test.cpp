@@ -13,10 +13,12 @@
 
 #include "draw/fit_picture.h"
 #include "encode/png.h"
+#include "explore/all_view.h"
 #include "explore/compose.h"
 #include "explore/programs.h"
 #include "explore/timeline.h"
 #include "pcx/pcx.h"
+#include "render/recipe.h"
 #include "render/shades.h"
 #include "tests/png_file.h"
 #include "tests/reference_ray.h"
@@ -239,6 +241,51 @@ TEST(ExploreProgram, TheExactViewAtAGivenSizeIsEachPixelsOwnRay) {
   }
 }
 
+// Whether the 320 × 200 frame `frame` (indexed) lies in the RGB picture
+// `picture` with its top-left corner at (left, top), pixel for pixel.
+bool HoldsFrame(const Png& picture, const Png& frame, int left, int top) {
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const png_color c = frame.palette[frame.pixels[y * 320 + x]];
+      const uint8_t* got = &picture.pixels[3 * ((top + y) * picture.width + left + x)];
+      if (got[0] != c.red || got[1] != c.green || got[2] != c.blue) return false;
+    }
+  }
+  return true;
+}
+
+// The all view: each program's frame through the camera chosen (its recipe
+// with that camera, as --recipe draws it) and the coarse grid's exact trace
+// through it, each whole in its tile of the saved picture.
+TEST(ExploreProgram, TheAllViewShowsEachRecipesFrameThroughOneCamera) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx");
+  for (const std::string camera : {"grow", "swing"}) {
+    for (const int frame : {2, 930}) {
+      SCOPED_TRACE("camera " + camera + " frame " + std::to_string(frame));
+      const std::string at = "--frame=" + std::to_string(frame);
+      ExploreShot({"--view=all", "--camera=" + camera, at, "--frames=1"}, scratch.dir);
+      const Png all = ReadPicture(scratch.dir / "e.png");
+      ASSERT_EQ(all.colourType, PNG_COLOR_TYPE_RGB);
+      ASSERT_EQ(all.width, unsigned(explore::kAllWidth));
+      ASSERT_EQ(all.height, unsigned(explore::kAllHeight));
+      for (int tile = 0; tile < explore::kTileCount; ++tile) {
+        const bool exact = tile == explore::kExactTile;
+        render::Recipe recipe = render::kProgramRecipes[size_t(exact ? 0 : tile)].recipe;
+        recipe.camera = camera == "grow" ? render::AngleBase::kLinear : render::AngleBase::kEased;
+        ExploreShot({"--recipe=" + render::FormatRecipe(recipe), at, "--frames=1",
+                     exact ? "--view=exact" : "--view=program"}, scratch.dir);
+        EXPECT_TRUE(HoldsFrame(all, ReadPicture(scratch.dir / "e.png"), explore::TileLeft(tile),
+                               explore::TileTop(tile))) << "tile " << tile;
+      }
+    }
+  }
+  // Without --camera, tunnel3's: the swinging one.
+  ExploreShot({"--view=all", "--frame=930", "--frames=1"}, scratch.dir);
+  const Bytes plain = ReadBytes(scratch.dir / "e.png");
+  EXPECT_TRUE(ExploreShot({"--view=all", "--camera=swing", "--frame=930", "--frames=1"}, scratch.dir) == plain);
+}
+
 // The grid's dots lie on the program's grid points, the block edges on its
 // blocks' edges, and nothing else of the frame changes.
 TEST(ExploreProgram, OverlaysLieOnTheProgramsRaysAndBlocks) {
@@ -293,13 +340,14 @@ TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
       {{"--frame=0"}, "--frame must be a frame number from 1 to 100000000, not '0'"},
       {{"--frame=100000001"}, "--frame must be"},
       {{"--frame=12x"}, "--frame must be"},
-      {{"--view=bogus"}, "--view must be program, exact, heat or split, not 'bogus'"},
       {{"--exact-size=huge"}, "--exact-size must be display, picture or a size WxH up to 7680x4320, not 'huge'"},
       {{"--exact-size=7681x100"}, "--exact-size must be"},
       {{"--exact-size=100x4321"}, "--exact-size must be"},
       {{"--exact-size=0x10"}, "--exact-size must be"},
       {{"--exact-size=640x"}, "--exact-size must be"},
       {{"--exact-size=x480"}, "--exact-size must be"},
+      {{"--view=bogus"}, "--view must be program, exact, heat, split or all, not 'bogus'"},
+      {{"--camera=turn"}, "--camera must be grow or swing, not 'turn'"},
       {{"--overlay=grid,dots"}, "--overlay must be"},
       {{"--overlay=grid,"}, "--overlay must be"},
       {{"--display=tv"}, "--display must be auto, window, terminal or none, not 'tv'"},

@@ -12,6 +12,7 @@
 
 #include "apps/rate.h"
 #include "explore/actions.h"
+#include "explore/all_view.h"
 #include "explore/keys.h"
 #include "explore/pace.h"
 #include "explore/programs.h"
@@ -56,6 +57,11 @@ TEST(Apply, Table) {
   State helping;
   helping.help = true;
   helping.helpPage = 2;
+  State all;
+  all.view = View::All;
+  State inspectingAll = all;
+  inspectingAll.inspector = true;
+  inspectingAll.probe = Pixel{318, 100};
 
   struct Case {
     const char* what;
@@ -85,15 +91,34 @@ TEST(Apply, Table) {
       {"program keeps the frame", At(777), {Verb::Program, 5},
        [](State& s) { s.recipe = render::kProgramRecipes[4].recipe; }},
       {"the other grid", At(777), {Verb::Ingredient, 0},
-       [](State& s) { s.recipe.grid = render::GridSize::kFine; }},
-      {"the other rays", State{}, {Verb::Ingredient, 1},
-       [](State& s) { s.recipe.rays = render::RayKind::kCast; }},
+       [](State& s) { s.recipe.grid = render::GridSize::kFine; s.note = "grid fine: 81 × 51 rays, 4 × 4 blocks"; }},
+      {"the other rays, which change no wall point", State{}, {Verb::Ingredient, 1},
+       [](State& s) {
+         s.recipe.rays = render::RayKind::kCast;
+         s.note = "rays cast: as the grid casts them";
+       }},
       {"the other camera", State{}, {Verb::Ingredient, 2},
-       [](State& s) { s.recipe.camera = render::AngleBase::kLinear; }},
+       [](State& s) { s.recipe.camera = render::AngleBase::kLinear; s.note = "camera grow: angles that grow with time"; }},
       {"the next fill", State{}, {Verb::Ingredient, 3},
-       [](State& s) { s.recipe.fill = render::BlockFill::kPackedDepthLow; }},
+       [](State& s) {
+         s.recipe.fill = render::BlockFill::kPackedDepthLow;
+         s.note = "fill packed-depth-low: one packed 32-bit addition a pixel, the depth in the low half";
+       }},
       {"the fill after the last is the first", lastFill, {Verb::Ingredient, 3},
-       [](State& s) { s.recipe.fill = render::BlockFill::kSeparate; }},
+       [](State& s) { s.recipe.fill = render::BlockFill::kSeparate; s.note = "fill separate: two 16-bit 8.8 accumulators"; }},
+      {"all", State{}, {Verb::All}, [](State& s) { s.view = View::All; }},
+      {"all again: back", all, {Verb::All}, [](State& s) { s.view = View::Program; }},
+      {"heat in all: on every tile", all, {Verb::Heat}, [](State& s) { s.heatTiles = true; }},
+      {"a program from all: alone", all, {Verb::Program, 2},
+       [](State& s) { s.view = View::Program; s.recipe = render::kProgramRecipes[1].recipe; }},
+      {"point in all: the tile's frame pixel", all, {Verb::Point, 0, TileLeft(4) + 7, TileTop(4) + 9},
+       [](State& s) { s.probe = Pixel{7, 9}; }},
+      {"point between the tiles: none", all, {Verb::Point, 0, 1, 1}, [](State&) {}},
+      {"pin in all", all, {Verb::Pin, 0, TileLeft(5) + 319, TileTop(5)}, [](State& s) { s.pinned = Pixel{319, 0}; }},
+      {"the probe in all moves within the frame", inspectingAll, {Verb::MoveProbe, 0, 1, 0},
+       [](State& s) { s.probe = Pixel{319, 100}; }},
+      {"the inspector off: its pixels go", inspecting, {Verb::Inspector},
+       [](State& s) { s.inspector = false; s.probe.reset(); }},
       {"exact", State{}, {Verb::Exact}, [](State& s) { s.view = View::Exact; }},
       {"exact again: back", exact, {Verb::Exact}, [](State& s) { s.view = View::Program; }},
       {"heat from exact", exact, {Verb::Heat}, [](State& s) { s.view = View::Heat; }},
@@ -329,6 +354,10 @@ TEST(SaveName, NamesTheViewAndNeverOverwrites) {
   program.grid = true;
   State hybrid = heat;
   hybrid.recipe.fill = render::BlockFill::kSeparate;
+  State all = hybrid;  // whatever the recipe: the five
+  all.view = View::All;
+  State allHeat = all;
+  allHeat.heatTiles = true;
   struct Case {
     State state;
     std::set<std::string> taken;
@@ -343,6 +372,8 @@ TEST(SaveName, NamesTheViewAndNeverOverwrites) {
       {heat, {"tunnel2-173-heat.png", "tunnel2-173-heat-1.png"}, "tunnel2-173-heat-2.png"},
       {program, {"tunnel2-173-heat.png"}, "tunnel2-173.png"},
       {hybrid, {}, "fine,cast,grow,separate-173-heat.png"},
+      {all, {}, "all-173.png"},
+      {allHeat, {"all-173-heat.png"}, "all-173-heat-1.png"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SaveName(c.state, [&](const std::string& f) { return c.taken.count(f) > 0; }), c.name);

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
+#include <tuple>
 
 #include "draw/display_picture.h"
 #include "explore/keys.h"
@@ -193,6 +196,45 @@ TEST_F(ExploreWindow, TheScreenShowsThePictureOfTheState) {
         EXPECT_TRUE(Shows(w, split, 640, {}));
         ASSERT_TRUE(Command("xdotool key Escape"));
       });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// Keys act by the character they type: AltGr+9 on a German layout and
+// AltGr+) on a French one type ], and the X screen after them is the one
+// after ] on a US layout (the speed 1.10×); AltGr+8 and AltGr+( type [,
+// which takes it back. The layout changes while the window is open.
+TEST_F(ExploreWindow, AltGrKeysActAsTheCharactersTheyType) {
+  if (!Command("setxkbmap -query")) GTEST_SKIP() << "setxkbmap is not installed (apt-get install x11-xkb-utils)";
+  const ProcessResult run = Explore({"--paused", "--program=1", "--frame=200"}, [&](const std::string& w) {
+    ASSERT_TRUE(Command("setxkbmap us"));
+    const auto capture = [&] { return CaptureWindow(w); };
+    std::optional<Screenshot> start;
+    ASSERT_TRUE(PollUntil([&] { return (start = capture()).has_value(); }, milliseconds(10000)));
+    const auto comesTo = [&](const Screenshot& want) {
+      return PollUntil([&] {
+        const std::optional<Screenshot> now = capture();
+        return now && now->pixels == want.pixels;
+      }, milliseconds(10000));
+    };
+    Type(w, "bracketright");
+    std::optional<Screenshot> faster;
+    ASSERT_TRUE(PollUntil([&] { return (faster = capture()) && faster->pixels != start->pixels; },
+                          milliseconds(10000)));
+    Type(w, "bracketleft");
+    ASSERT_TRUE(comesTo(*start));
+    for (const auto& [layout, right, left] : {std::tuple{"de", "9", "8"}, std::tuple{"fr", "parenright", "parenleft"}}) {
+      ASSERT_TRUE(Command(std::string("setxkbmap ") + layout));
+      // The window takes the new keymap from the server's notice of it, which
+      // nothing here can wait for: a moment for it to arrive.
+      std::this_thread::sleep_for(milliseconds(500));
+      Type(w, std::string("ISO_Level3_Shift+") + right);
+      EXPECT_TRUE(comesTo(*faster)) << layout << ": AltGr+" << right;
+      Type(w, std::string("ISO_Level3_Shift+") + left);
+      EXPECT_TRUE(comesTo(*start)) << layout << ": AltGr+" << left;
+    }
+    ASSERT_TRUE(Command("setxkbmap us"));
+    ASSERT_TRUE(Command("xdotool key Escape"));
+  });
   EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 

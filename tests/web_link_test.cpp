@@ -48,6 +48,10 @@ const Case kCases[] = {
     {"explore&recipe=fine,cast,grow,separate&frame=12", 0, 12, View::Program, false, false, false, {}},
     {"explore&recipe=fine,cast&program=2", 2, 1, View::Program, false, false, false,
      {"“recipe=fine,cast”", "has 2 words, not 4"}},
+    {"explore&view=all&frame=930", 3, 930, View::All, false, false, false, {}},
+    {"explore&view=all&camera=grow&program=5", 0 /* tunnel5 through grow: no program */, 1, View::All, false, false,
+     false, {}},
+    {"explore&camera=turn", 3, 1, View::Program, false, false, false, {"“camera=turn”", "grow or swing"}},
 };
 
 std::vector<std::string> Lines(const std::string& text) {

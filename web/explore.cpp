@@ -22,6 +22,7 @@
 #include "explore/keys.h"
 #include "explore/pace.h"
 #include "explore/programs.h"
+#include "explore/shown.h"
 #include "explore/text.h"
 #include "explore/trace_cache.h"
 #include "pcx/pcx.h"
@@ -45,7 +46,8 @@ struct Session {
   std::array<double, kTimedFrames> renderCosts{};  // µs: the last frames' program traces, of …
   size_t costCount = 0;
   std::optional<render::Recipe> timedRecipe;  // … this recipe
-  explore::Picture bare, shown;        // the picture without overlays (the canvas), and as shown (saved)
+  explore::Picture bare, shown;        // the picture without overlays, and with them (saved)
+  explore::Picture displayed;          // … and as a display shows it: marked, with the heat map's legend
   std::vector<uint8_t> canvas, layer;  // RGBA: the bare picture; the overlays alone, clear elsewhere
   std::vector<uint8_t> saved;          // RGBA: the picture as shown
   std::vector<uint8_t> sharpRgb, sharp;  // the picture with the exact trace at the canvas's pixels: RGB, RGBA
@@ -105,6 +107,7 @@ void Trace(const explore::State& state) {
   }
   s.traces.BringExact(state, texture, pcx::Palette);
   s.readings.figures = s.traces.Figures();
+  s.readings.facesWall = s.traces.FacesWall();
 }
 
 // The picture for `state` as shown (overlays and all) into s.shown, and
@@ -112,10 +115,10 @@ void Trace(const explore::State& state) {
 void Compose(const explore::State& state) {
   Session& s = session();
   Trace(state);
-  explore::ComposePicture(state, s.traces.Traces(), pcx::Palette, &s.shown);
+  explore::ComposeShown(state, s.traces, pcx::Palette, &s.shown);
   explore::State bare = state;
   bare.grid = bare.blocks = false;
-  explore::ComposePicture(bare, s.traces.Traces(), pcx::Palette, &s.bare);
+  explore::ComposeShown(bare, s.traces, pcx::Palette, &s.bare);
 }
 
 void ToRgba(const std::vector<uint8_t>& rgb, std::vector<uint8_t>* rgba) {
@@ -189,8 +192,9 @@ const char* tunnel_explore_state() {
               ",\"paused\":" + flag(s.paused) + ",\"view\":\"" + explore::ViewName(s.view) +
               "\",\"grid\":" + flag(s.grid) + ",\"blocks\":" + flag(s.blocks) +
               ",\"osd\":" + flag(s.osd) + ",\"help\":" + flag(s.help) +
-              ",\"inspector\":" + flag(s.inspector) + ",\"width\":" +
-              std::to_string(explore::PictureWidth(s.view)) +
+              ",\"inspector\":" + flag(s.inspector) + ",\"heatTiles\":" + flag(s.heatTiles) +
+              ",\"width\":" + std::to_string(explore::PictureWidth(s.view)) +
+              ",\"height\":" + std::to_string(explore::PictureHeight(s.view)) +
               ",\"last\":" + std::to_string(explore::kLastFrame) + "}");
 }
 
@@ -254,20 +258,26 @@ int tunnel_explore_tick(double seconds) {
   return s.pace.Play(&s.state, seconds * explore::kFramesPerSecond) ? 1 : 0;
 }
 
-// Composes the state's picture: returns its width (320, or 640 split; 200
-// rows); its pixels, RGBA, at tunnel_explore_canvas(), and the overlays'
+// Composes the state's picture: returns its width (320, 640 split, 976 all;
+// its rows tunnel_explore_height()); its pixels, RGBA, at tunnel_explore_canvas(), and the overlays'
 // layer (clear but for the grid and block edges as the picture shows them)
 // at tunnel_explore_layer(), or null when no overlay is on.
 int tunnel_explore_compose() {
   Session& s = session();
   Compose(s.state);
+  // The canvas: the bare picture with the legend a display adds; the layer:
+  // what the overlays and the inspector's mark change of it.
+  explore::AddHeatLegend(s.state, &s.bare);
+  s.displayed = s.shown;
+  explore::MarkInspected(s.state, &s.displayed);
+  explore::AddHeatLegend(s.state, &s.displayed);
   ToRgba(s.bare.rgb, &s.canvas);
   s.layer.clear();
-  if (s.state.grid || s.state.blocks) {
+  if (s.displayed.rgb != s.bare.rgb) {
     s.layer.assign(s.canvas.size(), 0);
-    for (size_t p = 0, q = 0; p < s.shown.rgb.size(); p += 3, q += 4) {
-      if (!std::equal(&s.shown.rgb[p], &s.shown.rgb[p] + 3, &s.bare.rgb[p])) {
-        std::copy(&s.shown.rgb[p], &s.shown.rgb[p] + 3, &s.layer[q]);
+    for (size_t p = 0, q = 0; p < s.displayed.rgb.size(); p += 3, q += 4) {
+      if (!std::equal(&s.displayed.rgb[p], &s.displayed.rgb[p] + 3, &s.bare.rgb[p])) {
+        std::copy(&s.displayed.rgb[p], &s.displayed.rgb[p] + 3, &s.layer[q]);
         s.layer[q + 3] = 255;
       }
     }
@@ -298,12 +308,16 @@ int tunnel_explore_sharp(int width, int height) {
 void tunnel_explore_unsharp() {
   session().readings.exactWidth = session().readings.exactHeight = 0;
 }
+// The rows of the canvas and its layer, after tunnel_explore_compose(): 200,
+// the all view's 460, and with a heat map its legend's below.
+int tunnel_explore_height() { return session().bare.height; }
 
 const uint8_t* tunnel_explore_canvas() { return session().canvas.data(); }
 const uint8_t* tunnel_explore_layer() { return session().layer.empty() ? nullptr : session().layer.data(); }
 
-// The picture as shown and saved (overlays and all), RGBA, after
-// tunnel_explore_compose().
+// The picture as saved (overlays and all, no mark or legend: what
+// tunnel-explore's s saves), RGBA, after tunnel_explore_compose(); its size
+// is the state's PictureWidth × PictureHeight.
 const uint8_t* tunnel_explore_shown() {
   Session& s = session();
   ToRgba(s.shown.rgb, &s.saved);
@@ -316,7 +330,7 @@ const char* tunnel_explore_status(double framesShown) {
   Session& s = session();
   s.readings.framesShown = framesShown;
   Trace(s.state);
-  return Text(Joined(explore::StatusLines(s.state, s.readings, s.traces.Traces())));
+  return Text(Joined(explore::StatusLines(s.state, s.readings, s.traces.Traces(), &s.traces.All())));
 }
 
 // What the on-screen display says of the texture; empty: nothing.

@@ -40,7 +40,10 @@ function fileStem(s) {
   return s.program ? `tunnel${s.program}` : s.recipe;
 }
 
+// A character typed with AltGr (Ctrl and Alt on Windows) is that character:
+// the modifiers it is made of are not held with it.
 function modifiersOf(event) {
+  if ([...event.key].length === 1 && event.getModifierState && event.getModifierState('AltGraph')) return 0;
   return (event.shiftKey ? 1 : 0) | (event.ctrlKey || event.metaKey ? 2 : 0) | (event.altKey ? 4 : 0);
 }
 
@@ -60,7 +63,8 @@ const explorer = {
   looping: false,     // a browser refresh is asked for: playing, or a picture is due
   scrubbing: false,   // the scrubber's thumb is being dragged
   gifChosen: false,   // the user typed the GIF's frames
-  pictureWidth: 320,  // the picture's own width (640 split), whatever the canvas's
+  pictureWidth: 320,  // the picture's own size (640 split, 976 × 460 all, a heat legend below), whatever the canvas's
+  pictureHeight: 200,
   tooSlowAt: '',      // the canvas size the exact trace took too long at, playing
   gif: null,          // the GIF being saved: {cancelled}
   video: null,        // the video being saved: {cancelled}
@@ -143,6 +147,7 @@ const explorer = {
     this.active = false;
     this.stopRecording();
     this.pictureWidth = 320;  // as the page leaves the canvas and the overlay
+    this.pictureHeight = 200;
     this.cancelGif();
     this.cancelVideo();
   },
@@ -206,8 +211,8 @@ const explorer = {
   pixelAt(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
     const x = Math.floor((clientX - box.left) / box.width * this.pictureWidth);
-    const y = Math.floor((clientY - box.top) / box.height * 200);
-    return {x: Math.min(Math.max(x, 0), this.pictureWidth - 1), y: Math.min(Math.max(y, 0), 199)};
+    const y = Math.floor((clientY - box.top) / box.height * this.pictureHeight);
+    return {x: Math.min(Math.max(x, 0), this.pictureWidth - 1), y: Math.min(Math.max(y, 0), this.pictureHeight - 1)};
   },
 
   // The canvas's size in device pixels when the exact trace may be traced
@@ -257,17 +262,26 @@ const explorer = {
 
   draw() {
     const width = this.call('compose');
+    const height = this.call('height');
     const overlay = element('overlay');
-    if (this.pictureWidth !== width) {
+    if (this.pictureWidth !== width || this.pictureHeight !== height) {
       this.pictureWidth = overlay.width = width;
-      document.body.classList.toggle('split', width > 320);
+      this.pictureHeight = overlay.height = height;
+      document.body.classList.toggle('split', width === 640);
+      // Any other size (the all view, a legend below a heat map): its own
+      // proportions, each 200 rows as 240 as everywhere.
+      const picture = element('picture');
+      const ratio = width / (height * 1.2);
+      const own = !(height === 200 && (width === 320 || width === 640));
+      picture.style.aspectRatio = own ? String(ratio) : '';
+      picture.style.width = own ? `min(100cqw, ${(ratio * 100).toFixed(3)}cqh)` : '';
     }
     // The exact trace at the canvas's own pixels, while the browser keeps
     // up with it (a picture in a frame's time at 30 a second), else at the
     // picture's size.
     const sharp = this.sharpSize();
     const start = performance.now();
-    let shown = {width, height: 200};
+    let shown = {width, height};
     if (sharp && this.call('sharp', sharp.width, sharp.height)) {
       shown = sharp;
       if (performance.now() - start > SHARP_BUDGET_MS && !this.state.paused) this.tooSlowAt = sharp.size;
@@ -284,10 +298,10 @@ const explorer = {
       shown.width * shown.height * 4), shown.width, shown.height), 0, 0);
     const layer = this.call('layer');
     const overlayContext = overlay.getContext('2d');
-    overlayContext.clearRect(0, 0, width, 200);
+    overlayContext.clearRect(0, 0, width, height);
     if (layer) {
-      overlayContext.putImageData(new ImageData(new Uint8ClampedArray(this.module.HEAPU8.buffer, layer, width * 800),
-        width, 200), 0, 0);
+      overlayContext.putImageData(new ImageData(new Uint8ClampedArray(this.module.HEAPU8.buffer, layer,
+        width * height * 4), width, height), 0, 0);
     }
     if (this.recorder) this.recordFrame();
     const now = performance.now();
@@ -349,7 +363,8 @@ const explorer = {
     const s = this.state;
     for (const button of document.querySelectorAll('#explorer [data-shows]')) {
       const shows = button.dataset.shows;
-      const on = ['exact', 'heat', 'split'].includes(shows) ? s.view === shows : s[shows];
+      const on = shows === 'heat' && s.view === 'all' ? s.heatTiles
+        : ['exact', 'heat', 'split', 'all'].includes(shows) ? s.view === shows : s[shows];
       button.setAttribute('aria-pressed', String(Boolean(on)));
     }
     element('play').textContent = s.paused ? 'Play' : 'Pause';
@@ -400,11 +415,13 @@ const explorer = {
   // What is shown (the overlays too, never the text), as `s` saves it.
   savePng() {
     const width = this.call('compose');
-    const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, this.call('shown'), width * 800).slice();
+    const height = this.state.height;
+    const shown = this.call('shown');  // first: it may grow the module's memory, and with it HEAPU8
+    const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, shown, width * height * 4).slice();
     const work = document.createElement('canvas');
     work.width = width;
-    work.height = 200;
-    work.getContext('2d').putImageData(new ImageData(pixels, width, 200), 0, 0);
+    work.height = height;
+    work.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     const name = this.text('save_name');
     work.toBlob((blob) => {
       this.download(name, blob);
@@ -456,7 +473,7 @@ const explorer = {
     // The state the GIF is of, fixed here.
     this.call('gif_begin');
     const s = this.state;
-    const width = s.width;
+    const [width, height] = [s.width, s.height];
     const view = s.view === 'program' ? '' : '-' + s.view;
     const name = `${fileStem(s)}-${from}-${to}${view}.gif`;
     const job = {cancelled: false};
@@ -479,19 +496,20 @@ const explorer = {
       const heap = this.module.HEAPU8;
       let indices, palette;
       if (colours) {
-        indices = heap.slice(this.call('gif_indices'), this.call('gif_indices') + width * 200);
+        indices = heap.slice(this.call('gif_indices'), this.call('gif_indices') + width * height);
         const rgb = heap.subarray(this.call('gif_colours'), this.call('gif_colours') + colours * 3);
         palette = [];
         for (let c = 0; c < colours; ++c) palette.push([rgb[3 * c], rgb[3 * c + 1], rgb[3 * c + 2]]);
       } else {
         // More colours than a GIF frame holds: the nearest 256.
-        const rgba = heap.slice(this.call('shown'), this.call('shown') + width * 800);
+        const shown = this.call('shown');  // before reading the memory, which it may grow
+        const rgba = this.module.HEAPU8.slice(shown, shown + width * height * 4);
         palette = quantize(rgba, 256);
         indices = applyPalette(rgba, palette);
         ++reduced;
       }
       gif.stream.reset();
-      gif.writeFrame(indices, width, 200, {palette, delay: 20, repeat: 0, first: frame === from});
+      gif.writeFrame(indices, width, height, {palette, delay: 20, repeat: 0, first: frame === from});
       parts.push(gif.bytes());
       progress.value = frame - from + 1;
       if (performance.now() > deadline) {
@@ -595,7 +613,7 @@ const explorer = {
     }
     const work = document.createElement('canvas');
     work.width = this.pictureWidth;
-    work.height = 200;
+    work.height = this.pictureHeight;
     this.recordCanvas = work;
     this.recordFrame();
     const stream = work.captureStream(60);
@@ -614,9 +632,9 @@ const explorer = {
 
   recordFrame() {
     const work = this.recordCanvas;
-    if (work.width !== this.pictureWidth) return this.stopRecording();
+    if (work.width !== this.pictureWidth || work.height !== this.pictureHeight) return this.stopRecording();
     const context = work.getContext('2d');
-    context.drawImage(canvas, 0, 0, work.width, 200);
+    context.drawImage(canvas, 0, 0, work.width, work.height);
     context.drawImage(element('overlay'), 0, 0);
   },
 

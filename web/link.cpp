@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 #include "explore/programs.h"
 #include "render/recipe.h"
@@ -18,7 +19,8 @@ struct LinkWord {
 };
 constexpr LinkWord kLinkWords[] = {{"program", "--program"}, {"recipe", "--recipe"},
                                    {"frame", "--frame"},       {"view", "--view"},
-                                   {"overlay", "--overlay"},   {"paused", "--paused"}};
+                                   {"overlay", "--overlay"},   {"paused", "--paused"},
+                                   {"camera", "--camera"}};
 
 const LinkWord* FindWord(std::string_view name) {
   for (const LinkWord& word : kLinkWords) {
@@ -53,10 +55,17 @@ bool WholeNumber(const std::string& text, int64_t* number) {
 LinkReading ReadLink(std::string_view fragment) {
   tools_explore::Options options;
   std::string said;
+  // The words in order, a camera last: it is the camera of whichever
+  // program or recipe the link names, as --camera is.
+  std::vector<std::string> parts, cameras;
   while (!fragment.empty()) {
     const size_t amp = fragment.find('&');
-    const std::string part = Unescape(fragment.substr(0, amp));
+    std::string part = Unescape(fragment.substr(0, amp));
     fragment = amp == std::string_view::npos ? std::string_view{} : fragment.substr(amp + 1);
+    (part.starts_with("camera=") ? cameras : parts).push_back(std::move(part));
+  }
+  parts.insert(parts.end(), cameras.begin(), cameras.end());
+  for (const std::string& part : parts) {
     if (part.empty() || part == "explore") continue;
     const size_t equals = part.find('=');
     const std::string name = part.substr(0, equals);

@@ -15,7 +15,7 @@
 const PROGRAMS = [
   {name: 'tunnel1',
     plain: 'Few rays, one per 8 × 8 pixels, filled in between; waits for each refresh of the '
-      + 'screen. Its camera turns ever further, until it faces the wall.',
+      + 'screen. Its camera grows: its angles grow with time, until it faces the wall.',
     internals: '41 × 26 rays, 8 × 8 blocks; 8.8 fixed-point angle and depth in two separate '
       + '16-bit accumulators; camera angles grow with time; waits for retrace.'},
   {name: 'tunnel2',
@@ -25,13 +25,13 @@ const PROGRAMS = [
       + 'differences; camera angles grow with time; waits for retrace.'},
   {name: 'tunnel3',
     plain: 'One addition per pixel steps both texture coordinates at once; as fast as it can. '
-      + 'Its camera swings to and fro, looking down the tunnel.',
+      + 'Its camera swings: its angles swing back and forth, looking down the tunnel.',
     internals: '41 × 26 normalised rays, 8 × 8 blocks; 8.8 angle in the low half, one packed '
       + '32-bit addition per pixel (the depth\'s carry runs into the angle); camera angles swing '
       + 'back and forth; no retrace wait.'},
   {name: 'tunnel4',
     plain: 'tunnel3\'s one addition with the coordinates swapped round, and tunnel1\'s '
-      + 'ever-turning camera; as fast as it can.',
+      + 'growing camera; as fast as it can.',
     internals: '41 × 26 normalised rays, 8 × 8 blocks; 8.8 depth in the low half, one packed '
       + '32-bit addition per pixel; camera angles grow with time; no retrace wait.'},
   {name: 'tunnel5',

@@ -211,6 +211,12 @@ async function canvasPixels(page, id = 'screen') {
 }
 
 // The first pixel that differs, or null; `width` pixels a row.
+// The canvas's rows that show the picture `native` is (a heat map's legend
+// lies below them).
+async function picturePixels(page, native) {
+  return (await canvasPixels(page)).subarray(0, native.frames[0].length);
+}
+
 function firstDifference(got, want, width = 320) {
   assert.equal(got.length, want.length);
   for (let i = 0; i < got.length; i += 4) {
@@ -625,7 +631,7 @@ function suite(browserName) {
         await page.keyboard.press('Period');
         await exploring(page);
         const native = nativeExplore(['--program=5', '--frame=78', '--view=heat', '--paused']);
-        assert.equal(firstDifference(await canvasPixels(page), native.frames[0]), null);
+        assert.equal(firstDifference(await picturePixels(page, native), native.frames[0]), null);
 
         // The files the build's service worker keeps, besides the site's root.
         const kept = fs.readFileSync(path.join(site, 'service_worker.js'), 'utf8')
@@ -685,10 +691,12 @@ function suite(browserName) {
   }
 
   // tunnel-explore's screenshot of `options` as the page's canvas shows them:
-  // at the canvas's own size when the exact trace is traced at its pixels.
+  // at the canvas's own size when the exact trace is traced at its pixels
+  // (the canvas then wider than the picture).
   async function nativeAsShown(page, options) {
     const [width, height] = await page.$eval('#screen', (c) => [c.width, c.height]);
-    return nativeExplore(height === 200 ? options : [...options, `--exact-size=${width}x${height}`]);
+    const native = nativeExplore(options);
+    return width === native.width ? native : nativeExplore([...options, `--exact-size=${width}x${height}`]);
   }
 
   // The options saying what a link's fragment says.
@@ -734,7 +742,7 @@ function suite(browserName) {
     test('a link is a view: the canvas is tunnel-explore\'s screenshot of it, for all five and every view',
       async () => {
         const links = [];
-        const views = ['program', 'exact', 'heat', 'split'];
+        const views = ['program', 'exact', 'heat', 'split', 'all'];
         for (let p = 1; p <= 5; ++p) {
           views.forEach((view, k) => links.push(`explore&program=${p}&frame=${37 + 61 * p + 17 * k}&view=${view}&paused`));
         }
@@ -746,11 +754,14 @@ function suite(browserName) {
           const native = await nativeAsShown(page, optionsOf(link));
           const [width, height] = await page.$eval('#screen', (c) => [c.width, c.height]);
           // The exact trace at the canvas's device pixels; the other views at the picture's size.
-          const sharp = /view=(exact|split)/.test(link);
-          assert.equal(height !== 200, sharp, `${link}: ${width} × ${height}`);
-          if (sharp) assert.match(await page.$eval('#osd', (e) => e.textContent), /exact at \d+×\d+/, link);
+          if (/view=(exact|split)/.test(link)) {
+            assert.notEqual(height, 200, `${link}: ${width} × ${height}`);
+            assert.match(await page.$eval('#osd', (e) => e.textContent), /exact at \d+×\d+/, link);
+          }
           assert.equal(width, native.width, link);
-          assert.equal(firstDifference(await canvasPixels(page), native.frames[0], width), null, link);
+          // Below a heat map, its legend.
+          assert.equal(height, native.height + (link.includes('view=heat') ? 44 : 0), link);
+          assert.equal(firstDifference(await picturePixels(page, native), native.frames[0], width), null, link);
         }
         assert.deepEqual(page.problems, []);
         await page.close();
@@ -780,10 +791,10 @@ function suite(browserName) {
       assert.equal(await page.$eval('input[name="program"]:checked', (e) => e.value), 'tunnel2');
       // The canvas is the picture alone, the overlay canvas the grid over it.
       const bare = nativeExplore(optionsOf('explore&program=2&frame=449&view=heat&paused'));
-      assert.equal(firstDifference(await canvasPixels(page), bare.frames[0]), null);
+      assert.equal(firstDifference(await picturePixels(page, bare), bare.frames[0]), null);
       const shown = nativeExplore(optionsOf(link)).frames[0];
       const [picture, layer] = [await canvasPixels(page), await canvasPixels(page, 'overlay')];
-      const stacked = picture.map((v, i) => layer[i - (i % 4) + 3] ? layer[i] : v);
+      const stacked = picture.map((v, i) => layer[i - (i % 4) + 3] ? layer[i] : v).subarray(0, shown.length);
       assert.equal(firstDifference(stacked, shown), null);
       // The buttons step, jump and play.
       await page.click('#explorer [data-key="Home"]');
@@ -912,6 +923,28 @@ function suite(browserName) {
       await page.close();
     });
 
+    test('All five: the button shows the all view, through the camera chosen; Save PNG is tunnel-explore\'s all-N.png',
+      async () => {
+        const page = await openPage('#explore&program=3&frame=930&view=program&paused');
+        await exploring(page);
+        await page.click('#explorer [data-shows="all"]');
+        await exploring(page);
+        assert.deepEqual(await hashWords(page), 'explore&program=3&frame=930&view=all&paused'.split('&'));
+        assert.equal(await page.$eval('#explorer [data-shows="all"]', (b) => b.getAttribute('aria-pressed')), 'true');
+        await page.evaluate(() => { location.hash = 'explore&view=all&frame=444&camera=grow&paused'; });
+        await exploring(page);
+        const link = await page.evaluate(() => location.hash.slice(1));
+        const native = nativeExplore(['--view=all', '--frame=444', '--camera=grow']);
+        assert.equal(firstDifference(await canvasPixels(page), native.frames[0], native.width), null, link);
+        assert.deepEqual(page.problems, []);
+        const download = await withDownloads(page);
+        const png = await download(() => page.click('#save-png'));
+        assert.equal(path.basename(png), 'all-444.png');
+        assert.equal(firstDifference(decodePicture(png).frames[0], native.frames[0], native.width), null);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      });
+
     test('Save PNG and Save GIF download what the native programs write', async () => {
       const link = 'explore&program=3&frame=50&view=program&overlay=blocks&paused';
       const page = await openPage('#' + link);
@@ -1017,7 +1050,7 @@ function suite(browserName) {
         await exploring(page);
         assert.match(await page.$eval('#notice', (e) => e.hidden ? '' : e.textContent), said);
         const native = await nativeAsShown(page, optionsOf(nearest + '&paused'));
-        assert.equal(firstDifference(await canvasPixels(page), native.frames[0], native.width), null);
+        assert.equal(firstDifference(await picturePixels(page, native), native.frames[0], native.width), null);
         assert.deepEqual(page.problems, []);
         await page.close();
       });
@@ -1245,7 +1278,7 @@ function suite(browserName) {
             document.getElementById('screen').dataset.shown])}`);
         });
         const native = nativeExplore(['--program=4', '--frame=302', '--view=heat', '--paused']);
-        assert.equal(firstDifference(await canvasPixels(page), native.frames[0]), null);
+        assert.equal(firstDifference(await picturePixels(page, native), native.frames[0]), null);
         assert.deepEqual(problems, []);
         await page.close();
       });

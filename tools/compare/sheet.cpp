@@ -48,25 +48,6 @@ void DrawHeat(texture::RgbImage& image, int x, int y, const ErrorMap& errors) {
   }
 }
 
-// The heat map's scale: a bar as wide as a picture with a tick and its value
-// at every whole texel that the square-root scale leaves room for.
-void DrawScale(texture::RgbImage& image, int x, int y) {
-  const int barHeight = 12;
-  for (int px = 0; px < kFrameWidth; ++px) {
-    const double fraction = double(px) / (kFrameWidth - 1);
-    Fill(image, x + px, y, 1, barHeight, HeatColour(fraction * fraction * kHeatFullScale));
-  }
-  for (const int texels : {0, 1, 2, 3, 4, 6, 8}) {
-    const int px = x + int(std::lround(std::sqrt(texels / kHeatFullScale) * (kFrameWidth - 1)));
-    Fill(image, px, y + barHeight, 1, 4, kText);
-    const std::string value = texels == kHeatFullScale ? std::to_string(texels) + "+"
-                                                       : std::to_string(texels);
-    const int w = TextWidth(value, 1);
-    DrawText(image, std::clamp(px - w / 2, x, x + kFrameWidth - w), y + barHeight + 6, value, kText, 1);
-  }
-  DrawText(image, x, y + barHeight + 18, "texel error (angle and depth, wrapped)", kDim, 1);
-}
-
 }  // namespace
 
 texture::RgbImage DrawSheet(const std::string& title, const std::vector<SheetRow>& rows,
@@ -94,7 +75,8 @@ texture::RgbImage DrawSheet(const std::string& title, const std::vector<SheetRow
     DrawHeat(image, kGap + 2 * (kFrameWidth + kGap), py, *row.errors);
     y += rowHeight;
   }
-  DrawScale(image, kGap + 2 * (kFrameWidth + kGap), y);
+  DrawHeatScale(draw::RgbView(image.rgb.data(), image.width, image.height), kGap + 2 * (kFrameWidth + kGap), y,
+                kText, kDim);
   return image;
 }
 

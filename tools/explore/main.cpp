@@ -13,6 +13,7 @@
 #include "explore/compose.h"
 #include "explore/keys.h"
 #include "explore/pace.h"
+#include "explore/shown.h"
 #include "explore/text.h"
 #include "explore/trace_cache.h"
 #include "pcx/pcx.h"
@@ -114,11 +115,12 @@ void Explorer::Trace() {
   }
   traces_.BringExact(state_, texture_, pcx::Palette);
   readings_.figures = traces_.Figures();
+  readings_.facesWall = traces_.FacesWall();
 }
 
 void Explorer::Compose() {
   Trace();
-  explore::ComposePicture(state_, traces_.Traces(), pcx::Palette, &picture_);
+  explore::ComposeShown(state_, traces_, pcx::Palette, &picture_);
   if (state_.exactSize.kind == explore::ExactSize::Kind::Given) {
     displayWidth_ = state_.exactSize.width;
     displayHeight_ = state_.exactSize.height;
@@ -142,6 +144,8 @@ std::vector<uint8_t> Explorer::Encoded() {
 
 void Explorer::Show() {
   Compose();
+  explore::MarkInspected(state_, &picture_);
+  explore::AddHeatLegend(state_, &picture_);
   readings_.framesShown = rate_.Rate();
   readings_.texture = textureNote_;
   platform::Scene scene;
@@ -155,7 +159,7 @@ void Explorer::Show() {
     scene.detailHeight = detail->height;
     scene.detailRgb = traces_.DetailRgb();
   }
-  scene.status = explore::StatusLines(state_, readings_, traces_.Traces());
+  scene.status = explore::StatusLines(state_, readings_, traces_.Traces(), &traces_.All());
   if (state_.help) {
     scene.help = explore::HelpLines();
     scene.helpPage = state_.helpPage;

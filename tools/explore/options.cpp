@@ -16,23 +16,72 @@ namespace {
 
 using cli::Value;
 
-constexpr cli::Option kOptions[] = {
+// --recipe's words for its completion: the programs' names, then each
+// ingredient's words in the order GRID,RAYS,CAMERA,FILL.
+const std::string& RecipeWords() {
+  static const std::string words = [] {
+    std::string text;
+    for (const render::ProgramRecipe& program : render::kProgramRecipes) {
+      (text += text.empty() ? "" : " ") += program.name;
+    }
+    for (const render::Ingredient ingredient : render::kIngredients) {
+      text += ';';
+      for (const std::string_view word : render::IngredientWords(ingredient)) {
+        (text += text.back() == ';' ? "" : " ") += word;
+      }
+    }
+    return text;
+  }();
+  return words;
+}
+
+// --camera's words: the recipes' CAMERA words.
+const std::string& CameraWords() {
+  static const std::string words = [] {
+    std::string text;
+    for (const std::string_view word : render::IngredientWords(render::Ingredient::kCamera)) {
+      (text += text.empty() ? "" : " ") += word;
+    }
+    return text;
+  }();
+  return words;
+}
+
+// --camera's help, each word with its meaning from the recipe table.
+const std::string& CameraHelp() {
+  static const std::string help = [] {
+    std::string text = "the camera of the recipe shown, for every view: ";
+    const auto words = render::IngredientWords(render::Ingredient::kCamera);
+    for (size_t k = 0; k < words.size(); ++k) {
+      if (k) text += k + 1 == words.size() ? " or " : ", ";
+      text += std::string(words[k]) + " (" +
+              std::string(render::IngredientMeaning(render::Ingredient::kCamera, int(k))) + ")";
+    }
+    return text + "; default the recipe's own (the all view: tunnel3's, swing)";
+  }();
+  return help;
+}
+
+const cli::Option kOptions[] = {
     {"--program", Value::Word, "P", "the program shown first, 1 to 5 (default 3)", "1 2 3 4 5"},
-    {"--recipe", Value::Text, "R",
+    {"--recipe", Value::List, "R",
      "the recipe shown first, in place of a program: GRID,RAYS,CAMERA,FILL or a program's name "
-     "(see Recipes below)"},
+     "(see Recipes below)",
+     RecipeWords()},
     {"--frame", Value::Text, "N",
      "the frame shown first, 1 to 100000000 (default 1): what tunnelP draws as its N-th frame"},
     {"--paused", Value::None, {}, "start paused (default: playing at the programs' pace, 70 frames a second)"},
     {"--view", Value::Word, "VIEW",
      "program (default), exact (the exact per-pixel trace), heat (the texel error as a heat map) "
-     "or split (the frame and the exact trace side by side)",
-     "program exact heat split"},
+     "split (the frame and the exact trace side by side) or all (the five and the exact trace "
+     "through one camera, 3 x 2)",
+     "program exact heat split all"},
     {"--exact-size", Value::Text, "SIZE",
      "the exact trace's size in the exact view and the split's half: display (default: the "
      "window's own pixels; elsewhere the picture's), picture (320x200, scaled up as the "
      "program's frame is) or WxH (a display of W x H pixels, up to 7680x4320, the trace at "
      "4:3 on it with bars; what s and --screenshot then write)"},
+    {"--camera", Value::Word, "CAMERA", CameraHelp(), CameraWords()},
     {"--overlay", Value::Word, "LIST",
      "laid over the picture, comma-separated: grid (where the program casts its rays), blocks "
      "(the edges of its blocks); none (default)",
@@ -59,7 +108,7 @@ constexpr cli::Option kOptions[] = {
 };
 
 // Each option's help from column 24, beside the longest names.
-constexpr cli::CommandLine kCommandLine{"tunnel-explore", cli::Spelling::Joined, kOptions, Value::None, 24};
+const cli::CommandLine kCommandLine{"tunnel-explore", cli::Spelling::Joined, kOptions, Value::None, 24};
 
 bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* number) {
   const char* end = text.data() + text.size();
@@ -69,7 +118,7 @@ bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* numb
 
 bool ParseView(std::string_view value, explore::View* view) {
   for (explore::View v : {explore::View::Program, explore::View::Exact, explore::View::Heat,
-                          explore::View::Split}) {
+                          explore::View::Split, explore::View::All}) {
     if (value == explore::ViewName(v)) {
       *view = v;
       return true;
@@ -118,6 +167,7 @@ cli::CommandLine CommandLine() { return kCommandLine; }
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
   bool programGiven = false, recipeGiven = false;
+  std::optional<render::AngleBase> camera;  // applied to the recipe however the options are ordered
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") return Command::Help;
@@ -179,6 +229,13 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
                            value);
         return Command::Invalid;
       }
+    } else if (name == "--camera") {
+      render::AngleBase base{};
+      if (!cli::ParseWord(*option, value, &base)) {
+        *message = Invalid(*option, cli::WordChoices(*option), value);
+        return Command::Invalid;
+      }
+      camera = base;
     } else if (name == "--overlay") {
       state.grid = state.blocks = false;
       if (!ParseOverlays(value, &state)) {
@@ -216,6 +273,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
     *message = "--program and --recipe cannot be used together (--recipe=tunnelP is --program=P)";
     return Command::Invalid;
   }
+  if (camera) options->state.recipe.camera = *camera;
   return Command::Explore;
 }
 

@@ -16,6 +16,8 @@ uint8_t WindowModifiers(Uint16 mod) {
   return modifiers;
 }
 
+bool HoldsAltGr(Uint16 mod) { return (mod & (KMOD_RALT | KMOD_MODE)) != 0; }
+
 input::KeyCode NamedWindowKey(SDL_Keycode key) {
   switch (key) {
     case SDLK_BACKSPACE: return keys::kBackspace;
@@ -39,10 +41,11 @@ input::KeyCode NamedWindowKey(SDL_Keycode key) {
   return 0;
 }
 
-void AppendTypedText(const char* text, uint8_t modifiers, std::vector<input::Event>* events) {
+void AppendTypedText(const char* text, Uint16 mod, std::vector<input::Event>* events) {
+  const uint8_t modifiers = HoldsAltGr(mod) ? 0 : uint8_t(WindowModifiers(mod) & ~input::kShift);
   draw::ForEachCharacter(text, [&](char32_t c) {
     if (c < 0x20 || c == 0x7F || c == U'\uFFFD') return;  // no character typed
-    events->push_back(input::KeyEvent(input::KeyCode(c), uint8_t(modifiers & ~input::kShift)));
+    events->push_back(input::KeyEvent(input::KeyCode(c), modifiers));
   });
 }
 

@@ -449,8 +449,9 @@ void WindowBackend::HandleTyped(const SDL_Event& event) {
       input::Event typed;
       typed.modifiers = WindowModifiers(key.mod);
       typed.key = NamedWindowKey(key.sym);
-      // Text input types no character while Ctrl is held: the key's own.
-      if (typed.key == 0 && (key.mod & KMOD_CTRL) && key.sym >= 0x20 && key.sym < 0x7F) {
+      // Text input types no character while Ctrl is held (unless with
+      // AltGr, which types one): the key's own.
+      if (typed.key == 0 && (key.mod & KMOD_CTRL) && !HoldsAltGr(key.mod) && key.sym >= 0x20 && key.sym < 0x7F) {
         typed.key = input::KeyCode(key.sym);
         typed.modifiers &= uint8_t(~input::kShift);
       }
@@ -458,8 +459,8 @@ void WindowBackend::HandleTyped(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT:
-      if (!(SDL_GetModState() & KMOD_CTRL)) {
-        AppendTypedText(event.text.text, WindowModifiers(SDL_GetModState()), &input_);
+      if (!(SDL_GetModState() & KMOD_CTRL) || HoldsAltGr(SDL_GetModState())) {
+        AppendTypedText(event.text.text, SDL_GetModState(), &input_);
       }
       break;
     case SDL_MOUSEMOTION: {

@@ -1,0 +1,46 @@
+#include "explore/shown.h"
+
+#include <optional>
+
+#include "compare/heat.h"
+#include "explore/all_view.h"
+
+namespace explore {
+
+void MarkInspected(const State& state, Picture* picture) {
+  const std::optional<Pixel> pixel = state.pinned ? state.pinned : state.probe;
+  if (!pixel) return;
+  const int x = pixel->x % 320, y = pixel->y;
+  switch (state.view) {
+    case View::All:
+      for (int tile = 0; tile < kTileCount; ++tile) MarkPixel(picture, TileLeft(tile) + x, TileTop(tile) + y);
+      break;
+    case View::Split:
+      MarkPixel(picture, x + 320, y);
+      [[fallthrough]];
+    default:
+      MarkPixel(picture, x, y);
+      break;
+  }
+}
+
+bool ShowsHeat(const State& state) {
+  return state.view == View::Heat || (state.view == View::All && state.heatTiles);
+}
+
+void AddHeatLegend(const State& state, Picture* picture) {
+  if (!ShowsHeat(state)) return;
+  constexpr draw::Rgb kBackground{24, 24, 24}, kText{230, 230, 230}, kCaption{160, 160, 170};
+  const size_t top = size_t(picture->height);
+  picture->height += kLegendHeight;
+  picture->rgb.resize(size_t(picture->width) * picture->height * 3);
+  for (size_t p = top * picture->width * 3; p < picture->rgb.size(); p += 3) {
+    picture->rgb[p] = kBackground.r;
+    picture->rgb[p + 1] = kBackground.g;
+    picture->rgb[p + 2] = kBackground.b;
+  }
+  const int left = state.view == View::All ? TileLeft(0) : 0;
+  compare::DrawHeatScale(draw::RgbView(*picture), left, int(top) + 4, kText, kCaption);
+}
+
+}  // namespace explore
