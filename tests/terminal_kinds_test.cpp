@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -208,10 +208,12 @@ TEST_F(TerminalKinds, TheExplorerDrawsOnlyWhatChanged) {
     EXPECT_LE(updates, 2 * 72u) << "pictures in 2 s of playing";
     EXPECT_GE(updates, 2u);
     // The figure said, once it has been a second: at most the flight's 70.
-    const std::regex figure("(\\d+) pictures/s");
     std::string last;
-    for (auto it = std::sregex_iterator(during.begin(), during.end(), figure); it != std::sregex_iterator(); ++it) {
-      last = (*it)[1];
+    const std::string unit = " pictures/s";
+    for (size_t at = during.find(unit); at != std::string::npos; at = during.find(unit, at + 1)) {
+      size_t digits = at;
+      while (digits > 0 && std::isdigit(static_cast<unsigned char>(during[digits - 1]))) --digits;
+      if (digits < at) last = during.substr(digits, at - digits);
     }
     ASSERT_FALSE(last.empty());
     EXPECT_LE(std::stoi(last), 72);
