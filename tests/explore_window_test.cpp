@@ -208,8 +208,15 @@ TEST_F(ExploreWindow, AltGrKeysActAsTheCharactersTheyType) {
   const ProcessResult run = Explore({"--paused", "--program=1", "--frame=200"}, [&](const std::string& w) {
     ASSERT_TRUE(Command("setxkbmap us"));
     const auto capture = [&] { return CaptureWindow(w); };
+    // The first picture once it holds still (a busy machine may show one
+    // before the window has its size).
     std::optional<Screenshot> start;
-    ASSERT_TRUE(PollUntil([&] { return (start = capture()).has_value(); }, milliseconds(10000)));
+    ASSERT_TRUE(PollUntil([&] {
+      std::optional<Screenshot> before = capture();
+      std::this_thread::sleep_for(milliseconds(300));
+      start = capture();
+      return before && start && before->pixels == start->pixels;
+    }, milliseconds(10000)));
     const auto comesTo = [&](const Screenshot& want) {
       return PollUntil([&] {
         const std::optional<Screenshot> now = capture();
