@@ -420,6 +420,7 @@ async function enterMode(mode, fragment) {
   explorer.leave();
   document.body.classList.remove('split');
   canvas.width = element('overlay').width = 320;
+  canvas.height = 200;  // the explorer may have left it at the screen's pixels
   history.replaceState(null, '', '?' + params.toString());
   await fly();
 }
