@@ -376,6 +376,26 @@ function suite(browserName) {
       await page.close();
     });
 
+    test('a key pressed while the page starts is kept: the flight ends after its first frame', async () => {
+      const page = await browser.newPage();
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(String(error)));
+      await page.evaluateOnNewDocument(() => {
+        document.addEventListener('DOMContentLoaded', () => {
+          for (const key of ['Shift', 'q']) {
+            document.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+          }
+        });
+      });
+      await page.goto(`${origin}/?program=tunnel3`);
+      const ended = await flightEnded(page);
+      assert.equal(ended.exitCode, '0');
+      assertReport(ended.report, 'tunnel3');
+      assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel3', 1).rgba), null);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+
     test('a tap on the canvas ends it too, and Fly again starts another', async () => {
       const page = await openPage('?program=tunnel1');
       await page.waitForFunction(() => document.body.dataset.state === 'flying');
