@@ -1,6 +1,7 @@
-// tunnel-screensaver: the five programs in turn, each for -cycle seconds
-// (through the swinging camera unless -camera own),
-// for as long as it is shown, in the window a screensaver gives it or in
+// tunnel-screensaver: the five programs in turn (or, with -exact, the exact
+// trace with each one's rays), each for -cycle seconds, through the swinging
+// camera unless -camera own, for as long as it is shown, in the window a
+// screensaver gives it or in
 // one of its own. It consults no keyboard: the screensaver that started it
 // owns that, and ends it with SIGTERM, which the machine turns into an
 // immediate end.
@@ -8,12 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "apps/demo.h"
 #include "apps/rate.h"
 #include "apps/rate_overlay.h"
 #include "apps/screensaver_options.h"
+#include "explore/compose.h"
 #include "pcx/pcx.h"
 #include "platform/machine.h"
 #include "platform/services/console.h"
@@ -108,6 +113,66 @@ void Fly(const screensaver::Options& options) {
   }
 }
 
+// Flies the exact trace at the window's own pixels, each turn's camera and
+// rays in turn, a frame for every refresh, until the window is closed or a
+// keyboard break comes.
+void FlyExact(const screensaver::Options& options) {
+  const std::array<Turn, 5> turns = Turns(options.camera);
+  const int64_t cycle = options.cycleSeconds * kNanosecondsPerSecond;
+  int64_t turnStart = platform::MonotonicNanoseconds();
+  int64_t secondStart = turnStart;
+  int framesThisSecond = 0;
+  std::string rateLine;
+  int program = 0;
+  double t = 0;
+  explore::State state;  // the exact view at the display's size: the picture is all detail
+  state.view = explore::View::Exact;
+  state.exactSize = {explore::ExactSize::Kind::Display};
+  platform::Scene scene;
+  scene.width = platform::kScreenWidth;
+  scene.height = platform::kScreenHeight;
+  scene.rgb.assign(size_t(scene.width) * size_t(scene.height) * 3, 0);
+  auto rgb = std::make_shared<std::vector<uint8_t>>();
+  while (!platform::EndRequested()) {
+    const Turn& turn = turns[size_t(program)];
+    t = demo::AdvanceTime(t);
+    int width = 0, height = 0;
+    if (!platform::SceneSize(&width, &height)) width = platform::kScreenWidth, height = platform::kScreenHeight;
+    if (const std::optional<explore::DetailPlace> place = explore::DetailFor(state, width, height)) {
+      if (rgb.use_count() > 1) rgb = std::make_shared<std::vector<uint8_t>>();  // the window still holds it
+      explore::TraceDetail(t, turn.tracer, screen::TextureSeg, pcx::Palette, place->width, place->height,
+                           rgb.get());
+      scene.detailX = place->x;
+      scene.detailColumns = place->columns;
+      scene.detailWidth = place->width;
+      scene.detailHeight = place->height;
+      scene.detailRgb = rgb;
+    }
+    scene.status.clear();
+    if (options.showRate) scene.status.push_back(rateLine.empty() ? turn.name : rateLine);
+    platform::WaitRefresh();
+    platform::PresentScene(scene);
+    scene.detailRgb.reset();
+    ++framesThisSecond;
+
+    const int64_t now = platform::MonotonicNanoseconds();
+    if (now - secondStart >= kNanosecondsPerSecond) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%s exact  %.1f FPS", turn.name.c_str(),
+                    framesThisSecond * double(kNanosecondsPerSecond) / double(now - secondStart));
+      rateLine = line;
+      secondStart = now;
+      framesThisSecond = 0;
+    }
+    if (now - turnStart >= cycle) {  // the next program's turn, from its first frame
+      program = (program + 1) % 5;
+      t = 0;
+      turnStart = now;
+      rateLine.clear();
+    }
+  }
+}
+
 int Run(int argc, const char* const* argv) {
   platform::KeepStandardStreams();
   platform::SetProgramName(kProgram);
@@ -148,7 +213,11 @@ int Run(int argc, const char* const* argv) {
     return demo::kExitNoDisplay;
   }
   demo::StartUp(demo::kDeliverables[0], texture);
-  Fly(options);
+  if (options.exact) {
+    FlyExact(options);
+  } else {
+    Fly(options);
+  }
   const bool broken = platform::BreakPending();
   screen::SetVideoMode(platform::VideoMode::Text);
   platform::Shutdown();

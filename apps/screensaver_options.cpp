@@ -18,6 +18,9 @@ constexpr cli::Option kOptions[] = {
      "in its place"},
     {"-window-id", Value::Text, "ID", "draw into the X window ID (decimal, or hexadecimal after 0x)"},
     {"-fps", Value::None, {}, "show what is flying and the frame rate in the lower left corner"},
+    {"-exact", Value::None, {},
+     "fly the exact tunnel at the window's own pixels, every pixel the texel its own ray hits, "
+     "with each program's rays in turn (and the camera -camera chooses)"},
     {"-cycle", Value::Text, "SECONDS",
      "fly each of the five for SECONDS seconds, 1 to 86400 (default 60)"},
     {"-camera", Value::Word, "CAMERA",
@@ -83,6 +86,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
       options->root = true;
     } else if (name == "-fps") {
       options->showRate = true;
+    } else if (name == "-exact") {
+      options->exact = true;
     } else if (name == "-window-id") {
       if (!ParseWindowId(value, &options->windowId)) {
         *message = "-window-id must be an X window id (decimal, or hexadecimal after 0x), not '" + value + "'";
@@ -113,8 +118,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
 
 std::string HelpText() {
   return std::string(
-             "Usage: tunnel-screensaver [-root | -window-id ID] [-fps] [-cycle SECONDS]\n"
-             "                          [-camera CAMERA] [-texture FILE]\n"
+             "Usage: tunnel-screensaver [-root | -window-id ID] [-fps] [-exact]\n"
+             "                          [-cycle SECONDS] [-camera CAMERA] [-texture FILE]\n"
              "Flies tunnel1, tunnel2, tunnel3, tunnel4 and tunnel5 in turn, a minute each,\n"
              "for as long as it runs: a screensaver for xscreensaver (a hack, in its\n"
              "words), or a window of its own to try it out in. Each flies through the\n"
@@ -126,7 +131,10 @@ std::string HelpText() {
              "these it opens a window of its own. The picture fills the window at 4:3,\n"
              "with black bars. It never reads the keyboard: the screensaver that\n"
              "started it owns that. Each program flies a frame for every refresh of the\n"
-             "display.\n"
+             "display. With -exact it flies the ideal the five approximate instead: the\n"
+             "exact trace at the window's own resolution (the 4:3 part of it), one ray\n"
+             "for every pixel, with each program's camera and rays in turn, its frame\n"
+             "rate in the top left corner with -fps.\n"
              "\n") +
          cli::OptionList(kCommandLine) +
          "\n"

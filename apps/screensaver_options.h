@@ -20,6 +20,7 @@ struct Options {
   bool root = false;        // -root: the screen's (virtual) root window
   uint64_t windowId = 0;    // -window-id: that X window; 0: none named
   bool showRate = false;    // -fps
+  bool exact = false;       // -exact: the exact trace at the window's own pixels
   int cycleSeconds = kDefaultCycleSeconds;  // each program's turn
   Camera camera = Camera::Swing;            // -camera
   std::string texture;      // -texture; empty: the installed texture

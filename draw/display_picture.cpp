@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "draw/font.h"
 
@@ -238,7 +239,40 @@ void LayText(RgbView display, const std::vector<std::string>& status,
   }
 }
 
-void ShowPicture(const uint8_t* rgb, int width, int height, RgbView display) {
+namespace {
+
+// The `width` × `height` picture `rgb` scaled nearest-neighbour onto `area`
+// of the display (rows copied whole when the sizes agree).
+void Scale(const uint8_t* rgb, int width, int height, const Rect& area, RgbView display) {
+  if (area.width <= 0 || area.height <= 0 || width <= 0 || height <= 0) return;
+  if (area.width == width && area.height == height) {
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(display.At(area.x, area.y + y), rgb + 3 * size_t(y) * size_t(width), size_t(width) * 3);
+    }
+    return;
+  }
+  std::vector<int> columns(size_t(area.width));  // the picture column under each display column
+  for (int x = 0; x < area.width; ++x) columns[x] = int(int64_t(x) * width / area.width);
+  int previous = -1;  // the picture line the display line above shows
+  for (int y = 0; y < area.height; ++y) {
+    const int line = int(int64_t(y) * height / area.height);
+    uint8_t* out = display.At(area.x, area.y + y);
+    if (line == previous) {  // a picture line shown on several display lines is scaled once
+      std::memcpy(out, display.At(area.x, area.y + y - 1), size_t(area.width) * 3);
+      continue;
+    }
+    previous = line;
+    const uint8_t* row = rgb + 3 * size_t(line) * size_t(width);
+    for (int x = 0; x < area.width; ++x, out += 3) {
+      const uint8_t* in = row + 3 * columns[x];
+      out[0] = in[0], out[1] = in[1], out[2] = in[2];
+    }
+  }
+}
+
+}  // namespace
+
+void ShowPicture(const uint8_t* rgb, int width, int height, RgbView display, const Detail& detail) {
   const Rect placed = FitPicture(width, height, display.width, display.height);
   // The bars: above, below, and left and right of the picture's lines.
   Fill(display, Rect{0, 0, display.width, placed.y}, Rgb{0, 0, 0});
@@ -246,28 +280,26 @@ void ShowPicture(const uint8_t* rgb, int width, int height, RgbView display) {
   Fill(display, Rect{0, placed.y, placed.x, placed.height}, Rgb{0, 0, 0});
   Fill(display, Rect{placed.x + placed.width, placed.y, display.width, placed.height}, Rgb{0, 0, 0});
   if (placed.width <= 0 || placed.height <= 0) return;
-  std::vector<int> columns(size_t(placed.width));  // the picture column under each display column
-  for (int x = 0; x < placed.width; ++x) columns[x] = int(int64_t(x) * width / placed.width);
-  int previous = -1;  // the picture line the display line above shows
-  for (int y = 0; y < placed.height; ++y) {
-    const int line = int(int64_t(y) * height / placed.height);
-    uint8_t* out = display.At(placed.x, placed.y + y);
-    if (line == previous) {  // a picture line shown on several display lines is scaled once
-      std::memcpy(out, display.At(placed.x, placed.y + y - 1), size_t(placed.width) * 3);
-      continue;
+  if (!detail.rgb) return Scale(rgb, width, height, placed, display);
+  // The picture's columns left and right of the detail, then the detail.
+  const Rect part = PartPlaced(placed, width, detail.x, detail.columns);
+  std::vector<uint8_t> side;
+  for (const auto& [from, to] : {std::pair{0, detail.x}, std::pair{detail.x + detail.columns, width}}) {
+    if (to <= from) continue;
+    side.resize(size_t(to - from) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(&side[size_t(y) * size_t(to - from) * 3], rgb + 3 * (size_t(y) * size_t(width) + size_t(from)),
+                  size_t(to - from) * 3);
     }
-    previous = line;
-    const uint8_t* row = rgb + 3 * size_t(line) * size_t(width);
-    for (int x = 0; x < placed.width; ++x, out += 3) {
-      const uint8_t* in = row + 3 * columns[x];
-      out[0] = in[0], out[1] = in[1], out[2] = in[2];
-    }
+    Scale(side.data(), to - from, height, PartPlaced(placed, width, from, to - from), display);
   }
+  Scale(detail.rgb, detail.width, detail.height, part, display);
 }
 
 void ComposeDisplay(const uint8_t* rgb, int width, int height, const std::vector<std::string>& status,
-                    const std::vector<std::string>& help, RgbView display, const HelpPaging& paging) {
-  ShowPicture(rgb, width, height, display);
+                    const std::vector<std::string>& help, RgbView display, const HelpPaging& paging,
+                    const Detail& detail) {
+  ShowPicture(rgb, width, height, display, detail);
   LayText(display, status, help, paging);
 }
 

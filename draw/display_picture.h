@@ -54,12 +54,13 @@ void LayText(RgbView display, const std::vector<std::string>& status,
              const std::vector<std::string>& help, const HelpPaging& paging = {});
 
 // Fills `display` with the `width` × `height` picture `rgb` where
-// FitPicture places it, nearest-neighbour, and black around it.
-void ShowPicture(const uint8_t* rgb, int width, int height, RgbView display);
+// FitPicture places it, nearest-neighbour, and black around it; the detail
+// (none when its rgb is null) in its part's place.
+void ShowPicture(const uint8_t* rgb, int width, int height, RgbView display, const Detail& detail = {});
 
 // ShowPicture, then LayText.
 void ComposeDisplay(const uint8_t* rgb, int width, int height, const std::vector<std::string>& status,
                     const std::vector<std::string>& help, RgbView display,
-                    const HelpPaging& paging = {});
+                    const HelpPaging& paging = {}, const Detail& detail = {});
 
 }  // namespace draw

@@ -30,4 +30,11 @@ bool PicturePixel(const Rect& placed, int pictureWidth, int pictureHeight, int x
   return true;
 }
 
+Rect PartPlaced(const Rect& placed, int pictureWidth, int x, int columns) {
+  if (pictureWidth <= 0) return Rect{placed.x, placed.y, 0, placed.height};
+  const int left = placed.x + int(int64_t(placed.width) * x / pictureWidth);
+  const int right = placed.x + int(int64_t(placed.width) * (x + columns) / pictureWidth);
+  return Rect{left, placed.y, right - left, placed.height};
+}
+
 }  // namespace draw

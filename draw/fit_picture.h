@@ -5,6 +5,8 @@
 // at (x, y) shows picture pixel ((x − left) × width / shown width, …).
 #pragma once
 
+#include <cstdint>
+
 namespace draw {
 
 struct Rect {
@@ -19,5 +21,19 @@ Rect FitPicture(int pictureWidth, int pictureHeight, int width, int height);
 // answer for that picture); false when (x, y) is outside the picture.
 bool PicturePixel(const Rect& placed, int pictureWidth, int pictureHeight, int x, int y, int* px,
                   int* py);
+
+// Where columns x … x + columns − 1 of a picture `pictureWidth` wide lie on
+// the display, every row of them, when the picture lies at `placed`.
+Rect PartPlaced(const Rect& placed, int pictureWidth, int x, int columns);
+
+// A sharper picture of part of a picture (the same view at the display's
+// resolution), shown in that part's place, scaled nearest-neighbour to the
+// display pixels the part covers: pixel for pixel when it was made at their
+// size.
+struct Detail {
+  const uint8_t* rgb = nullptr;  // width × height pixels, 3 bytes each; null: no detail
+  int width = 0, height = 0;
+  int x = 0, columns = 0;        // the picture's columns it covers, every row
+};
 
 }  // namespace draw

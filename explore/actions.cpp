@@ -71,6 +71,10 @@ State Apply(State s, const Action& a) {
       break;
     case Verb::All: s.view = Toggle(s.view, View::All); break;
     case Verb::Split: s.view = Toggle(s.view, View::Split); break;
+    case Verb::ExactSize:
+      s.exactSize = s.exactSize.kind == ExactSize::Kind::Picture ? ExactSize{ExactSize::Kind::Display}
+                                                                 : ExactSize{};
+      break;
     case Verb::Grid: s.grid = !s.grid; break;
     case Verb::Blocks: s.blocks = !s.blocks; break;
     case Verb::Osd: s.osd = !s.osd; break;

@@ -24,6 +24,7 @@ enum class Verb : uint8_t {
   Exact,        // the exact trace in place of the program's frame, or back
   Heat,         // the heat map of the texel error, or back (in the all view: on every program's tile)
   Split,        // the program's frame and the exact trace side by side, or back
+  ExactSize,    // the exact trace at the picture's size, or at the display's (or the given) size
   All,          // the five and the exact trace through one camera (the recipe's), or back
   Grid,
   Blocks,

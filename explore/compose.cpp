@@ -1,12 +1,15 @@
 #include "explore/compose.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "compare/heat.h"
+#include "draw/fit_picture.h"
 #include "encode/frame.h"
 #include "explore/pixel_loops.h"
+#include "render/exact_frame.h"
 #include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
@@ -244,6 +247,47 @@ void MarkPixel(Picture* picture, int x, int y) {
       Put(out, light ? draw::Rgb{0, 0, 0} : draw::Rgb{255, 255, 255});
     }
   }
+}
+
+std::optional<DetailPlace> DetailFor(const State& state, int displayWidth, int displayHeight) {
+  if (state.exactSize.kind == ExactSize::Kind::Picture || state.grid || state.blocks) return std::nullopt;
+  if (state.view != View::Exact && state.view != View::Split) return std::nullopt;
+  if (state.exactSize.kind == ExactSize::Kind::Given) {
+    displayWidth = state.exactSize.width;
+    displayHeight = state.exactSize.height;
+  }
+  const int pictureWidth = PictureWidth(state.view);
+  DetailPlace place;
+  place.x = pictureWidth - kWidth;
+  place.columns = kWidth;
+  const draw::Rect part = draw::PartPlaced(draw::FitPicture(pictureWidth, kHeight, displayWidth, displayHeight),
+                                           pictureWidth, place.x, place.columns);
+  place.width = std::min(part.width, render::kMaxExactWidth);
+  place.height = std::min(part.height, render::kMaxExactHeight);
+  if (place.width <= 0 || place.height <= 0) return std::nullopt;
+  return place;
+}
+
+void TraceDetail(double t, const render::TracerConfig& config, SegBuffer texture, const PaletteTable& palette,
+                 int width, int height, std::vector<uint8_t>* rgb) {
+  rgb->resize(size_t(width) * size_t(height) * 3);
+  const std::array<uint32_t, 256> colours = Expanded(palette);
+  const uint8_t* const texels = texture.bytes;
+  uint8_t* const out = rgb->data();
+  render::TraceExactFrame(t, config, width, height, 0, [&](int y, const uint16_t* offsets) {
+    uint8_t* row = out + 3 * size_t(y) * size_t(width);
+    if (width < 2) {
+      const uint32_t c = colours[texels[offsets[0]]];
+      row[0] = uint8_t(c), row[1] = uint8_t(c >> 8), row[2] = uint8_t(c >> 16);
+      return;
+    }
+    WritePixels(row, width & ~1, [&](int x) { return colours[texels[offsets[x]]]; });
+    if (width & 1) {
+      const uint32_t c = colours[texels[offsets[width - 1]]];
+      uint8_t* last = row + 3 * size_t(width - 1);
+      last[0] = uint8_t(c), last[1] = uint8_t(c >> 8), last[2] = uint8_t(c >> 16);
+    }
+  });
 }
 
 }  // namespace explore

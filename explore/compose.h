@@ -84,6 +84,25 @@ void DrawFrame(Shown shown, const FrameTraces& traces, const PaletteTable& palet
 void ComposePicture(const State& state, const FrameTraces& traces, const PaletteTable& palette,
                     Picture* picture);
 
+// Where the exact trace at its own size goes for `state` (draw::Detail): the
+// picture's columns it covers (the exact view's 320, the split's right
+// half), and its size in pixels, those columns' on a display of
+// `displayWidth` × `displayHeight` (the given size's when the state gives
+// one). None for the picture's size, a display of no size, the other views,
+// or the ray grid or the block edges laid over it (they are the
+// program's, drawn on the picture).
+struct DetailPlace {
+  int x = 0, columns = 0;
+  int width = 0, height = 0;
+  bool operator==(const DetailPlace&) const = default;
+};
+std::optional<DetailPlace> DetailFor(const State& state, int displayWidth, int displayHeight);
+
+// The exact trace of the frame for time `t` at `width` × `height` (each up to
+// render::kMaxExactWidth, kMaxExactHeight), on every core, its colours
+// through `texture` and `palette` as ComposePicture's, into `rgb`.
+void TraceDetail(double t, const render::TracerConfig& config, SegBuffer texture, const PaletteTable& palette,
+                 int width, int height, std::vector<uint8_t>* rgb);
 // Marks picture pixel (x, y) for a display: a cross-hair whose arms stop
 // two pixels short of it, so that the pixel itself stays as it is.
 void MarkPixel(Picture* picture, int x, int y);

@@ -33,6 +33,8 @@ constexpr Binding kBindings[] = {
     {"F", {'F'}, 0, Verb::Ingredient, 3, 0, 0, When::Always,
      "the next fill, in the order of --recipe's FILL words"},
     {"x", {'x'}, 0, Verb::Exact, 0, 0, 0, When::Always, "the exact per-pixel trace, or back"},
+    {"X", {'X'}, 0, Verb::ExactSize, 0, 0, 0, When::Always,
+     "the exact trace at the display's resolution, or at 320 × 200"},
     {"e", {'e'}, 0, Verb::Heat, 0, 0, 0, When::Always, "the texel error as a heat map, or back"},
     {"v", {'v'}, 0, Verb::Split, 0, 0, 0, When::Always, "the frame and the exact trace side by side"},
     {"a", {'a'}, 0, Verb::All, 0, 0, 0, When::Always, "all five and the exact trace through one camera"},

@@ -24,6 +24,16 @@ inline constexpr int64_t kLastFrame = 100'000'000;  // about 16 days of flight a
 inline constexpr double kFramesPerSecond = 70;       // the programs' pace at speed 1
 inline constexpr double kSlowest = 0.01, kFastest = 100;  // the speed's bounds, as a video player's
 
+// The size the exact trace is shown at: the picture's (320 × 200, scaled
+// up as the program's frame is), the display's own pixels where the
+// picture lies (a window's; elsewhere the picture's), or a display of a
+// given size (`width` × `height`, the trace at 4:3 on it with bars).
+struct ExactSize {
+  enum class Kind : uint8_t { Picture, Display, Given } kind = Kind::Picture;
+  int width = 0, height = 0;  // Given: the display's size
+  bool operator==(const ExactSize&) const = default;
+};
+
 // A pixel of the picture: 0 ≤ x < its width (640 when split), 0 ≤ y < 200;
 // in the all view a pixel of the frame (0 ≤ x < 320), the same on every tile.
 struct Pixel {
@@ -39,6 +49,7 @@ struct State {
   double speed = 1;       // kSlowest … kFastest, × kFramesPerSecond frames a second while playing
   bool paused = false;
   View view = View::Program;
+  ExactSize exactSize;    // the exact trace's size, in the exact view and the split's half
   bool heatTiles = false;  // in the all view: each program's tile as the heat map of its texel error
   bool grid = false;      // the points where the program casts its rays
   bool blocks = false;    // the edges of the blocks it fills between them

@@ -69,7 +69,9 @@ std::vector<std::string> StatusLines(const State& state, const Readings& reading
                                 : Format("against the exact trace: identical, mean texel error %.3f",
                                          f->meanTexelError));
     }
-    lines.push_back(ViewLine(state));
+    lines.push_back(ViewLine(state) + (readings.exactWidth ? Format(", exact at %d×%d", readings.exactWidth,
+                                                                    readings.exactHeight)
+                                                             : std::string()));
     if (!readings.texture.empty()) lines.push_back(readings.texture);
   }
   if (!state.note.empty()) lines.push_back(state.note);

@@ -24,6 +24,7 @@ struct Readings {
   double renderFloorUs = 0;
   std::optional<FrameFigures> figures;  // this frame against the exact trace
   std::string texture;                  // which texture is flown, when it is worth saying
+  int exactWidth = 0, exactHeight = 0;  // the exact trace shown at this size; 0: at the picture's
   bool facesWall = false;               // the camera looks at the wall, the tunnel's far end out of the frame
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "explore/all_view.h"
 #include "explore/compose.h"
@@ -34,6 +35,11 @@ class TraceCache {
   // and the traces do not hold it, traces the exact frame and measures it
   // through `palette`; true when it traced the exact frame.
   bool BringExact(const State& state, SegBuffer texture, const PaletteTable& palette);
+  // The exact trace at its own size for `state` on a display of
+  // `displayWidth` × `displayHeight` (DetailFor), traced unless held; none
+  // when the state shows none. True when it traced.
+  bool BringDetail(const State& state, int displayWidth, int displayHeight, SegBuffer texture,
+                   const PaletteTable& palette);
   // The texture's texels or the palette changed where they lie: what the
   // traces hold is not their frame any more.
   void Forget();
@@ -43,6 +49,12 @@ class TraceCache {
   const AllTraces& All() const { return *all_; }
   // The held frame against its exact trace; none while the exact trace is not held.
   const std::optional<FrameFigures>& Figures() const { return figures_; }
+  // The exact trace at its own size that BringDetail brought, and where it
+  // goes; none when it brought none.
+  const std::optional<DetailPlace>& Detail() const { return detailPlace_; }
+  // Its pixels (shared with a display that shows them; traced into a new
+  // buffer while one does).
+  const std::shared_ptr<const std::vector<uint8_t>>& DetailRgb() const { return detailRgb_; }
   // The held program frame's camera looks at the wall: the tunnel's far end
   // (the axis ahead) lies outside the frame.
   bool FacesWall() const { return facesWall_; }
@@ -53,6 +65,12 @@ class TraceCache {
   int64_t frame_ = 0;                     // … at this frame
   const uint8_t* texture_ = nullptr;      // … through this texture
   std::optional<FrameFigures> figures_;   // set with the exact trace of that frame
+  std::optional<DetailPlace> detailPlace_;  // the detail shown: where it goes, its size
+  std::optional<render::Recipe> detailRecipe_;  // … of this recipe's frame; none: nothing held
+  int64_t detailFrame_ = 0;                     // … at this frame
+  const uint8_t* detailTexture_ = nullptr;      // … through this texture
+  int detailWidth_ = 0, detailHeight_ = 0;      // … at this size
+  std::shared_ptr<const std::vector<uint8_t>> detailRgb_, spareRgb_;
   bool facesWall_ = false;
   std::unique_ptr<AllTraces> all_ = std::make_unique<AllTraces>();
   std::optional<render::AngleBase> allCamera_;  // the all view's frames held are through this camera; none: nothing

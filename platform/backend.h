@@ -110,6 +110,10 @@ class Backend {
   // Shows `scene`'s picture as large as fits at its aspect (each 200 lines
   // shown as 240, as the programs' frames are), its text over it.
   virtual void PresentScene(const Scene& /*scene*/) {}
+  // The size in pixels of the place scenes are shown in (a window's, at
+  // the screen's own resolution); false where the display has no pixels of
+  // its own to say (a terminal, none).
+  virtual bool SceneSize(int* /*width*/, int* /*height*/) { return false; }
   // How many scenes have gone to the display so far, where that differs
   // from the scenes presented (a slow terminal is sent only the latest, and
   // a scene the same as the one shown is not sent at all); -1 where every

@@ -433,6 +433,8 @@ int64_t ScenesDrawn() {
   return drawn >= 0 ? drawn : g_scenesPresented;
 }
 
+bool SceneSize(int* width, int* height) { return Current().SceneSize(width, height); }
+
 void TakeInput(std::vector<input::Event>* events) { Current().TakeInput(events); }
 
 // A signal from here on ends the backend's wait, though it come before the

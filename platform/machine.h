@@ -91,6 +91,9 @@ bool EndRequested();
 // typed input instead of completing frames and asking for a key.
 // Shows `scene` on the display.
 void PresentScene(const Scene& scene);
+// The display's size in pixels for a scene (Backend::SceneSize); false when
+// it has none to say.
+bool SceneSize(int* width, int* height);
 // How many pictures the display has drawn so far.
 int64_t ScenesDrawn();
 // Appends the input events that have arrived since the last call. A

@@ -121,7 +121,8 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
       {"tunnel-explore --pa", {"--paused"}},
       // The screensaver's options, a hack's, take their values as the next word.
       {"tunnel-screensaver -c", {"-camera", "-cycle"}},
-      {"tunnel-screensaver -", {"--help", "--version", "-camera", "-cycle", "-fps", "-root", "-texture", "-window-id"}},
+      {"tunnel-screensaver -", {"--help", "--version", "-camera", "-cycle", "-exact", "-fps", "-root", "-texture",
+                                "-window-id"}},
       {"tunnel-screensaver -camera ", {"own", "swing"}},
       {"tunnel-screensaver -texture w", {"wall.pcx"}},
       {"tunnel-screensaver -cycle ", {}},

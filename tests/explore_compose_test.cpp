@@ -81,6 +81,39 @@ TEST(PixelLoops, EveryBuildGivesThePlainResult) {
 
 // A traced frame of each program: its PSNR is the comparison tool's to the
 // bit, its mean texel error within the distances' fixed point.
+// Where the exact trace at its own size goes: the picture's part it covers
+// at the size of the display pixels under that part.
+TEST(DetailFor, ThePartOfThePictureAndItsDisplayPixels) {
+  const auto at = [](View view, ExactSize size, bool grid = false) {
+    State s;
+    s.view = view;
+    s.exactSize = size;
+    s.grid = grid;
+    return s;
+  };
+  const ExactSize display{ExactSize::Kind::Display};
+  const struct {
+    const char* what;
+    State state;
+    int width, height;
+    std::optional<DetailPlace> place;
+  } cases[] = {
+      {"4K, the exact view: 4:3 in the middle", at(View::Exact, display), 3840, 2160, DetailPlace{0, 320, 2880, 2160}},
+      {"4K, split: the right half of 8:3", at(View::Split, display), 3840, 2160, DetailPlace{320, 320, 1920, 1440}},
+      {"a tall display", at(View::Exact, display), 1080, 1920, DetailPlace{0, 320, 1080, 810}},
+      {"a given size, whatever the display", at(View::Exact, {ExactSize::Kind::Given, 1920, 1080}), 0, 0,
+       DetailPlace{0, 320, 1440, 1080}},
+      {"the largest given size", at(View::Exact, {ExactSize::Kind::Given, 7680, 4320}), 0, 0,
+       DetailPlace{0, 320, 5760, 4320}},
+      {"no display size", at(View::Exact, display), 0, 0, std::nullopt},
+      {"the picture's size", at(View::Exact, {}), 3840, 2160, std::nullopt},
+      {"the program view", at(View::Program, display), 3840, 2160, std::nullopt},
+      {"the heat map", at(View::Heat, display), 3840, 2160, std::nullopt},
+      {"the ray grid laid over it", at(View::Exact, display, true), 3840, 2160, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetailFor(c.state, c.width, c.height), c.place) << c.what;
+}
+
 TEST(Measure, FiguresAreTheComparisonToolsFigures) {
   std::vector<uint8_t> texture = testing_support::CheckerTexture();
   PaletteTable palette{};

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "draw/fit_picture.h"
 #include "encode/png.h"
 #include "explore/all_view.h"
 #include "explore/compose.h"
@@ -20,6 +21,7 @@
 #include "render/recipe.h"
 #include "render/shades.h"
 #include "tests/png_file.h"
+#include "tests/reference_ray.h"
 #include "tests/texture_test_support.h"
 
 namespace {
@@ -184,6 +186,61 @@ TEST(ExploreProgram, ViewsAreTheComparisonToolsPictures) {
   }
 }
 
+// The exact view at a given size, headless: a picture of that size, black
+// bars around the 4:3 trace, and in it every pixel the texel its own ray
+// hits (every pixel of the smaller sizes, a sample of the larger).
+TEST(ExploreProgram, TheExactViewAtAGivenSizeIsEachPixelsOwnRay) {
+  Scratch scratch;
+  WriteTexture(scratch.dir / "texmap.pcx");
+  const struct {
+    int program;
+    int64_t frame;
+    int width, height;
+  } cases[] = {{1, 640, 1920, 1080}, {2, 77, 400, 300}, {3, 5000, 333, 500}, {4, 1, 1024, 768},
+               {5, 123457, 2560, 1080}, {3, 9999999, 720, 576}};
+  for (const auto& c : cases) {
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    SCOPED_TRACE("tunnel" + std::to_string(c.program) + " frame " + std::to_string(c.frame) + " " + size);
+    const std::vector<std::string> at = {"--program=" + std::to_string(c.program),
+                                         "--frame=" + std::to_string(c.frame), "--frames=1", "--paused",
+                                         "--view=exact"};
+    std::vector<std::string> args = at;
+    ExploreShot(args, scratch.dir);
+    const Png picture = ReadPicture(scratch.dir / "e.png");  // its palette: the display's colours
+    args.push_back("--exact-size=" + size);
+    ExploreShot(args, scratch.dir);
+    const Png shot = ReadPicture(scratch.dir / "e.png");
+    ASSERT_EQ(shot.colourType, PNG_COLOR_TYPE_RGB);
+    ASSERT_EQ(int(shot.width), c.width);
+    ASSERT_EQ(int(shot.height), c.height);
+    const draw::Rect trace = draw::FitPicture(320, 200, c.width, c.height);
+    const render::TracerConfig& config = *explore::Program(c.program).tracer;
+    const render::Camera camera = render::MakeCamera(config.angleBase, explore::TimeOfFrame(c.frame));
+    const auto expectPixel = [&](int x, int y) {
+      const uint8_t* got = &shot.pixels[3 * (size_t(y) * c.width + x)];
+      png_color want{0, 0, 0};
+      if (x >= trace.x && x < trace.x + trace.width && y >= trace.y && y < trace.y + trace.height) {
+        const uint16_t texel =
+            render::ReferencePixelTexel(config, camera, trace.width, trace.height, x - trace.x, y - trace.y);
+        want = picture.palette[MixedTexel(texel >> 8, texel & 255)];
+      }
+      return got[0] == want.red && got[1] == want.green && got[2] == want.blue;
+    };
+    int wrong = 0;
+    if (int64_t(c.width) * c.height <= 400 * 500) {
+      for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) wrong += !expectPixel(x, y);
+      }
+    } else {
+      for (int k = 0; k < 20000; ++k) wrong += !expectPixel(int(k * 7919 % c.width), int(k * 104729 % c.height));
+      for (int y = 0; y < c.height; y += c.height - 1) {
+        for (int x = 0; x < c.width; ++x) wrong += !expectPixel(x, y);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // Whether the 320 × 200 frame `frame` (indexed) lies in the RGB picture
 // `picture` with its top-left corner at (left, top), pixel for pixel.
 bool HoldsFrame(const Png& picture, const Png& frame, int left, int top) {
@@ -283,6 +340,12 @@ TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
       {{"--frame=0"}, "--frame must be a frame number from 1 to 100000000, not '0'"},
       {{"--frame=100000001"}, "--frame must be"},
       {{"--frame=12x"}, "--frame must be"},
+      {{"--exact-size=huge"}, "--exact-size must be display, picture or a size WxH up to 7680x4320, not 'huge'"},
+      {{"--exact-size=7681x100"}, "--exact-size must be"},
+      {{"--exact-size=100x4321"}, "--exact-size must be"},
+      {{"--exact-size=0x10"}, "--exact-size must be"},
+      {{"--exact-size=640x"}, "--exact-size must be"},
+      {{"--exact-size=x480"}, "--exact-size must be"},
       {{"--view=bogus"}, "--view must be program, exact, heat, split or all, not 'bogus'"},
       {{"--camera=turn"}, "--camera must be grow or swing, not 'turn'"},
       {{"--overlay=grid,dots"}, "--overlay must be"},

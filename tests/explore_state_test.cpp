@@ -41,6 +41,8 @@ TEST(Apply, Table) {
   paused.paused = true;
   State exact;
   exact.view = View::Exact;
+  State givenSize;
+  givenSize.exactSize = {ExactSize::Kind::Given, 1920, 1080};
   State split;
   split.view = View::Split;
   split.pinned = Pixel{500, 20};
@@ -123,6 +125,9 @@ TEST(Apply, Table) {
       {"split", State{}, {Verb::Split}, [](State& s) { s.view = View::Split; }},
       {"out of split: the right half's pixels are the frame's", split, {Verb::Split},
        [](State& s) { s.view = View::Program; s.pinned = Pixel{180, 20}; s.probe = Pixel{10, 199}; }},
+      {"the exact trace at the display's size", State{}, {Verb::ExactSize},
+       [](State& s) { s.exactSize = {ExactSize::Kind::Display}; }},
+      {"a given size: back to the picture's", givenSize, {Verb::ExactSize}, [](State& s) { s.exactSize = {}; }},
       {"grid", State{}, {Verb::Grid}, [](State& s) { s.grid = true; }},
       {"blocks", State{}, {Verb::Blocks}, [](State& s) { s.blocks = true; }},
       {"osd off", State{}, {Verb::Osd}, [](State& s) { s.osd = false; }},

@@ -119,5 +119,52 @@ TEST(TraceCache, TracesAgainExactlyWhatAChangeShows) {
   }
 }
 
+// The exact trace at its own size: traced when the frame, the recipe, the
+// texture or its size changes, kept otherwise, and always what a fresh
+// trace of the state at that size gives.
+TEST(TraceCache, TheDetailFollowsItsFrameAndSize) {
+  PaletteTable palette{};
+  for (int i = 0; i < 256; ++i) palette[i] = PaletteEntry{uint8_t(i % 64), uint8_t(i / 4), uint8_t(63 - i % 64)};
+  struct Step {
+    const char* what;
+    std::function<void(State&, int&)> change;  // the state, the display's width (height: 3/4 of it)
+    bool shown, traced;
+  };
+  const Step steps[] = {
+      {"the program view: none", [](State&, int&) {}, false, false},
+      {"the exact view", [](State& s, int&) { s.view = View::Exact; }, true, true},
+      {"nothing changed", [](State&, int&) {}, true, false},
+      {"the help and the display", [](State& s, int&) { s.help = true; s.osd = false; }, true, false},
+      {"a wider display", [](State&, int& width) { width = 1000; }, true, true},
+      {"the next frame", [](State& s, int&) { s.frame += 1; }, true, true},
+      {"the split: its right half", [](State& s, int&) { s.view = View::Split; }, true, true},
+      {"another program", [](State& s, int&) { s.recipe = render::kProgramRecipes[1].recipe; }, true, true},
+      {"the ray grid: the picture's size", [](State& s, int&) { s.grid = true; }, false, false},
+      {"no grid again: kept", [](State& s, int&) { s.grid = false; }, true, false},
+      {"the picture's size", [](State& s, int&) { s.exactSize = {}; }, false, false},
+      {"a given size", [](State& s, int&) { s.exactSize = {ExactSize::Kind::Given, 333, 200}; }, true, true},
+  };
+  std::vector<uint8_t> texture = testing_support::CheckerTexture();
+  TraceCache cache;
+  State state;
+  state.frame = 4321;
+  state.exactSize = {ExactSize::Kind::Display};
+  int width = 640;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(state, width);
+    EXPECT_EQ(cache.BringDetail(state, width, width * 3 / 4, SegBuffer{texture.data()}, palette), step.traced);
+    ASSERT_EQ(cache.Detail().has_value(), step.shown);
+    if (!step.shown) continue;
+    const std::optional<DetailPlace> place = DetailFor(state, width, width * 3 / 4);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(*cache.Detail(), *place);
+    std::vector<uint8_t> fresh;
+    TraceDetail(TimeOfFrame(state.frame), render::TracerFor(state.recipe), SegBuffer{texture.data()},
+                palette, place->width, place->height, &fresh);
+    EXPECT_TRUE(*cache.DetailRgb() == fresh);
+  }
+}
+
 }  // namespace
 }  // namespace explore

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -140,6 +141,42 @@ TEST_F(ExploreWindow, KeysMoveThroughTimeAndSSavesWhatIsShown) {
   EXPECT_TRUE(File("tunnel2-451-heat-1.png") == File("headless.png"));
 }
 
+// The exact view by default at the window's own pixels: what a headless
+// run at the window's size writes; X shows it at the picture's size, and
+// again at the window's, where s saves it.
+TEST_F(ExploreWindow, TheExactViewIsTracedAtTheWindowsOwnPixels) {
+  const std::vector<std::string> at = {"--program=4", "--frame=300", "--view=exact"};
+  const std::vector<uint8_t> picture = Headless({"--program=4", "--frame=300", "--view=exact", "--exact-size=picture"});
+  std::map<std::pair<int, int>, std::vector<uint8_t>> atSize;  // headless pictures by size
+  int shownWidth = 0, shownHeight = 0;
+  std::vector<std::string> args = at;
+  args.push_back("--paused");
+  const ProcessResult run = Explore(args, [&](const std::string& w) {
+    Type(w, "o");
+    EXPECT_TRUE(ComesToShow(w, [&](int width, int height) {
+      shownWidth = width, shownHeight = height;
+      std::vector<uint8_t>& shot = atSize[{width, height}];
+      if (shot.empty()) {
+        std::vector<std::string> given = at;
+        given.push_back("--exact-size=" + std::to_string(width) + "x" + std::to_string(height));
+        shot = Headless(given);
+      }
+      return shot;
+    }));
+    Type(w, "X");
+    EXPECT_TRUE(Shows(w, picture, 320, {}));
+    Type(w, "X s");
+    ASSERT_TRUE(WaitForFile("tunnel4-300-exact.png"));
+    ASSERT_TRUE(Command("xdotool key q"));  // to the focus: the window goes before the key's release
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  testing_support::Png saved;
+  ASSERT_TRUE(testing_support::ReadPng((scratch_.dir / "tunnel4-300-exact.png").string(), &saved));
+  EXPECT_EQ(int(saved.width), shownWidth);
+  EXPECT_EQ(int(saved.height), shownHeight);
+  EXPECT_TRUE((saved.pixels == atSize[{shownWidth, shownHeight}]));
+}
+
 // With the on-screen display off the window shows the picture alone, as
 // a headless run of the same state writes it; an unknown key shows only
 // the note; x and v change the picture.
@@ -148,7 +185,7 @@ TEST_F(ExploreWindow, TheScreenShowsThePictureOfTheState) {
   const std::vector<uint8_t> exact = Headless({"--program=1", "--frame=200", "--view=exact"});
   const std::vector<uint8_t> split = Headless({"--program=1", "--frame=200", "--view=split", "--overlay=blocks"});
   const ProcessResult run =
-      Explore({"--paused", "--program=1", "--frame=200"}, [&](const std::string& w) {
+      Explore({"--paused", "--program=1", "--frame=200", "--exact-size=picture"}, [&](const std::string& w) {
         Type(w, "o");
         EXPECT_TRUE(Shows(w, program, 320, {}));
         Type(w, "z");
@@ -171,8 +208,15 @@ TEST_F(ExploreWindow, AltGrKeysActAsTheCharactersTheyType) {
   const ProcessResult run = Explore({"--paused", "--program=1", "--frame=200"}, [&](const std::string& w) {
     ASSERT_TRUE(Command("setxkbmap us"));
     const auto capture = [&] { return CaptureWindow(w); };
+    // The first picture once it holds still (a busy machine may show one
+    // before the window has its size).
     std::optional<Screenshot> start;
-    ASSERT_TRUE(PollUntil([&] { return (start = capture()).has_value(); }, milliseconds(10000)));
+    ASSERT_TRUE(PollUntil([&] {
+      std::optional<Screenshot> before = capture();
+      std::this_thread::sleep_for(milliseconds(300));
+      start = capture();
+      return before && start && before->pixels == start->pixels;
+    }, milliseconds(10000)));
     const auto comesTo = [&](const Screenshot& want) {
       return PollUntil([&] {
         const std::optional<Screenshot> now = capture();

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "render/camera.h"
+#include "render/frame_texels.h"
 #include "render/tracer.h"
 #include "render/tracer_config.h"
 
@@ -27,6 +29,16 @@ inline std::optional<WallPoint> ReferenceWall(const TracerConfig& config, const 
     Z /= length;
   }
   return TraceRay(camera, X, Y, Z);
+}
+
+// The texel of pixel (x, y) of the exact trace at width × height: the
+// pixel's top left corner at screen point (x × 320 / width, y × 200 /
+// height), a grid step every blockSize pixels of the screen.
+inline uint16_t ReferencePixelTexel(const TracerConfig& config, const Camera& camera, int width, int height,
+                                    int x, int y) {
+  const double sx = double(int64_t(x) * 320) / width, sy = double(int64_t(y) * 200) / height;
+  return ExactTexel(config.cellFormat,
+                    ReferenceWall(config, camera, sx / config.blockSize, sy / config.blockSize));
 }
 
 }  // namespace render

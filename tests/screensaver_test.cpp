@@ -157,6 +157,53 @@ TEST_F(Screensaver, DrawsIntoTheWindowNamedAt43WithBlackBars) {
   }
 }
 
+// How many of the picture's rows repeat the row above: about a third of a
+// 320 × 200 frame scaled to 300 rows, almost none of a trace at 300.
+int RepeatedRows(const Screenshot& shot, const Extent& e) {
+  int repeated = 0;
+  for (int y = e.top + 1; y <= e.bottom; ++y) {
+    bool same = true;
+    for (int x = e.left; x <= e.right && same; ++x) same = shot.At(x, y) == shot.At(x, y - 1);
+    repeated += same;
+  }
+  return repeated;
+}
+
+// -exact: the exact trace at the window's own pixels, at 4:3 with bars, a
+// ray for every pixel (no row the row above scaled); the five's frames
+// scaled up repeat rows.
+TEST_F(Screensaver, ExactTracesEveryPixelOfTheWindow) {
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "-exact" : "the five");
+    // A window of its own each: the last one's picture stays in a window drawn into before.
+    const std::string window = Host(500, 300, exact ? "host exact" : "host five");
+    ASSERT_NE(window, "");
+    std::vector<std::string> args = {"-window-id", window};
+    if (exact) args.push_back("-exact");
+    const auto result = Run(args, [&](int) {
+      ASSERT_TRUE(PollUntil([&] { return ShowsTunnel(window); }, milliseconds(10000)))
+          << "the window never showed the tunnel";
+      std::this_thread::sleep_for(milliseconds(500));  // well into the flight
+      const auto shot = CaptureWindow(window);
+      ASSERT_TRUE(shot);
+      const Extent e = PictureExtent(*shot);
+      EXPECT_NEAR(e.left, 50, 1);
+      EXPECT_NEAR(e.right, 449, 1);
+      EXPECT_EQ(e.top, 0);
+      EXPECT_EQ(e.bottom, 299);
+      if (exact) {
+        EXPECT_LT(RepeatedRows(*shot, e), 15);
+      } else {
+        EXPECT_GT(RepeatedRows(*shot, e), 80);
+      }
+    });
+    EndedOnTerm(result);
+    EXPECT_EQ(result.err, "");
+    kill(host_, SIGKILL);
+    host_ = 0;
+  }
+}
+
 TEST_F(Screensaver, DrawsIntoTheWindowXscreensaverNames) {
   const std::string window = Host(320, 240, "host env");
   ASSERT_NE(window, "");
@@ -262,6 +309,7 @@ TEST(ScreensaverOptions, ReadLikeAHacks) {
   } cases[] = {
       {{}, screensaver::Command::Run, false, 0, 60, false},
       {{"-root", "-fps"}, screensaver::Command::Run, true, 0, 60, true},
+      {{"-exact", "-exact=yes"}, screensaver::Command::Invalid, false, 0, 60, false},
       {{"--root", "--fps", "--cycle", "5"}, screensaver::Command::Run, true, 0, 5, true},
       {{"-window-id", "0x2a00007", "-cycle", "86400"}, screensaver::Command::Run, false, 0x2a00007, 86400, false},
       {{"-window-id", "44040199"}, screensaver::Command::Run, false, 44040199, 60, false},
@@ -317,7 +365,7 @@ TEST(ScreensaverSettings, NameOnlyOptionsOfItsTable) {
       named.insert(xml.substr(value, xml.find_first_of(" \"", value) - value));
     }
   }
-  EXPECT_EQ(named, (std::set<std::string>{"-root", "-cycle", "-camera", "-texture", "-fps"}));
+  EXPECT_EQ(named, (std::set<std::string>{"-root", "-cycle", "-camera", "-texture", "-fps", "-exact"}));
   for (const std::string& option : named) {
     EXPECT_NE(cli::Find(screensaver::kCommandLine, option), nullptr) << option;
   }

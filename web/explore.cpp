@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/display_picture.h"
 #include "explore/actions.h"
 #include "explore/compose.h"
 #include "explore/keys.h"
@@ -49,6 +50,7 @@ struct Session {
   explore::Picture displayed;          // … and as a display shows it: marked, with the heat map's legend
   std::vector<uint8_t> canvas, layer;  // RGBA: the bare picture; the overlays alone, clear elsewhere
   std::vector<uint8_t> saved;          // RGBA: the picture as shown
+  std::vector<uint8_t> sharpRgb, sharp;  // the picture with the exact trace at the canvas's pixels: RGB, RGBA
   explore::Pace pace;                  // the frame while playing
   // The GIF being saved: the state at its start, and a frame's colour
   // indices and colours (red, green, blue).
@@ -283,6 +285,29 @@ int tunnel_explore_compose() {
   return s.bare.width;
 }
 
+// After tunnel_explore_compose(): the picture as a canvas of `width` ×
+// `height` device pixels shows it, with the exact trace traced at their
+// resolution (the exact view, the split's right half: explore::DetailFor),
+// RGBA at tunnel_explore_canvas(). Returns 1, or 0 (the canvas left at the
+// picture's size) when the state shows no exact trace at its own size.
+int tunnel_explore_sharp(int width, int height) {
+  Session& s = session();
+  s.traces.BringDetail(s.state, width, height, SegBuffer{s.texture.data()}, pcx::Palette);
+  const std::optional<explore::DetailPlace>& place = s.traces.Detail();
+  s.readings.exactWidth = place ? place->width : 0;
+  s.readings.exactHeight = place ? place->height : 0;
+  if (!place) return 0;
+  s.sharpRgb.resize(size_t(width) * size_t(height) * 3);
+  draw::ShowPicture(s.bare.rgb.data(), s.bare.width, s.bare.height, draw::RgbView(s.sharpRgb.data(), width, height),
+                    draw::Detail{s.traces.DetailRgb()->data(), place->width, place->height, place->x, place->columns});
+  ToRgba(s.sharpRgb, &s.canvas);
+  return 1;
+}
+
+// The picture at the picture's size: no exact trace at the canvas's.
+void tunnel_explore_unsharp() {
+  session().readings.exactWidth = session().readings.exactHeight = 0;
+}
 // The rows of the canvas and its layer, after tunnel_explore_compose(): 200,
 // the all view's 460, and with a heat map its legend's below.
 int tunnel_explore_height() { return session().bare.height; }

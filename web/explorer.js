@@ -22,6 +22,7 @@ const PENDING = 3;  // … or will make of it, once its module is in
 const SCRUB_FRAMES_PER_PIXEL = 1;  // a sideways drag on the picture: frames per CSS pixel
 const LINK_EVERY_MS = 250;  // while playing, the address follows at most this often
 const NOTE_MS = 3000;       // a passing message stays this long, as tunnel-explore's
+const SHARP_BUDGET_MS = 1000 / 30;  // the exact trace at the canvas's size, while it takes no longer
 const GIF_SLICE_MS = 12;    // a GIF is made in slices this long, the page answering between
 // A GIF holds at most this many frames (about 14 s of flight): its bytes
 // stay in the page until it is downloaded, under 40 MB side by side.
@@ -62,6 +63,9 @@ const explorer = {
   looping: false,     // a browser refresh is asked for: playing, or a picture is due
   scrubbing: false,   // the scrubber's thumb is being dragged
   gifChosen: false,   // the user typed the GIF's frames
+  pictureWidth: 320,  // the picture's own size (640 split, 976 × 460 all, a heat legend below), whatever the canvas's
+  pictureHeight: 200,
+  tooSlowAt: '',      // the canvas size the exact trace took too long at, playing
   gif: null,          // the GIF being saved: {cancelled}
   video: null,        // the video being saved: {cancelled}
   linkSaid: '',       // what was wrong with the link, and with its texture
@@ -142,6 +146,8 @@ const explorer = {
   leave() {
     this.active = false;
     this.stopRecording();
+    this.pictureWidth = 320;  // as the page leaves the canvas and the overlay
+    this.pictureHeight = 200;
     this.cancelGif();
     this.cancelVideo();
   },
@@ -204,9 +210,21 @@ const explorer = {
   // The picture pixel under a point of the page.
   pixelAt(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
-    const x = Math.floor((clientX - box.left) / box.width * canvas.width);
-    const y = Math.floor((clientY - box.top) / box.height * canvas.height);
-    return {x: Math.min(Math.max(x, 0), canvas.width - 1), y: Math.min(Math.max(y, 0), canvas.height - 1)};
+    const x = Math.floor((clientX - box.left) / box.width * this.pictureWidth);
+    const y = Math.floor((clientY - box.top) / box.height * this.pictureHeight);
+    return {x: Math.min(Math.max(x, 0), this.pictureWidth - 1), y: Math.min(Math.max(y, 0), this.pictureHeight - 1)};
+  },
+
+  // The canvas's size in device pixels when the exact trace may be traced
+  // at it: not while recording (a recording is at the picture's size), nor
+  // at a size the browser was too slow for.
+  sharpSize() {
+    if (this.recorder) return null;
+    const box = canvas.getBoundingClientRect();
+    const width = Math.round(box.width * devicePixelRatio), height = Math.round(box.height * devicePixelRatio);
+    if (width < 1 || height < 1 || width > 7680 || height > 4320) return null;
+    const size = `${width}x${height}`;
+    return this.tooSlowAt === size ? null : {width, height, size};
   },
 
   frame(now) {
@@ -245,11 +263,10 @@ const explorer = {
   draw() {
     const width = this.call('compose');
     const height = this.call('height');
-    const heap = this.module.HEAPU8;
     const overlay = element('overlay');
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = overlay.width = width;
-      canvas.height = overlay.height = height;
+    if (this.pictureWidth !== width || this.pictureHeight !== height) {
+      this.pictureWidth = overlay.width = width;
+      this.pictureHeight = overlay.height = height;
       document.body.classList.toggle('split', width === 640);
       // Any other size (the all view, a legend below a heat map): its own
       // proportions, each 200 rows as 240 as everywhere.
@@ -259,14 +276,32 @@ const explorer = {
       picture.style.aspectRatio = own ? String(ratio) : '';
       picture.style.width = own ? `min(100cqw, ${(ratio * 100).toFixed(3)}cqh)` : '';
     }
+    // The exact trace at the canvas's own pixels, while the browser keeps
+    // up with it (a picture in a frame's time at 30 a second), else at the
+    // picture's size.
+    const sharp = this.sharpSize();
+    const start = performance.now();
+    let shown = {width, height};
+    if (sharp && this.call('sharp', sharp.width, sharp.height)) {
+      shown = sharp;
+      if (performance.now() - start > SHARP_BUDGET_MS && !this.state.paused) this.tooSlowAt = sharp.size;
+    } else {
+      this.call('unsharp');
+    }
+    if (canvas.width !== shown.width || canvas.height !== shown.height) {
+      canvas.width = shown.width;
+      canvas.height = shown.height;
+    }
     const context = canvas.getContext('2d', {alpha: false});
-    const bytes = width * height * 4;
-    context.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, this.call('canvas'), bytes), width, height), 0, 0);
+    // The heap as it is now: tracing at the canvas's size may have grown it.
+    context.putImageData(new ImageData(new Uint8ClampedArray(this.module.HEAPU8.buffer, this.call('canvas'),
+      shown.width * shown.height * 4), shown.width, shown.height), 0, 0);
     const layer = this.call('layer');
     const overlayContext = overlay.getContext('2d');
     overlayContext.clearRect(0, 0, width, height);
     if (layer) {
-      overlayContext.putImageData(new ImageData(new Uint8ClampedArray(heap.buffer, layer, bytes), width, height), 0, 0);
+      overlayContext.putImageData(new ImageData(new Uint8ClampedArray(this.module.HEAPU8.buffer, layer,
+        width * height * 4), width, height), 0, 0);
     }
     if (this.recorder) this.recordFrame();
     const now = performance.now();
@@ -577,8 +612,8 @@ const explorer = {
       return;
     }
     const work = document.createElement('canvas');
-    work.width = canvas.width;
-    work.height = canvas.height;
+    work.width = this.pictureWidth;
+    work.height = this.pictureHeight;
     this.recordCanvas = work;
     this.recordFrame();
     const stream = work.captureStream(60);
@@ -597,9 +632,9 @@ const explorer = {
 
   recordFrame() {
     const work = this.recordCanvas;
-    if (work.width !== canvas.width) return this.stopRecording();
+    if (work.width !== this.pictureWidth || work.height !== this.pictureHeight) return this.stopRecording();
     const context = work.getContext('2d');
-    context.drawImage(canvas, 0, 0);
+    context.drawImage(canvas, 0, 0, work.width, work.height);
     context.drawImage(element('overlay'), 0, 0);
   },
 

@@ -53,6 +53,7 @@ let wasmModule = null;  // compiled once, instantiated for every run
 let compiled = null;    // the promise of wasmModule (null when it cannot be had)
 let texture = null;     // {name, bytes, bundled}: the file given to a flight as texmap.pcx; bytes null: none
 let flight = null;      // the flight in progress: {module, alive}
+let keysBeforeFlight = [];  // the keys pressed while the flight to come was starting
 let bundledBytes = null;  // the bundled texture, for the explorer when another cannot be had
 
 const FLY_LABELS = {loading: 'Fly', starting: 'Start over', flying: 'Start over',
@@ -152,6 +153,8 @@ async function fly() {
         return;
       }
       if (bytes) module.FS.writeFile('texmap.pcx', bytes);
+      module.keysWaiting = keysBeforeFlight;
+      keysBeforeFlight = [];
       // The program starts in this same task and watches the keys from then on.
       setState('flying');
     }],
@@ -330,9 +333,16 @@ function isThePagesKey(event) {
 }
 
 function wire() {
-  // Before the flight's own listener on the window hears the key.
+  // Before the flight's own listener on the window hears the key. A key for
+  // the flight that comes while the page or a flight is still starting
+  // waits for that flight, which then ends after its first frame.
   document.addEventListener('keydown', (event) => {
-    if (isThePagesKey(event)) event.stopPropagation();
+    if (isThePagesKey(event)) {
+      event.stopPropagation();
+      return;
+    }
+    const waiting = ['loading', 'starting', 'converting'].includes(document.body.dataset.state);
+    if (waiting && !explorer.active) keysBeforeFlight.push(event.key);
   });
   // A control pressed with a pointer keeps no focus, so that the next key,
   // Space and Enter included, goes to the flight: a button loses the focus it
@@ -420,6 +430,7 @@ async function enterMode(mode, fragment) {
   explorer.leave();
   document.body.classList.remove('split');
   canvas.width = element('overlay').width = 320;
+  canvas.height = 200;  // the explorer may have left it at the screen's pixels
   history.replaceState(null, '', '?' + params.toString());
   await fly();
 }

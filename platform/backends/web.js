@@ -13,7 +13,11 @@ function tunnelEnterGraphics() {
   var screen = {
     canvas: canvas,
     context: canvas.getContext('2d', {alpha: false}),
-    keyWaiting: false,
+    // A key the page heard before this run could watch the keys is waiting
+    // already, as a key typed before a program starts waits in a PC's buffer.
+    keyWaiting: (Module['keysWaiting'] || []).some(function(key) {
+      return !tunnelModifiersAndLocks.includes(key);
+    }),
     wake: null,
     channel: new MessageChannel(),
   };

@@ -376,6 +376,26 @@ function suite(browserName) {
       await page.close();
     });
 
+    test('a key pressed while the page starts is kept: the flight ends after its first frame', async () => {
+      const page = await browser.newPage();
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(String(error)));
+      await page.evaluateOnNewDocument(() => {
+        document.addEventListener('DOMContentLoaded', () => {
+          for (const key of ['Shift', 'q']) {
+            document.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+          }
+        });
+      });
+      await page.goto(`${origin}/?program=tunnel3`);
+      const ended = await flightEnded(page);
+      assert.equal(ended.exitCode, '0');
+      assertReport(ended.report, 'tunnel3');
+      assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel3', 1).rgba), null);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+
     test('a tap on the canvas ends it too, and Fly again starts another', async () => {
       const page = await openPage('?program=tunnel1');
       await page.waitForFunction(() => document.body.dataset.state === 'flying');
@@ -792,6 +812,15 @@ function suite(browserName) {
     return decodePicture(shot);
   }
 
+  // tunnel-explore's screenshot of `options` as the page's canvas shows them:
+  // at the canvas's own size when the exact trace is traced at its pixels
+  // (the canvas then wider than the picture).
+  async function nativeAsShown(page, options) {
+    const [width, height] = await page.$eval('#screen', (c) => [c.width, c.height]);
+    const native = nativeExplore(options);
+    return width === native.width ? native : nativeExplore([...options, `--exact-size=${width}x${height}`]);
+  }
+
   // The options saying what a link's fragment says.
   function optionsOf(fragment) {
     return fragment.split('&').filter((word) => word && word !== 'explore').map((word) => `--${word}`);
@@ -844,8 +873,13 @@ function suite(browserName) {
           if (link !== links[0]) await page.evaluate((link) => { location.hash = link; }, link);
           await exploring(page);
           assert.deepEqual(await hashWords(page), link.split('&'));
-          const native = nativeExplore(optionsOf(link));
+          const native = await nativeAsShown(page, optionsOf(link));
           const [width, height] = await page.$eval('#screen', (c) => [c.width, c.height]);
+          // The exact trace at the canvas's device pixels; the other views at the picture's size.
+          if (/view=(exact|split)/.test(link)) {
+            assert.notEqual(height, 200, `${link}: ${width} × ${height}`);
+            assert.match(await page.$eval('#osd', (e) => e.textContent), /exact at \d+×\d+/, link);
+          }
           assert.equal(width, native.width, link);
           // Below a heat map, its legend.
           assert.equal(height, native.height + (link.includes('view=heat') ? 44 : 0), link);
@@ -1137,7 +1171,7 @@ function suite(browserName) {
         const page = await openPage('#' + link + '&paused');
         await exploring(page);
         assert.match(await page.$eval('#notice', (e) => e.hidden ? '' : e.textContent), said);
-        const native = nativeExplore(optionsOf(nearest + '&paused'));
+        const native = await nativeAsShown(page, optionsOf(nearest + '&paused'));
         assert.equal(firstDifference(await picturePixels(page, native), native.frames[0], native.width), null);
         assert.deepEqual(page.problems, []);
         await page.close();

@@ -82,6 +82,12 @@ class Explorer {
  private:
   // Brings the traces to the state, timing the program's frame when it is traced again.
   void Trace();
+  // The picture for the state, and the exact trace at its own size when the
+  // state shows one on this display.
+  void Compose();
+  // The PNG of what is shown: at the display's size when the exact trace is
+  // shown at its own.
+  std::vector<uint8_t> Encoded();
   void Show();
   // Hands the frame shown to the recording: the program's frame with its
   // colours, as the programs record theirs.
@@ -98,6 +104,7 @@ class Explorer {
   explore::Readings readings_;
   PictureRate rate_;
   int64_t noteSince_ = 0;
+  int displayWidth_ = 0, displayHeight_ = 0;  // the size the detail was made for
   bool coloured_ = false;  // the recording's colour table is set
 };
 
@@ -111,9 +118,32 @@ void Explorer::Trace() {
   readings_.facesWall = traces_.FacesWall();
 }
 
-void Explorer::Show() {
+void Explorer::Compose() {
   Trace();
   explore::ComposeShown(state_, traces_, pcx::Palette, &picture_);
+  if (state_.exactSize.kind == explore::ExactSize::Kind::Given) {
+    displayWidth_ = state_.exactSize.width;
+    displayHeight_ = state_.exactSize.height;
+  } else if (!platform::SceneSize(&displayWidth_, &displayHeight_)) {
+    displayWidth_ = displayHeight_ = 0;
+  }
+  traces_.BringDetail(state_, displayWidth_, displayHeight_, texture_, pcx::Palette);
+  const std::optional<explore::DetailPlace>& detail = traces_.Detail();
+  readings_.exactWidth = detail ? detail->width : 0;
+  readings_.exactHeight = detail ? detail->height : 0;
+}
+
+std::vector<uint8_t> Explorer::Encoded() {
+  if (const std::optional<explore::DetailPlace>& detail = traces_.Detail()) {
+    return tools_explore::EncodeDisplayed(
+        picture_, draw::Detail{traces_.DetailRgb()->data(), detail->width, detail->height, detail->x, detail->columns},
+        displayWidth_, displayHeight_);
+  }
+  return tools_explore::EncodePicture(state_, traces_.Traces(), picture_, pcx::Palette);
+}
+
+void Explorer::Show() {
+  Compose();
   explore::MarkInspected(state_, &picture_);
   explore::AddHeatLegend(state_, &picture_);
   readings_.framesShown = rate_.Rate();
@@ -122,6 +152,13 @@ void Explorer::Show() {
   scene.width = picture_.width;
   scene.height = picture_.height;
   scene.rgb = picture_.rgb;
+  if (const std::optional<explore::DetailPlace>& detail = traces_.Detail()) {
+    scene.detailX = detail->x;
+    scene.detailColumns = detail->columns;
+    scene.detailWidth = detail->width;
+    scene.detailHeight = detail->height;
+    scene.detailRgb = traces_.DetailRgb();
+  }
   scene.status = explore::StatusLines(state_, readings_, traces_.Traces(), &traces_.All());
   if (state_.help) {
     scene.help = explore::HelpLines();
@@ -145,12 +182,10 @@ void Explorer::Record() {
 }
 
 void Explorer::Save() {
-  Trace();
-  explore::ComposeShown(state_, traces_, pcx::Palette, &picture_);
+  Compose();
   const std::string name = explore::SaveName(state_, platform::NameTaken);
   std::string reason;
-  const bool saved = tools_explore::WritePicture(
-      name, tools_explore::EncodePicture(state_, traces_.Traces(), picture_, pcx::Palette), &reason);
+  const bool saved = tools_explore::WritePicture(name, Encoded(), &reason);
   state_.note = saved ? "saved " + name : "cannot save " + name + ": " + reason;
 }
 
@@ -160,12 +195,9 @@ int Explorer::End(int code) {
   if (!platform::FinishOutputs(&failures) && code == 0) code = kExitUsage;
   std::string failure;
   if (!options_.screenshot.empty()) {
-    Trace();
-    explore::ComposeShown(state_, traces_, pcx::Palette, &picture_);
+    Compose();
     std::string reason;
-    if (!tools_explore::WritePicture(
-            options_.screenshot,
-            tools_explore::EncodePicture(state_, traces_.Traces(), picture_, pcx::Palette), &reason)) {
+    if (!tools_explore::WritePicture(options_.screenshot, Encoded(), &reason)) {
       failure = "cannot write the screenshot " + options_.screenshot + ": " + reason;
     }
   }

@@ -8,6 +8,7 @@
 #include "explore/keys.h"
 #include "explore/programs.h"
 #include "platform/outputs/recording.h"
+#include "render/exact_frame.h"
 #include "render/recipe.h"
 
 namespace tools_explore {
@@ -75,6 +76,11 @@ const cli::Option kOptions[] = {
      "split (the frame and the exact trace side by side) or all (the five and the exact trace "
      "through one camera, 3 x 2)",
      "program exact heat split all"},
+    {"--exact-size", Value::Text, "SIZE",
+     "the exact trace's size in the exact view and the split's half: display (default: the "
+     "window's own pixels; elsewhere the picture's), picture (320x200, scaled up as the "
+     "program's frame is) or WxH (a display of W x H pixels, up to 7680x4320, the trace at "
+     "4:3 on it with bars; what s and --screenshot then write)"},
     {"--camera", Value::Word, "CAMERA", CameraHelp(), CameraWords()},
     {"--overlay", Value::Word, "LIST",
      "laid over the picture, comma-separated: grid (where the program casts its rays), blocks "
@@ -124,6 +130,23 @@ bool ParseView(std::string_view value, explore::View* view) {
     }
   }
   return false;
+}
+
+// display, picture, or W x H within 1 … 7680 and 1 … 4320.
+bool ParseExactSize(std::string_view value, explore::ExactSize* size) {
+  using Kind = explore::ExactSize::Kind;
+  if (value == "display" || value == "picture") {
+    *size = {value == "display" ? Kind::Display : Kind::Picture};
+    return true;
+  }
+  const size_t x = value.find('x');
+  int64_t width = 0, height = 0;
+  if (x == std::string_view::npos || !ParseNumber(value.substr(0, x), 1, render::kMaxExactWidth, &width) ||
+      !ParseNumber(value.substr(x + 1), 1, render::kMaxExactHeight, &height)) {
+    return false;
+  }
+  *size = {Kind::Given, int(width), int(height)};
+  return true;
 }
 
 bool ParseOverlays(std::string_view value, explore::State* state) {
@@ -205,6 +228,14 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         *message = Invalid(*option, cli::WordChoices(*option), value);
         return Command::Invalid;
       }
+    } else if (name == "--exact-size") {
+      if (!ParseExactSize(value, &state.exactSize)) {
+        *message = Invalid(*option,
+                           "display, picture or a size WxH up to " + std::to_string(render::kMaxExactWidth) + "x" +
+                               std::to_string(render::kMaxExactHeight),
+                           value);
+        return Command::Invalid;
+      }
     } else if (name == "--camera") {
       render::AngleBase base{};
       if (!cli::ParseWord(*option, value, &base)) {
@@ -279,7 +310,9 @@ std::string HelpText() {
       "with the grid and block edges when they are on, never the on-screen display or\n"
       "the help: the program and exact views with nothing over them as an indexed PNG\n"
       "in the display's colours (the program view byte for byte what\n"
-      "tunnelP --frames=N --screenshot writes), the others as an RGB PNG. s names the\n"
+      "tunnelP --frames=N --screenshot writes), the others as an RGB PNG. The exact\n"
+      "view and the split traced at the display's size (X, --exact-size) are written\n"
+      "at that size as an RGB PNG, as the display shows them. s names the\n"
       "file tunnelP-N.png (-exact, -heat or -split before .png for the other views,\n"
       "then -1, -2, ... rather than overwrite a file) in the current directory; a\n"
       "recipe that is none of the five's is named by its words in place of tunnelP\n"

@@ -17,7 +17,12 @@ namespace tools_explore {
 cli::CommandLine CommandLine();
 
 struct Options {
-  explore::State state;  // the state the explorer starts in
+  // The state the explorer starts in: by default the exact trace at the display's size.
+  explore::State state = [] {
+    explore::State start;
+    start.exactSize = {explore::ExactSize::Kind::Display};
+    return start;
+  }();
   std::string texture;   // empty: ./texmap.pcx, else the installed or bundled texture
   platform::DisplayChoice display = platform::DisplayChoice::Auto;
   platform::TerminalGraphics terminalGraphics = platform::TerminalGraphics::Auto;

@@ -1,5 +1,6 @@
 #include "tools/explore/picture_file.h"
 
+#include "draw/display_picture.h"
 #include "encode/png.h"
 #include "platform/machine.h"
 
@@ -16,6 +17,14 @@ std::vector<uint8_t> EncodePicture(const explore::State& state, const explore::F
     return encode::EncodePng(explore::ShownFrame(state, traces), colours);
   }
   return encode::EncodeRgbPng(picture.rgb.data(), picture.width, picture.height);
+}
+
+std::vector<uint8_t> EncodeDisplayed(const explore::Picture& picture, const draw::Detail& detail, int width,
+                                     int height) {
+  std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+  draw::ShowPicture(picture.rgb.data(), picture.width, picture.height, draw::RgbView(rgb.data(), width, height),
+                    detail);
+  return encode::EncodeRgbPng(rgb.data(), width, height);
 }
 
 bool WritePicture(const std::string& path, const std::vector<uint8_t>& png, std::string* reason) {

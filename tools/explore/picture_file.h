@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/fit_picture.h"
 #include "explore/compose.h"
 #include "explore/state.h"
 #include "pc/palette.h"
@@ -17,6 +18,12 @@ namespace tools_explore {
 // `picture` in RGB. Empty when encoding failed.
 std::vector<uint8_t> EncodePicture(const explore::State& state, const explore::FrameTraces& traces,
                                    const explore::Picture& picture, const PaletteTable& palette);
+
+// The PNG of the picture with the exact trace at its own size over it
+// (`detail`), as a display of `width` × `height` pixels shows them: bars
+// around the picture, no text, in RGB. Empty when encoding failed.
+std::vector<uint8_t> EncodeDisplayed(const explore::Picture& picture, const draw::Detail& detail, int width,
+                                     int height);
 
 // Writes it whole as `path`; false with the reason.
 bool WritePicture(const std::string& path, const std::vector<uint8_t>& png, std::string* reason);

@@ -132,7 +132,7 @@ void SceneFrames::Compose(const Scene& scene, encode::TerminalSize size, CellPix
   composed_.resize(size_t(placed_.width) * size_t(placed_.height) * 3);
   draw::ComposeDisplay(scene.rgb.data(), scene.width, scene.height, scene.status, scene.help,
                        draw::RgbView(composed_.data(), placed_.width, placed_.height),
-                       draw::HelpPaging{scene.helpPage, scene.helpMore});
+                       draw::HelpPaging{scene.helpPage, scene.helpMore}, DetailOf(scene));
 }
 
 const std::string& SceneFrames::Sixel(const Scene& scene, encode::TerminalSize size,

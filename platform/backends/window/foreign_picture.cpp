@@ -24,14 +24,8 @@ class RenderPicture final : public ForeignPicture {
   RenderPicture(::Display* display, ::Window window) : display_(display), window_(window) {}
 
   ~RenderPicture() override {
-    if (image_) {
-      image_->data = nullptr;  // the pixels are pixels_'s
-      XDestroyImage(image_);
-    }
-    if (source_) XRenderFreePicture(display_, source_);
+    FreeFrame();
     if (target_) XRenderFreePicture(display_, target_);
-    if (gc_) XFreeGC(display_, gc_);
-    if (pixmap_) XFreePixmap(display_, pixmap_);
   }
 
   bool Open(std::string* error) {
@@ -53,32 +47,45 @@ class RenderPicture final : public ForeignPicture {
       *error = "cannot draw into another window: the X server cannot draw into its visual";
       return false;
     }
-    pixels_.resize(size_t(kScreenWidth) * kScreenHeight);
-    image_ = XCreateImage(display_, visual.visual, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()),
-                          kScreenWidth, kScreenHeight, 32, Pitch());
-    pixmap_ = XCreatePixmap(display_, window_, kScreenWidth, kScreenHeight, 24);
-    gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
-    source_ = XRenderCreatePicture(display_, pixmap_, frameFormat, 0, nullptr);
+    visual_ = visual.visual;
+    frameFormat_ = frameFormat;
     target_ = XRenderCreatePicture(display_, window_, windowFormat, 0, nullptr);
     IgnoreX11ErrorsAbout(target_);  // gone with the window
-    XRenderSetPictureFilter(display_, source_, FilterNearest, nullptr, 0);
-    if (!image_) {
+    if (!Resize(kScreenWidth, kScreenHeight)) {
       *error = "cannot draw into another window: out of memory";
       return false;
     }
     return true;
   }
 
+  bool Resize(int width, int height) override {
+    if (width == frameWidth_ && height == frameHeight_) return true;
+    if (width <= 0 || height <= 0) return false;
+    FreeFrame();
+    pixels_.assign(size_t(width) * size_t(height), 0);
+    frameWidth_ = width;
+    frameHeight_ = height;
+    image_ = XCreateImage(display_, visual_, 24, ZPixmap, 0, reinterpret_cast<char*>(pixels_.data()), unsigned(width),
+                          unsigned(height), 32, Pitch());
+    pixmap_ = XCreatePixmap(display_, window_, unsigned(width), unsigned(height), 24);
+    gc_ = XCreateGC(display_, pixmap_, 0, nullptr);
+    source_ = XRenderCreatePicture(display_, pixmap_, frameFormat_, 0, nullptr);
+    XRenderSetPictureFilter(display_, source_, FilterNearest, nullptr, 0);
+    scaledWidth_ = scaledHeight_ = 0;
+    return image_ != nullptr;
+  }
+
   void* Pixels() override { return pixels_.data(); }
-  int Pitch() const override { return kScreenWidth * 4; }
+  int Pitch() const override { return frameWidth_ * 4; }
 
   void Show(int width, int height, PictureRect place) override {
-    XPutImage(display_, pixmap_, gc_, image_, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
+    if (!image_) return;
+    XPutImage(display_, pixmap_, gc_, image_, 0, 0, 0, 0, unsigned(frameWidth_), unsigned(frameHeight_));
     if (place.width != scaledWidth_ || place.height != scaledHeight_) {
       // The window's pixel (x, y) in the picture shows the frame's pixel at
       // (x, y) times these.
-      XTransform scale = {{{XDoubleToFixed(double(kScreenWidth) / place.width), 0, 0},
-                           {0, XDoubleToFixed(double(kScreenHeight) / place.height), 0},
+      XTransform scale = {{{XDoubleToFixed(double(frameWidth_) / place.width), 0, 0},
+                           {0, XDoubleToFixed(double(frameHeight_) / place.height), 0},
                            {0, 0, XDoubleToFixed(1)}}};
       XRenderSetPictureTransform(display_, source_, &scale);
       scaledWidth_ = place.width;
@@ -106,8 +113,26 @@ class RenderPicture final : public ForeignPicture {
   }
 
  private:
+  // The frame's image, pixmap and picture (not the window's).
+  void FreeFrame() {
+    if (image_) {
+      image_->data = nullptr;  // the pixels are pixels_'s
+      XDestroyImage(image_);
+      image_ = nullptr;
+    }
+    if (source_) XRenderFreePicture(display_, source_);
+    if (gc_) XFreeGC(display_, gc_);
+    if (pixmap_) XFreePixmap(display_, pixmap_);
+    source_ = 0;
+    gc_ = nullptr;
+    pixmap_ = 0;
+  }
+
   ::Display* display_;
   ::Window window_;
+  Visual* visual_ = nullptr;
+  const XRenderPictFormat* frameFormat_ = nullptr;
+  int frameWidth_ = 0, frameHeight_ = 0;
   std::vector<uint32_t> pixels_;
   XImage* image_ = nullptr;
   Pixmap pixmap_ = 0;

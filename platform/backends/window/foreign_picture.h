@@ -22,7 +22,11 @@ class ForeignPicture {
   // it has no format for) or the window is not on X11.
   static std::unique_ptr<ForeignPicture> Open(SDL_Window* window, std::string* error);
   virtual ~ForeignPicture() = default;
-  // Where ConvertFrame writes the frame: 320 × 200 ARGB8888 pixels.
+  // The pixels are `width` × `height` from now on (320 × 200 at first; a
+  // scene composed at the window's size, shown pixel for pixel). False when
+  // the X server cannot hold them; then they stay as they were.
+  virtual bool Resize(int width, int height) = 0;
+  // Where ConvertFrame writes the frame: ARGB8888 pixels of that size.
   virtual void* Pixels() = 0;
   virtual int Pitch() const = 0;
   // Shows the pixels at `place` in a window of `width` × `height`, black

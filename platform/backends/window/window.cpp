@@ -177,6 +177,17 @@ class WindowBackend final : public Backend {
     DrawScene();
   }
 
+  bool SceneSize(int* width, int* height) override {
+    PumpEvents();
+    if (windowGone_ || !(renderer_ || foreignPicture_)) return false;
+    if (foreignPicture_) {
+      SDL_GetWindowSize(window_, width, height);
+    } else if (SDL_GetRendererOutputSize(renderer_, width, height) != 0) {
+      return false;
+    }
+    return *width > 0 && *height > 0;
+  }
+
   void TakeInput(std::vector<input::Event>* events) override {
     PumpEvents();
     events->insert(events->end(), input_.begin(), input_.end());
@@ -200,6 +211,9 @@ class WindowBackend final : public Backend {
   // false outside the picture.
   bool PicturePoint(int x, int y, int* px, int* py) const;
   void DrawScene();
+  // The scene composed at another program's window's size, shown pixel for
+  // pixel through the foreign picture.
+  void DrawForeignScene();
   void ToggleFullscreen();
 
   BackendOptions options_;
@@ -306,6 +320,7 @@ void WindowBackend::Present(const VirtualDisplay& display) {
     lookupVersion_ = display.colourVersion;
   }
   if (foreignPicture_) {
+    if (!foreignPicture_->Resize(kScreenWidth, kScreenHeight)) return;
     encode::ConvertFrame(display.memory.data(), lookup_, foreignPicture_->Pixels(), foreignPicture_->Pitch());
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -336,7 +351,9 @@ void WindowBackend::Present(const VirtualDisplay& display) {
 }
 
 void WindowBackend::DrawScene() {
-  if (!shown_ || windowGone_ || scene_.width <= 0 || !renderer_) return;
+  if (!shown_ || windowGone_ || scene_.width <= 0) return;
+  if (foreignPicture_) return DrawForeignScene();
+  if (!renderer_) return;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   if (width <= 0 || height <= 0) return;
@@ -351,13 +368,32 @@ void WindowBackend::DrawScene() {
   composed_.resize(size_t(width) * size_t(height) * 3);
   draw::ComposeDisplay(scene_.rgb.data(), scene_.width, scene_.height, scene_.status, scene_.help,
                        draw::RgbView(composed_.data(), width, height),
-                       draw::HelpPaging{scene_.helpPage, scene_.helpMore});
+                       draw::HelpPaging{scene_.helpPage, scene_.helpMore}, DetailOf(scene_));
   placed_ = draw::FitPicture(scene_.width, scene_.height, width, height);
   SDL_UpdateTexture(sceneTexture_, nullptr, composed_.data(), width * 3);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, sceneTexture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::DrawForeignScene() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width <= 0 || height <= 0 || !foreignPicture_->Resize(width, height)) return;
+  composed_.resize(size_t(width) * size_t(height) * 3);
+  draw::ComposeDisplay(scene_.rgb.data(), scene_.width, scene_.height, scene_.status, scene_.help,
+                       draw::RgbView(composed_.data(), width, height),
+                       draw::HelpPaging{scene_.helpPage, scene_.helpMore}, DetailOf(scene_));
+  placed_ = draw::FitPicture(scene_.width, scene_.height, width, height);
+  auto* out = static_cast<uint8_t*>(foreignPicture_->Pixels());
+  const int pitch = foreignPicture_->Pitch();
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = &composed_[3 * size_t(y) * size_t(width)];
+    uint32_t* row = reinterpret_cast<uint32_t*>(out + size_t(y) * size_t(pitch));
+    for (int x = 0; x < width; ++x, in += 3) row[x] = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+  }
+  foreignPicture_->Show(width, height, PictureRect{0, 0, width, height});
 }
 
 bool WindowBackend::PicturePoint(int x, int y, int* px, int* py) const {
