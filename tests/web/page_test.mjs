@@ -301,8 +301,12 @@ function convertedTexture() {
 // The whole site as served, the texture aside (the user may bring their own).
 // Save video's two scripts, loaded only when a video is saved, have a budget
 // of their own: the WebM muxer (minified) and the page's encoder around it.
+// The rest was held within 350 KB until the all view, the exact view at the
+// canvas's device pixels and the pictures' limits added 45 KB of
+// WebAssembly (as much again was saved by minifying the module's script and
+// compiling what runs once for size): 375 KB.
 const VIDEO_FILES = ['webm-muxer.esm.js', 'video.js'];
-test('the site stays within 350 KB, Save video\'s scripts within 32 KB, and says its gzip size', (t) => {
+test('the site stays within 375 KB, Save video\'s scripts within 32 KB, and says its gzip size', (t) => {
   const files = fs.readdirSync(site).filter((name) => name !== 'texmap.pcx');
   for (const name of ['index.html', 'page.css', 'page.js', 'tunnel.js', 'tunnel.wasm',
     'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'service_worker.js', ...VIDEO_FILES]) {
@@ -314,7 +318,7 @@ test('the site stays within 350 KB, Save video\'s scripts within 32 KB, and says
   const gzipped = contents.reduce((sum, file) => sum + zlib.gzipSync(file, {level: 9}).length, 0);
   const video = size(VIDEO_FILES);
   t.diagnostic(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped; Save video's ${video}`);
-  assert.ok(bytes - video <= 350000, `${bytes - video} bytes besides Save video's`);
+  assert.ok(bytes - video <= 375000, `${bytes - video} bytes besides Save video's`);
   assert.ok(video <= 32000, `Save video's scripts: ${video} bytes`);
 });
 
