@@ -11,8 +11,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/demo.h"
 #include "apps/rate.h"
@@ -70,45 +71,68 @@ std::array<Turn, 5> Turns(screensaver::Camera camera) {
   return turns;
 }
 
+// The turns in order, each for -cycle seconds from its first frame, and the
+// -fps line: the turn's name until a second has passed, then its rate over
+// the last second.
+class Rotation {
+ public:
+  Rotation(const screensaver::Options& options, std::string kind)
+      : turns_(Turns(options.camera)),
+        cycle_(options.cycleSeconds * kNanosecondsPerSecond),
+        kind_(std::move(kind)),
+        turnStart_(platform::MonotonicNanoseconds()),
+        secondStart_(turnStart_) {}
+
+  const Turn& Current() const { return turns_[size_t(program_)]; }
+  int Program() const { return program_; }
+  double NextTime() { return t_ = demo::AdvanceTime(t_); }
+  const std::string& RateLine() const { return rateLine_.empty() ? Current().name : rateLine_; }
+
+  // Counts a frame shown; true when it ended the turn, and the next one
+  // begins from its first frame.
+  bool FrameShown() {
+    ++framesThisSecond_;
+    const int64_t now = platform::MonotonicNanoseconds();
+    if (now - secondStart_ >= kNanosecondsPerSecond) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%s%s  %.1f FPS", Current().name.c_str(), kind_.c_str(),
+                    framesThisSecond_ * double(kNanosecondsPerSecond) / double(now - secondStart_));
+      rateLine_ = line;
+      secondStart_ = now;
+      framesThisSecond_ = 0;
+    }
+    if (now - turnStart_ < cycle_) return false;
+    program_ = (program_ + 1) % int(turns_.size());
+    t_ = 0;
+    turnStart_ = now;
+    rateLine_.clear();
+    return true;
+  }
+
+ private:
+  std::array<Turn, 5> turns_;
+  int64_t cycle_;
+  std::string kind_;  // after the name in the rate line: "" or " exact"
+  int64_t turnStart_, secondStart_;
+  int framesThisSecond_ = 0;
+  std::string rateLine_;
+  int program_ = 0;
+  double t_ = 0;
+};
+
 // Flies until the window is closed or a keyboard break comes.
 void Fly(const screensaver::Options& options) {
-  const std::array<Turn, 5> turns = Turns(options.camera);
+  Rotation rotation(options, "");
   const screensaver::Inks inks = screensaver::ChooseInks(pcx::Palette);
-  const int64_t cycle = options.cycleSeconds * kNanosecondsPerSecond;
-  int64_t turnStart = platform::MonotonicNanoseconds();
-  int64_t secondStart = turnStart;
-  int framesThisSecond = 0;
-  std::string rateLine;
-  int program = 0;
-  double t = 0;
   while (!platform::EndRequested()) {
-    const Turn& turn = turns[size_t(program)];
-    t = demo::AdvanceTime(t);
-    render::TraceGrid(t, turn.tracer, screen::TextureSeg, screen::GridSeg, screen::FrameSeg);
-    if (options.showRate) {
-      if (rateLine.empty()) rateLine = turn.name;
-      screensaver::DrawRateLine(screen::FrameSeg.bytes, rateLine, inks);
-    }
+    const double t = rotation.NextTime();
+    render::TraceGrid(t, rotation.Current().tracer, screen::TextureSeg, screen::GridSeg, screen::FrameSeg);
+    if (options.showRate) screensaver::DrawRateLine(screen::FrameSeg.bytes, rotation.RateLine(), inks);
     platform::WaitRefresh();
     screen::CopyBuffer(screen::FrameSeg, screen::DisplaySeg);
-    ++framesThisSecond;
-
-    const int64_t now = platform::MonotonicNanoseconds();
-    if (now - secondStart >= kNanosecondsPerSecond) {
-      char line[64];
-      std::snprintf(line, sizeof line, "%s  %.1f FPS", turn.name.c_str(),
-                    framesThisSecond * double(kNanosecondsPerSecond) / double(now - secondStart));
-      rateLine = line;
-      secondStart = now;
-      framesThisSecond = 0;
-    }
-    if (now - turnStart >= cycle) {  // the next program's turn, from its first frame
-      program = (program + 1) % 5;
-      t = 0;
-      turnStart = now;
-      rateLine.clear();
+    if (rotation.FrameShown()) {
       screen::ClearBuffer(screen::FrameSeg, 0);
-      if (demo::kDeliverables[program].clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
+      if (demo::kDeliverables[size_t(rotation.Program())].clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
     }
   }
 }
@@ -117,14 +141,7 @@ void Fly(const screensaver::Options& options) {
 // rays in turn, a frame for every refresh, until the window is closed or a
 // keyboard break comes.
 void FlyExact(const screensaver::Options& options) {
-  const std::array<Turn, 5> turns = Turns(options.camera);
-  const int64_t cycle = options.cycleSeconds * kNanosecondsPerSecond;
-  int64_t turnStart = platform::MonotonicNanoseconds();
-  int64_t secondStart = turnStart;
-  int framesThisSecond = 0;
-  std::string rateLine;
-  int program = 0;
-  double t = 0;
+  Rotation rotation(options, " exact");
   explore::State state;  // the exact view at the display's size: the picture is all detail
   state.view = explore::View::Exact;
   state.exactSize = {explore::ExactSize::Kind::Display};
@@ -134,14 +151,13 @@ void FlyExact(const screensaver::Options& options) {
   scene.rgb.assign(size_t(scene.width) * size_t(scene.height) * 3, 0);
   auto rgb = std::make_shared<std::vector<uint8_t>>();
   while (!platform::EndRequested()) {
-    const Turn& turn = turns[size_t(program)];
-    t = demo::AdvanceTime(t);
+    const double t = rotation.NextTime();
     int width = 0, height = 0;
     if (!platform::SceneSize(&width, &height)) width = platform::kScreenWidth, height = platform::kScreenHeight;
     if (const std::optional<explore::DetailPlace> place = explore::DetailFor(state, width, height)) {
       if (rgb.use_count() > 1) rgb = std::make_shared<std::vector<uint8_t>>();  // the window still holds it
-      explore::TraceDetail(t, turn.tracer, screen::TextureSeg, pcx::Palette, place->width, place->height,
-                           rgb.get());
+      explore::TraceDetail(t, rotation.Current().tracer, screen::TextureSeg, pcx::Palette, place->width,
+                           place->height, rgb.get());
       scene.detailX = place->x;
       scene.detailColumns = place->columns;
       scene.detailWidth = place->width;
@@ -149,27 +165,11 @@ void FlyExact(const screensaver::Options& options) {
       scene.detailRgb = rgb;
     }
     scene.status.clear();
-    if (options.showRate) scene.status.push_back(rateLine.empty() ? turn.name : rateLine);
+    if (options.showRate) scene.status.push_back(rotation.RateLine());
     platform::WaitRefresh();
     platform::PresentScene(scene);
     scene.detailRgb.reset();
-    ++framesThisSecond;
-
-    const int64_t now = platform::MonotonicNanoseconds();
-    if (now - secondStart >= kNanosecondsPerSecond) {
-      char line[64];
-      std::snprintf(line, sizeof line, "%s exact  %.1f FPS", turn.name.c_str(),
-                    framesThisSecond * double(kNanosecondsPerSecond) / double(now - secondStart));
-      rateLine = line;
-      secondStart = now;
-      framesThisSecond = 0;
-    }
-    if (now - turnStart >= cycle) {  // the next program's turn, from its first frame
-      program = (program + 1) % 5;
-      t = 0;
-      turnStart = now;
-      rateLine.clear();
-    }
+    rotation.FrameShown();
   }
 }
 
