@@ -417,36 +417,34 @@ function suite(browserName) {
   });
 
   describe('the user\'s own texture', () => {
+    // The file chosen in the file chooser is flown through, as the native
+    // program flies it given --texture.
+    const assertChosenFileFlies = async (file, program, frames) => {
+      const page = await openPage(`?program=${program}&frames=${frames}`);
+      await flightEnded(page);
+      await (await page.$('#texture-file')).uploadFile(file);
+      const name = path.basename(file);
+      await page.waitForFunction((name) => document.getElementById('texture-name').textContent === name, {}, name);
+      const ended = await flightEnded(page);
+      assert.equal(ended.exitCode, '0', ended.report);
+      assert.equal(firstDifference(await canvasPixels(page), nativeFlight(program, frames, {texture: file}).rgba), null);
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    };
+
     test('a PCX file from the file chooser is flown through as texmap.pcx', async () => {
       const pcx = path.join(fixtures, 'own.pcx');
       writeWhole(pcx, fs.readFileSync(new URL('../fixtures/pcx_imagemagick_64x48.pcx', import.meta.url)));
-      const page = await openPage('?program=tunnel2&frames=5');
-      await flightEnded(page);
-      const input = await page.$('#texture-file');
-      await input.uploadFile(pcx);
-      await page.waitForFunction(() => document.getElementById('texture-name').textContent === 'own.pcx');
-      const ended = await flightEnded(page);
-      assert.equal(ended.exitCode, '0');
-      assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel2', 5, {texture: pcx}).rgba), null);
-      assert.deepEqual(page.problems, []);
-      await page.close();
+      await assertChosenFileFlies(pcx, 'tunnel2', 5);
     });
 
     test('a PNG picture is converted as tunnel-texture converts it', async () => {
       const png = path.join(fixtures, 'picture.png');
       writeWhole(png, encodeRgbPng(333, 250, (x, y) => [
         (x * 255 / 332) | 0, (y * 255 / 249) | 0, ((x ^ y) & 0x20) ? 220 : (x + 2 * y) & 0xff]));
-      const page = await openPage('?program=tunnel4&frames=7');
-      await flightEnded(page);
-      const input = await page.$('#texture-file');
-      await input.uploadFile(png);
-      await page.waitForFunction(() => document.getElementById('texture-name').textContent === 'picture.png');
-      const ended = await flightEnded(page);
-      assert.equal(ended.exitCode, '0');
-      assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel4', 7, {texture: png}).rgba), null);
-      assert.deepEqual(page.problems, []);
-      await page.close();
+      await assertChosenFileFlies(png, 'tunnel4', 7);
     });
+
     test('a CMYK JPEG without Adobe\'s marker is the texture tunnel-texture makes of it', async () => {
       const source = path.join(work, 'cmyk-source.png');
       fs.writeFileSync(source, encodeRgbPng(120, 90, (x, y) => [x * 2, (x * y) & 0xff, 255 - y * 2]));
@@ -456,15 +454,7 @@ function suite(browserName) {
       const file = path.join(fixtures, 'cmyk.jpg');
       writeWhole(file, Buffer.concat([jpeg.subarray(0, adobe),
         jpeg.subarray(adobe + 2 + jpeg.readUInt16BE(adobe + 2))]));
-      const page = await openPage('?program=tunnel4&frames=7');
-      await flightEnded(page);
-      await (await page.$('#texture-file')).uploadFile(file);
-      await page.waitForFunction(() => document.getElementById('texture-name').textContent === 'cmyk.jpg');
-      const ended = await flightEnded(page);
-      assert.equal(ended.exitCode, '0', ended.report);
-      assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel4', 7, {texture: file}).rgba), null);
-      assert.deepEqual(page.problems, []);
-      await page.close();
+      await assertChosenFileFlies(file, 'tunnel4', 7);
     });
   });
 
