@@ -235,18 +235,25 @@ void ComposePicture(const State& state, const FrameTraces& traces, const Palette
   }
 }
 
-void MarkPixel(Picture* picture, int x, int y) {
-  // Two pixels clear of it, three long, each pixel the inverse of what it covers.
-  for (int d = 2; d <= 4; ++d) {
-    for (const auto& [dx, dy] : {std::pair{-d, 0}, std::pair{d, 0}, std::pair{0, -d}, std::pair{0, d}}) {
-      const int px = x + dx, py = y + dy;
-      if (px < 0 || py < 0 || px >= picture->width || py >= picture->height) continue;
-      uint8_t* out = &picture->rgb[3 * (size_t(py) * picture->width + px)];
-      // Far from the pixel's own colour: black on a light pixel, white on a dark one.
-      const bool light = out[0] * 3 + out[1] * 6 + out[2] >= 1280;
-      Put(out, light ? draw::Rgb{0, 0, 0} : draw::Rgb{255, 255, 255});
+void MarkPixel(Picture* picture, int x, int y) { MarkBlock(picture, x, y, 1, 1); }
+
+void MarkBlock(Picture* picture, int left, int top, int width, int height) {
+  // Each arm a block clear of it, three long, each pixel the inverse of what it covers.
+  const auto arm = [&](int x0, int y0, int x1, int y1) {
+    for (int py = std::max(y0, 0); py < std::min(y1, picture->height); ++py) {
+      for (int px = std::max(x0, 0); px < std::min(x1, picture->width); ++px) {
+        uint8_t* out = &picture->rgb[3 * (size_t(py) * picture->width + px)];
+        // Far from the pixel's own colour: black on a light pixel, white on a dark one.
+        const bool light = out[0] * 3 + out[1] * 6 + out[2] >= 1280;
+        Put(out, light ? draw::Rgb{0, 0, 0} : draw::Rgb{255, 255, 255});
+      }
     }
-  }
+  };
+  const int right = left + width, bottom = top + height;
+  arm(left - 4 * width, top, left - width, bottom);
+  arm(right + width, top, right + 4 * width, bottom);
+  arm(left, top - 4 * height, right, top - height);
+  arm(left, bottom + height, right, bottom + 4 * height);
 }
 
 std::optional<DetailPlace> DetailFor(const State& state, int displayWidth, int displayHeight) {

@@ -106,6 +106,11 @@ void TraceDetail(double t, const render::TracerConfig& config, SegBuffer texture
 // Marks picture pixel (x, y) for a display: a cross-hair whose arms stop
 // two pixels short of it, so that the pixel itself stays as it is.
 void MarkPixel(Picture* picture, int x, int y);
+// The same cross-hair at the scale of a block of `width` × `height` pixels
+// with its top-left corner at (left, top) (one frame pixel on a picture
+// drawn larger): arms as thick as the block, a block's gap clear of it and
+// three blocks long, the block itself as it is. MarkPixel is a 1 × 1 block.
+void MarkBlock(Picture* picture, int left, int top, int width, int height);
 
 
 }  // namespace explore

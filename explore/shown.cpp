@@ -1,5 +1,6 @@
 #include "explore/shown.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "compare/heat.h"
@@ -22,6 +23,16 @@ void MarkInspected(const State& state, Picture* picture) {
       MarkPixel(picture, x, y);
       break;
   }
+}
+
+void MarkInspectedDetail(const State& state, const DetailPlace& place, Picture* detail) {
+  const std::optional<Pixel> pixel = state.pinned ? state.pinned : state.probe;
+  if (!pixel) return;
+  const int x = pixel->x % 320, y = pixel->y;
+  const int left = x * place.width / 320, top = y * place.height / 200;
+  const int right = std::max((x + 1) * place.width / 320, left + 1);
+  const int bottom = std::max((y + 1) * place.height / 200, top + 1);
+  MarkBlock(detail, left, top, right - left, bottom - top);
 }
 
 bool ShowsHeat(const State& state) {

@@ -12,6 +12,10 @@ namespace explore {
 // picture composed for `state` (MarkPixel): on both halves when split, on
 // every tile in the all view.
 void MarkInspected(const State& state, Picture* picture);
+// The same mark on the exact trace drawn at its own size over the picture
+// (`detail`, placed as `place`), which hides the picture's mark: around the
+// block of its pixels that the frame pixel covers (MarkBlock).
+void MarkInspectedDetail(const State& state, const DetailPlace& place, Picture* detail);
 
 // True when the picture shows a heat map: the heat view, or the all view's
 // heat tiles.

@@ -246,6 +246,49 @@ TEST(HeatLegend, ItsColoursAreTheHeatMapsColours) {
 // the heat view of their recipe through that camera, and their figures that
 // view's; every tile is marked at the inspected pixel, never on the pixel
 // itself.
+// The pinned pixel's mark on the exact trace drawn at the display's size: the
+// block of detail pixels the frame pixel covers stays as it is, the gap
+// around it too, and the arms are there, as thick as the block, whatever
+// the scale.
+TEST(MarkInspectedDetail, ArmsAroundTheBlockAtTheDetailsScale) {
+  struct Case {
+    int width, height;            // the detail's size
+    int pinnedX;                  // on the picture (the split's right half from 320)
+    int left, top, blockW, blockH;  // the block pixel (100, 50) covers
+  };
+  for (const Case& c : {Case{320, 200, 100, 100, 50, 1, 1}, Case{960, 600, 100, 300, 150, 3, 3},
+                        Case{1280, 400, 420, 400, 100, 4, 2}}) {
+    State state;
+    state.view = c.pinnedX >= 320 ? View::Split : View::Exact;
+    state.pinned = Pixel{c.pinnedX, 50};
+    const DetailPlace place{c.pinnedX >= 320 ? 320 : 0, 320, c.width, c.height};
+    Picture plain{c.width, c.height, std::vector<uint8_t>(size_t(c.width) * c.height * 3, 0)};
+    Picture marked = plain;
+    MarkInspectedDetail(state, place, &marked);
+    const auto changed = [&](int x, int y) {
+      const size_t at = 3 * (size_t(y) * c.width + x);
+      return !std::equal(&marked.rgb[at], &marked.rgb[at + 3], &plain.rgb[at]);
+    };
+    int changes = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) changes += changed(x, y);
+    }
+    EXPECT_EQ(changes, 2 * 3 * c.blockW * c.blockH * 2) << c.width;  // four arms, each three blocks
+    for (int y = c.top; y < c.top + c.blockH; ++y) {
+      for (int x = c.left; x < c.left + c.blockW; ++x) EXPECT_FALSE(changed(x, y)) << c.width << " block " << x << "," << y;
+      EXPECT_FALSE(changed(c.left - 1, y)) << c.width << " the gap";
+      EXPECT_FALSE(changed(c.left + c.blockW, y)) << c.width << " the gap";
+      EXPECT_TRUE(changed(c.left - c.blockW - 1, y)) << c.width << " the left arm";
+      EXPECT_TRUE(changed(c.left + 2 * c.blockW, y)) << c.width << " the right arm";
+    }
+    for (int x = c.left; x < c.left + c.blockW; ++x) {
+      EXPECT_TRUE(changed(x, c.top - c.blockH - 1)) << c.width << " the upper arm";
+      EXPECT_TRUE(changed(x, c.top + 2 * c.blockH)) << c.width << " the lower arm";
+      EXPECT_FALSE(changed(x, c.top + 5 * c.blockH)) << c.width << " past the lower arm";
+    }
+  }
+}
+
 TEST(AllView, HeatTilesFiguresAndMarks) {
   Flown flown;
   for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {

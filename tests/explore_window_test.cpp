@@ -14,9 +14,12 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "draw/display_picture.h"
+#include "draw/fit_picture.h"
 #include "explore/keys.h"
+#include "explore/shown.h"
 #include "tests/png_file.h"
 #include "tests/process.h"
 #include "tests/texture_test_support.h"
@@ -175,6 +178,55 @@ TEST_F(ExploreWindow, TheExactViewIsTracedAtTheWindowsOwnPixels) {
   EXPECT_EQ(int(saved.width), shownWidth);
   EXPECT_EQ(int(saved.height), shownHeight);
   EXPECT_TRUE((saved.pixels == atSize[{shownWidth, shownHeight}]));
+}
+
+// A pixel pinned in the exact view traced at the window's own pixels is
+// marked on that trace, around the block of its pixels the frame pixel
+// covers; the picture saved stays unmarked.
+TEST_F(ExploreWindow, ThePinnedPixelIsMarkedOnTheExactViewAtTheWindowsPixels) {
+  const std::vector<std::string> at = {"--program=4", "--frame=300", "--view=exact"};
+  std::vector<uint8_t> plain;
+  int shownWidth = 0, shownHeight = 0;
+  std::vector<std::string> args = at;
+  args.push_back("--paused");
+  const ProcessResult run = Explore(args, [&](const std::string& w) {
+    Type(w, "o");
+    ASSERT_TRUE(ComesToShow(w, [&](int width, int height) {
+      if (width != shownWidth || height != shownHeight) {
+        shownWidth = width, shownHeight = height;
+        std::vector<std::string> given = at;
+        given.push_back("--exact-size=" + std::to_string(width) + "x" + std::to_string(height));
+        plain = Headless(given);
+      }
+      return plain;
+    }));
+    const int x = shownWidth / 2, y = shownHeight / 2;
+    int px = 0, py = 0;
+    ASSERT_TRUE(draw::PicturePixel(draw::FitPicture(320, 200, shownWidth, shownHeight), 320, 200, x, y, &px, &py));
+    ASSERT_TRUE(Command("xdotool mousemove --window " + w + " " + std::to_string(x) + " " + std::to_string(y) +
+                        " click 1"));
+    explore::State state;
+    state.view = explore::View::Exact;
+    state.pinned = explore::Pixel{px, py};
+    explore::Picture marked{shownWidth, shownHeight, plain};
+    explore::MarkInspectedDetail(state, explore::DetailPlace{0, 320, shownWidth, shownHeight}, &marked);
+    ASSERT_NE(marked.rgb, plain);
+    // The inspector's lines over it, for this frame's middle pixel.
+    ASSERT_EQ(std::pair(px, py), std::pair(160, 100));
+    std::vector<uint8_t> want = marked.rgb;
+    draw::LayText(draw::RgbView(want.data(), shownWidth, shownHeight),
+                  {"pinned x 160 y 100  block 20,12  grid cell 20,12-21,13",
+                   "program angle 232 depth 28  exact angle 232 depth 28  distance 0.00 texels"},
+                  {});
+    EXPECT_TRUE(ComesToShow(w, [&](int, int) { return want; }, shownWidth, shownHeight));
+    Type(w, "s");
+    ASSERT_TRUE(WaitForFile("tunnel4-300-exact.png"));
+    ASSERT_TRUE(Command("xdotool key q"));  // to the focus: the window goes before the key's release
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  testing_support::Png saved;
+  ASSERT_TRUE(testing_support::ReadPng((scratch_.dir / "tunnel4-300-exact.png").string(), &saved));
+  EXPECT_TRUE(saved.pixels == plain);
 }
 
 // With the on-screen display off the window shows the picture alone, as

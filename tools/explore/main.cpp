@@ -3,8 +3,10 @@
 // error, the ray grid and the block edges laid over it.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/texture_choice.h"
@@ -158,6 +160,11 @@ void Explorer::Show() {
     scene.detailWidth = detail->width;
     scene.detailHeight = detail->height;
     scene.detailRgb = traces_.DetailRgb();
+    if (state_.pinned || state_.probe) {  // marked on a copy: the cache keeps the trace as it is
+      explore::Picture marked{detail->width, detail->height, *traces_.DetailRgb()};
+      explore::MarkInspectedDetail(state_, *detail, &marked);
+      scene.detailRgb = std::make_shared<const std::vector<uint8_t>>(std::move(marked.rgb));
+    }
   }
   scene.status = explore::StatusLines(state_, readings_, traces_.Traces(), &traces_.All());
   if (state_.help) {

@@ -72,7 +72,7 @@ const cli::Option kOptions[] = {
      "the frame shown first, 1 to 100000000 (default 1): what tunnelP draws as its N-th frame"},
     {"--paused", Value::None, {}, "start paused (default: playing at the programs' pace, 70 frames a second)"},
     {"--view", Value::Word, "VIEW",
-     "program (default), exact (the exact per-pixel trace), heat (the texel error as a heat map) "
+     "program (default), exact (the exact per-pixel trace), heat (the texel error as a heat map), "
      "split (the frame and the exact trace side by side) or all (the five and the exact trace "
      "through one camera, 3 x 2)",
      "program exact heat split all"},
