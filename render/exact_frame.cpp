@@ -80,11 +80,15 @@ void TraceExactFrame(double t, const TracerConfig& config, int width, int height
 
 void ExactFrameIndices(double t, const TracerConfig& config, SegBuffer texture, int width,
                        int height, int threads, uint8_t* indices) {
-  // The texels' pointer held apart from the bytes written, which may alias any.
-  const uint8_t* const texels = texture.bytes;
   TraceExactFrame(t, config, width, height, threads, [=](int y, const uint16_t* offsets) {
-    uint8_t* const row = indices + size_t(y) * size_t(width);
-    for (int x = 0; x < width; ++x) row[x] = texels[offsets[x]];
+    // The texels' pointer and the width held in locals: the bytes written may
+    // alias anything, the closure's copies too, which the loop would read
+    // again for every pixel.
+    const uint8_t* const texels = texture.bytes;
+    const size_t count = size_t(width);
+    uint8_t* const row = indices + size_t(y) * count;
+#pragma GCC unroll 8
+    for (size_t x = 0; x < count; ++x) row[x] = texels[offsets[x]];
   });
 }
 
