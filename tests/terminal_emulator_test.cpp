@@ -128,6 +128,10 @@ class TerminalEmulatorTest : public testing_support::ScratchTest {
     server_ = std::make_unique<window_testing::XServer>();
     if (!server_->Failure().empty()) GTEST_SKIP() << server_->Failure();
     CopyTexture();
+    // The terminals started here are no multiplexer's panes, even when the
+    // tests themselves run inside tmux or GNU screen.
+    unsetenv("TMUX");
+    unsetenv("STY");
   }
 
   std::unique_ptr<window_testing::XServer> server_;
