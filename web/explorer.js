@@ -457,18 +457,25 @@ const explorer = {
     return {from, to};
   },
 
-  async makeGif() {
-    if (this.gif) return;
+  // gifRange's frames, its sentence shown beside the button instead when
+  // they will not do (then null).
+  savedRange(what, most) {
     const said = element('gif-said');
-    let range;
     try {
-      range = this.gifRange();
+      const range = this.gifRange(what, most);
       said.hidden = true;
+      return range;
     } catch (error) {
       said.textContent = error.message;
       said.hidden = false;
-      return;
+      return null;
     }
+  },
+
+  async makeGif() {
+    if (this.gif) return;
+    const range = this.savedRange();
+    if (!range) return;
     const {from, to} = range;
     // The state the GIF is of, fixed here.
     this.call('gif_begin');
@@ -546,16 +553,8 @@ const explorer = {
 
   async makeVideo() {
     if (this.video) return;
-    const said = element('gif-said');
-    let range;
-    try {
-      range = this.gifRange('video', Infinity);
-      said.hidden = true;
-    } catch (error) {
-      said.textContent = error.message;
-      said.hidden = false;
-      return;
-    }
+    const range = this.savedRange('video', Infinity);
+    if (!range) return;
     const {from, to} = range;
     this.call('gif_begin');  // the state the video is of, fixed here
     const s = this.state;
@@ -589,6 +588,7 @@ const explorer = {
         this.say(name + ' not saved: cancelled');
       }
     } catch (error) {
+      const said = element('gif-said');
       said.textContent = name + ' not saved: ' + error.message + '.';
       said.hidden = false;
     } finally {
