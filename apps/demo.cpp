@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "apps/options.h"
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "cpu/simd.h"
 #include "pcx/pcx.h"
 #include "platform/machine.h"
@@ -44,7 +44,7 @@ void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
 Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
   Flight flight;
   for (;;) {
-    flight.time = AdvanceTime(flight.time);
+    flight.time = timing::AdvanceTime(flight.time);
     render::TraceGrid(flight.time, *deliverable.tracer, screen::TextureSeg, screen::GridSeg,
                       screen::FrameSeg);
     if (deliverable.waitsForRetrace) screen::WaitRetrace();
@@ -116,7 +116,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
 
   StartUp(deliverable, texture);
   const Flight flight = Fly(deliverable, options.frameLimit);
-  const double rate = FrameRate(flight.frames, platform::ElapsedTicks());
+  const double rate = timing::FrameRate(flight.frames, platform::ElapsedTicks());
 
   // The display goes first, so that a recording still encoding shows its
   // progress where it can be read.
@@ -124,7 +124,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   std::vector<std::string> outputErrors;
   const bool outputsWritten = platform::FinishOutputs(&outputErrors);
 
-  platform::WriteLine("FRAME RATE:" + FormatRate(rate));
+  platform::WriteLine("FRAME RATE:" + timing::FormatRate(rate));
   int code = 0;
   if (platform::BreakPending()) {
     platform::DiscardKeys();

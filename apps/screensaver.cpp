@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "apps/demo.h"
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "apps/rate_overlay.h"
 #include "apps/screensaver_options.h"
 #include "explore/compose.h"
@@ -85,7 +85,7 @@ class Rotation {
 
   const Turn& Current() const { return turns_[size_t(program_)]; }
   int Program() const { return program_; }
-  double NextTime() { return t_ = demo::AdvanceTime(t_); }
+  double NextTime() { return t_ = timing::AdvanceTime(t_); }
   const std::string& RateLine() const { return rateLine_.empty() ? Current().name : rateLine_; }
 
   // Counts a frame shown; true when it ended the turn, and the next one

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "bench/bench_frames.h"
 #include "cpu/simd.h"
 #include "explore/timeline.h"
@@ -52,7 +52,7 @@ void Drift(benchmark::State& state, const TracerConfig* config, int64_t first) {
   Buffers b;
   std::vector<double> times{explore::TimeOfFrame(first)};
   while (times.size() < size_t(bench::kFrameCount)) {
-    times.push_back(demo::AdvanceTime(times.back()));
+    times.push_back(timing::AdvanceTime(times.back()));
   }
   size_t n = 0;
   for (auto _ : state) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "apps/rate.h"
+#include "timing/rate.h"
 
 namespace explore {
 
@@ -26,14 +26,14 @@ double TimeOfFrame(int64_t frame) {
   int64_t left = frame;
   while (left > 0) {
     const double before = t;
-    t = demo::AdvanceTime(t);
+    t = timing::AdvanceTime(t);
     --left;
     int exponent = 0;
     std::frexp(before, &exponent);
     const double end = std::ldexp(1.0, exponent);  // where before's binade ends
     if (before < 1 || left < 2 || t + kMargin > end) continue;
     const double start = t;
-    t = demo::AdvanceTime(demo::AdvanceTime(t));
+    t = timing::AdvanceTime(timing::AdvanceTime(t));
     left -= 2;
     const double pair = t - start;  // exact: both lie in one binade
     // Once a pair adds nothing (from 2^48 on, where the step is below half

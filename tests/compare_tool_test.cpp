@@ -19,7 +19,7 @@
 #include "tests/gif_file.h"
 #include "tests/png_file.h"
 #include "tests/texture_test_support.h"
-#include "tools/pcx_writer.h"
+#include "texture/pcx_writer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "compare/figures.h"
 #include "compare/heat.h"
 #include "explore/all_view.h"
@@ -146,7 +146,7 @@ TEST(Measure, FiguresAreTheComparisonToolsFigures) {
 TEST(Text, StatusAndInspector) {
   std::vector<uint8_t> texture = testing_support::CheckerTexture();
   auto traces = std::make_unique<FrameTraces>();
-  const double t = demo::AdvanceTime(demo::AdvanceTime(0));
+  const double t = timing::AdvanceTime(timing::AdvanceTime(0));
   TraceProgram(t, *Program(2).tracer, SegBuffer{texture.data()}, *traces);
   TraceExact(t, *Program(2).tracer, SegBuffer{texture.data()}, *traces);
   traces->drawn[321] = 0x1020;  // frame pixel (1, 1), shown at (321, 1) in the split picture

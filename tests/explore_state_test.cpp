@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "explore/actions.h"
 #include "explore/all_view.h"
 #include "explore/keys.h"
@@ -386,7 +386,7 @@ TEST(SaveName, NamesTheViewAndNeverOverwrites) {
 TEST(Timeline, EveryFrameOfAFlightHasTheSummedTime) {
   constexpr int64_t kFrames = int64_t(1) << 23;
   double t = 0;
-  for (int64_t n = 0; n <= kFrames; ++n, t = demo::AdvanceTime(t)) {
+  for (int64_t n = 0; n <= kFrames; ++n, t = timing::AdvanceTime(t)) {
     if (n < 5000 || n % 9973 == 0 || n == kFrames) {
       ASSERT_EQ(TimeOfFrame(n), t) << n;
     }
@@ -409,11 +409,11 @@ TEST(Timeline, TheTimeStepsAcrossEveryBinadeAsSummed) {
       }
     }
     double t = TimeOfFrame(hi - 100);
-    for (int64_t n = hi - 100; n <= hi + 100; ++n, t = demo::AdvanceTime(t)) {
+    for (int64_t n = hi - 100; n <= hi + 100; ++n, t = timing::AdvanceTime(t)) {
       ASSERT_EQ(TimeOfFrame(n), t) << "frame " << n << " near 2^" << e;
     }
   }
-  EXPECT_EQ(demo::AdvanceTime(0x1p48), 0x1p48);
+  EXPECT_EQ(timing::AdvanceTime(0x1p48), 0x1p48);
   for (int64_t n : {int64_t(1) << 54, int64_t(1) << 62}) EXPECT_EQ(TimeOfFrame(n), 0x1p48) << n;
 }
 
@@ -423,7 +423,7 @@ TEST(Timeline, FramesOfLongFlightsStepAsSummed) {
   for (int64_t from : {int64_t(10'000'000), int64_t(13'421'773), int64_t(100'000'000),
                        int64_t(999'999'999), int64_t(1'000'000'000'000)}) {
     double t = TimeOfFrame(from);
-    for (int64_t n = from; n <= from + 3000; ++n, t = demo::AdvanceTime(t)) {
+    for (int64_t n = from; n <= from + 3000; ++n, t = timing::AdvanceTime(t)) {
       ASSERT_EQ(TimeOfFrame(n), t) << n;
     }
   }

@@ -24,7 +24,7 @@
 #include "tests/process.h"
 #include "tests/texture_test_support.h"
 #include "tests/window_x_server.h"
-#include "tools/pcx_writer.h"
+#include "texture/pcx_writer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "apps/deliverable.h"
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "encode/frame.h"
 #include "pcx/pcx.h"
 #include "render/shades.h"
@@ -38,7 +38,7 @@ class FlightFrames {
 
   // The next frame's 64000 colour indices.
   const std::vector<uint8_t>& Next() {
-    time_ = demo::AdvanceTime(time_);
+    time_ = timing::AdvanceTime(time_);
     render::TraceGrid(time_, tracer_, SegBuffer{texture_.data()}, SegBuffer{grid_.data()},
                       SegBuffer{frame_.data()});
     return frame_;

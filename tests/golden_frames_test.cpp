@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "platform/outputs/screenshot.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
@@ -54,7 +54,7 @@ TEST(GoldenFramesTest, FrameTimesAreTheFrameLoopSums) {
   int n = 0;
   for (const FrameTime& f : kFrameTimes) {
     while (n < f.frame) {
-      t = demo::AdvanceTime(t);
+      t = timing::AdvanceTime(t);
       ++n;
     }
     EXPECT_EQ(t, f.t) << "frame " << f.frame;

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <random>
 
-#include "apps/extended.h"
-#include "apps/rate.h"
+#include "timing/extended.h"
+#include "timing/rate.h"
 
-namespace demo {
+namespace timing {
 namespace {
 
 TEST(FrameRate, WorkedExamplesPrintToTheCharacter) {
@@ -150,4 +150,4 @@ TEST(Extended, DivisionRoundsLikeTheNativeDivision) {
 }
 
 }  // namespace
-}  // namespace demo
+}  // namespace timing

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "apps/deliverable.h"
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "explore/timeline.h"
 #include "render/angles.h"
 #include "render/double_rounding.h"
@@ -127,7 +127,7 @@ TEST(RenderFastTraceTest, GridCellsEqualTheReferenceOnLongFlights) {
                          int64_t(1'000'000'000), int64_t(1'000'000'000'000),
                          int64_t(14'073'748'835'532'800)}) {
       double t = explore::TimeOfFrame(from);
-      for (int n = 0; n < 150; ++n, t = demo::AdvanceTime(t)) ExpectGridMatchesReference(d, t);
+      for (int n = 0; n < 150; ++n, t = timing::AdvanceTime(t)) ExpectGridMatchesReference(d, t);
     }
   }
 }

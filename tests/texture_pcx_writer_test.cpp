@@ -9,7 +9,7 @@
 #include "pcx/pcx.h"
 #include "render/shades.h"
 #include "tests/texture_test_support.h"
-#include "tools/pcx_writer.h"
+#include "texture/pcx_writer.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "tests/scratch.h"
 #include "texture/shade_palette.h"
 #include "texture/texture_image.h"
-#include "tools/pcx_writer.h"
+#include "texture/pcx_writer.h"
 
 namespace texture_test {
 

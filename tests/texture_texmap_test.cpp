@@ -8,7 +8,7 @@
 
 #include "tests/png_file.h"
 #include "tests/texture_test_support.h"
-#include "tools/pcx_writer.h"
+#include "texture/pcx_writer.h"
 #include "tools/texmap_design.h"
 
 namespace {

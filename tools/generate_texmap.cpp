@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/services/whole_file.h"
-#include "tools/pcx_writer.h"
+#include "texture/pcx_writer.h"
 #include "tools/texmap_design.h"
 
 int main(int argc, char** argv) {

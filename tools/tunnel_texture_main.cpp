@@ -9,7 +9,7 @@
 #include "platform/services/whole_file.h"
 #include "texture/convert.h"
 #include "texture/picture_reader.h"
-#include "tools/pcx_writer.h"
+#include "texture/pcx_writer.h"
 #include "tools/texture_options.h"
 
 namespace {

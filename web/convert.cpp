@@ -14,7 +14,7 @@
 #include "texture/over_black.h"
 #include "texture/picture_limits.h"
 #include "texture/shade_quantiser.h"
-#include "tools/pcx_writer.h"
+#include "texture/pcx_writer.h"
 
 namespace {
 std::vector<uint8_t> g_pcx;       // the last conversion's file

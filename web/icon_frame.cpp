@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "encode/frame.h"
 #include "pc/seg_buffer.h"
 #include "pcx/pcx.h"
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   }
   render::BuildShades(pcx::Palette);
   double time = 0;
-  for (int n = std::atoi(argv[2]); n > 0; --n) time = demo::AdvanceTime(time);
+  for (int n = std::atoi(argv[2]); n > 0; --n) time = timing::AdvanceTime(time);
   render::TraceGrid(time, render::kTunnel3Tracer, SegBuffer{texture.data()},
                     SegBuffer{grid.data()}, SegBuffer{frame.data()});
 

@@ -8,7 +8,7 @@
 #include "platform/services/keyboard.h"
 #include "platform/services/ticks.h"
 #include "platform/services/wake.h"
-#include "platform/uint128.h"
+#include "timing/uint128.h"
 
 namespace platform {
 namespace {
@@ -27,8 +27,8 @@ class NoneBackend final : public Backend {
   // clock; a call during one returns at the start of the next.
   void WaitRefresh() override {
     const uint64_t now = uint64_t(MonotonicNanoseconds());
-    const uint64_t index = MultiplyDivide(now, kDotClockHz, kDotNanoseconds);
-    const int64_t next = int64_t(MultiplyDivide(index + 1, kDotNanoseconds, kDotClockHz) + 1);
+    const uint64_t index = timing::MultiplyDivide(now, kDotClockHz, kDotNanoseconds);
+    const int64_t next = int64_t(timing::MultiplyDivide(index + 1, kDotNanoseconds, kDotClockHz) + 1);
     while (!SleepUntil(next)) {
     }
   }

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "platform/services/ticks.h"
-#include "platform/uint128.h"
+#include "timing/uint128.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -38,7 +38,7 @@ int64_t MonotonicNanoseconds() {
   static const uint64_t frequency = CounterFrequency();
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  return int64_t(MultiplyDivide(uint64_t(now.QuadPart), 1'000'000'000, frequency));
+  return int64_t(timing::MultiplyDivide(uint64_t(now.QuadPart), 1'000'000'000, frequency));
 }
 
 // Nothing interrupts the wait (the console's control handler runs on a

@@ -1,6 +1,6 @@
 #include "platform/services/ticks.h"
 
-#include "platform/uint128.h"
+#include "timing/uint128.h"
 
 namespace platform {
 namespace {
@@ -12,7 +12,7 @@ int64_t TicksIn(int64_t nanoseconds) {
   // ticks = ns × 1193182 / (65536 × 10^9), the product in 128 bits so that
   // no run is too long.
   return int64_t(
-      MultiplyDivide(uint64_t(nanoseconds), kTickNumerator, kTickDenominator * 1'000'000'000u));
+      timing::MultiplyDivide(uint64_t(nanoseconds), kTickNumerator, kTickDenominator * 1'000'000'000u));
 }
 
 void SetTickZero() { g_zero = MonotonicNanoseconds(); }

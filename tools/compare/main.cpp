@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "apps/texture_choice.h"
 #include "encode/png.h"
 #include "pcx/pcx.h"
@@ -221,13 +221,13 @@ int Compare(int argc, char** argv) {
   compare::Progress progress(kProgram);
   double t = 0;  // the frame loop's time, summed frame by frame as the programs sum it
   for (int64_t n = 1; n < options.firstFrame; ++n) {
-    t = demo::AdvanceTime(t);
+    t = timing::AdvanceTime(t);
     if (n % 65536 == 0) progress.Show("summing the time", n, options.firstFrame);
   }
   const int64_t frames = options.lastFrame - options.firstFrame + 1;
   const int repetitions = int(std::max<int64_t>(3, kTimedFrames / frames));
   for (int64_t n = options.firstFrame; n <= options.lastFrame; ++n) {
-    t = demo::AdvanceTime(t);
+    t = timing::AdvanceTime(t);
     for (Program& program : programs) {
       CompareFrame(program, t, texture->Buffer(), scratchGrid, scratchFrame, palette, repetitions);
     }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "apps/deliverable.h"
-#include "apps/rate.h"
+#include "timing/rate.h"
 #include "encode/png.h"
 #include "pcx/pcx.h"
 #include "platform/services/whole_file.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   }
   render::BuildShades(pcx::Palette);
   double t = 0;
-  for (int n = 0; n < kFrame; ++n) t = demo::AdvanceTime(t);
+  for (int n = 0; n < kFrame; ++n) t = timing::AdvanceTime(t);
   render::TraceGrid(t, *demo::kDeliverables[kProgram - 1].tracer, SegBuffer{texture->bytes},
                     SegBuffer{grid->bytes}, SegBuffer{frame->bytes});
   for (int i = 3; i < argc; ++i) {

@@ -1,13 +1,13 @@
-#include "apps/rate.h"
+#include "timing/rate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "apps/extended.h"
+#include "timing/extended.h"
 
-namespace demo {
+namespace timing {
 
 double AdvanceTime(double time) {
   return Add(Extended::FromDouble(time), kTimeStep).ToDouble();
@@ -57,4 +57,4 @@ std::string FormatRate(double rate) {
   return text;
 }
 
-}  // namespace demo
+}  // namespace timing

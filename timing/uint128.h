@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace platform {
+namespace timing {
 
 struct Uint128 {
   uint64_t high = 0;
@@ -99,4 +99,4 @@ constexpr uint64_t MultiplyDivide(uint64_t a, uint64_t b, uint64_t d) {
   return DivideWithRemainder(Product(a, b), d).quotient.low;
 }
 
-}  // namespace platform
+}  // namespace timing

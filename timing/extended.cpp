@@ -1,15 +1,15 @@
-#include "apps/extended.h"
+#include "timing/extended.h"
 
 #include <cmath>
 #include <utility>
 
-#include "platform/uint128.h"
+#include "timing/uint128.h"
 
-namespace demo {
+namespace timing {
 namespace {
 
-using u128 = platform::Uint128;
-using platform::BitLength;
+using u128 = timing::Uint128;
+using timing::BitLength;
 
 // Shifts `value` right by `shift` bits (0 < shift < 128), rounding to
 // nearest with ties to even; `sticky` says nonzero bits were already lost below.
@@ -91,7 +91,7 @@ Extended Add(Extended a, Extended b) {
 Extended Divide(Extended a, Extended b) {
   if (a.significand == 0) return Extended{};
   const auto [quotient, remainder] =
-      platform::DivideWithRemainder(u128(a.significand, 0), b.significand);
+      timing::DivideWithRemainder(u128(a.significand, 0), b.significand);
   const int exponent = a.exponent - b.exponent - 64;
   if (BitLength(quotient) > 64) return Normalise(quotient, exponent, remainder != 0);
   // A 64-bit quotient: the remainder alone decides the rounding.
@@ -103,4 +103,4 @@ Extended Divide(Extended a, Extended b) {
   return Extended{kept, exponent};
 }
 
-}  // namespace demo
+}  // namespace timing

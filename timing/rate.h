@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace demo {
+namespace timing {
 
 // The animation time after `time`: time + 0.02 formed with a 64-bit
 // significand and rounded to double.
@@ -25,4 +25,4 @@ double FrameRate(uint64_t frames, int32_t ticks);
 // digit is 5 or more.
 std::string FormatRate(double rate);
 
-}  // namespace demo
+}  // namespace timing

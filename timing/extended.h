@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace demo {
+namespace timing {
 
 struct Extended {
   uint64_t significand = 0;  // 0 for zero, else its top bit is set
@@ -30,4 +30,4 @@ Extended Divide(Extended a, Extended b);  // b ≠ 0
 inline constexpr Extended kTimeStep{0xA3D70A3D70A3D70Aull, -69};        // 0.02
 inline constexpr Extended kTicksPerSecond{0x919999999999999Aull, -59};  // 18.2
 
-}  // namespace demo
+}  // namespace timing

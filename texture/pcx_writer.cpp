@@ -1,4 +1,4 @@
-#include "tools/pcx_writer.h"
+#include "texture/pcx_writer.h"
 
 #include <cstddef>
 
