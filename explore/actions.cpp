@@ -22,22 +22,26 @@ double ClampSpeed(double speed) { return std::clamp(speed, kSlowest, kFastest); 
 
 // A pixel the arrows moved to, within the picture (the frame, in the all view).
 Pixel ClampPixel(int x, int y, View view) {
-  const int width = view == View::All ? 320 : PictureWidth(view);
-  return Pixel{std::clamp(x, 0, width - 1), std::clamp(y, 0, kPictureHeight - 1)};
+  return Pixel{std::clamp(x, 0, PixelColumns(view) - 1), std::clamp(y, 0, kPictureHeight - 1)};
 }
 
 // The pixel the pointer is over at picture pixel (x, y): in the all view the
 // frame pixel of the tile under it, none between the tiles.
 std::optional<Pixel> PointedPixel(int x, int y, View view) {
-  if (view != View::All) {
-    return Pixel{std::clamp(x, 0, PictureWidth(view) - 1), std::clamp(y, 0, kPictureHeight - 1)};
+  switch (Row(view).layout) {
+    case Layout::Frames:
+      return Pixel{std::clamp(x, 0, PictureWidth(view) - 1), std::clamp(y, 0, kPictureHeight - 1)};
+    case Layout::Tiles:
+      if (const std::optional<TilePixel> tile = TileAt(x, y)) return tile->pixel;
+      return std::nullopt;
   }
-  const std::optional<TilePixel> tile = TileAt(x, y);
-  if (!tile) return std::nullopt;
-  return tile->pixel;
+  return std::nullopt;
 }
 
-View Toggle(View now, View view) { return now == view ? View::Program : view; }
+// The view `amount` names, the home view for a number that names none.
+View ViewOf(int64_t amount) {
+  return amount >= 0 && uint64_t(amount) < kViewCount ? View(amount) : kHomeView;
+}
 
 }  // namespace
 
@@ -55,7 +59,7 @@ State Apply(State s, const Action& a) {
     case Verb::Seek: s.frame = MoveFrame(s.frame, a.amount); break;
     case Verb::FirstFrame: s.frame = 1; break;
     case Verb::Program:
-      if (s.view == View::All) s.view = View::Program;
+      if (Row(s.view).layout == Layout::Tiles) s.view = kHomeView;
       s.recipe = render::kProgramRecipes[size_t(std::clamp<int64_t>(a.amount, 1, 5) - 1)].recipe;
       break;
     case Verb::Ingredient: {
@@ -64,13 +68,14 @@ State Apply(State s, const Action& a) {
       s.note = ChoiceNote(s.recipe, ingredient);
       break;
     }
-    case Verb::Exact: s.view = Toggle(s.view, View::Exact); break;
-    case Verb::Heat:
-      if (s.view == View::All) s.heatTiles = !s.heatTiles;
-      else s.view = Toggle(s.view, View::Heat);
+    case Verb::View: {
+      const ViewRow& to = Row(ViewOf(a.amount));
+      const bool onTiles = Row(s.view).layout == Layout::Tiles && to.layout == Layout::Frames &&
+                           to.frame == Shown::Heat && !to.beside;
+      if (onTiles) s.heatTiles = !s.heatTiles;
+      else s.view = s.view == to.view ? kHomeView : to.view;
       break;
-    case Verb::All: s.view = Toggle(s.view, View::All); break;
-    case Verb::Split: s.view = Toggle(s.view, View::Split); break;
+    }
     case Verb::ExactSize:
       s.exactSize = s.exactSize.kind == ExactSize::Kind::Picture ? ExactSize{ExactSize::Kind::Display}
                                                                  : ExactSize{};
@@ -117,7 +122,7 @@ State Apply(State s, const Action& a) {
   // A pixel of the split picture's right half is the same frame pixel as
   // the one 320 to its left.
   // Every tile of the all view shows the frame's pixels.
-  const int width = s.view == View::All ? 320 : PictureWidth(s.view);
+  const int width = PixelColumns(s.view);
   for (std::optional<Pixel>* pixel : {&s.probe, &s.pinned}) {
     if (*pixel && (*pixel)->x >= width) (*pixel)->x %= 320;
   }

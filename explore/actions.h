@@ -21,11 +21,9 @@ enum class Verb : uint8_t {
   Program,      // the recipe of program `amount` (1 … 5), at the same frame (from the all view: alone)
   Ingredient,   // ingredient `amount` of the recipe (render::kIngredients: 0 the grid,
                 // 1 the rays, 2 the camera, 3 the fill) to its next word, at the same frame
-  Exact,        // the exact trace in place of the program's frame, or back
-  Heat,         // the heat map of the texel error, or back (in the all view: on every program's tile)
-  Split,        // the program's frame and the exact trace side by side, or back
+  View,         // view `amount` (a View), or back to the home view from it; the heat view's key in
+                // the all view lays the heat map on every program's tile, or takes it off
   ExactSize,    // the exact trace at the picture's size, or at the display's (or the given) size
-  All,          // the five and the exact trace through one camera (the recipe's), or back
   Grid,
   Blocks,
   Osd,

@@ -196,11 +196,12 @@ FrameFigures Measure(FrameTraces& traces, const FrameTraces& exact, const Palett
 }
 
 bool ShowsFrameAsIs(const State& state) {
-  return (state.view == View::Program || state.view == View::Exact) && !state.grid && !state.blocks;
+  const ViewRow& row = Row(state.view);
+  return row.layout == Layout::Frames && !row.beside && row.frame != Shown::Heat && !state.grid && !state.blocks;
 }
 
 const uint8_t* ShownFrame(const State& state, const FrameTraces& traces) {
-  return state.view == View::Exact ? traces.exactFrame.data() : traces.frame.data();
+  return Row(state.view).frame == Shown::Exact ? traces.exactFrame.data() : traces.frame.data();
 }
 
 void DrawFrame(Shown shown, const FrameTraces& traces, const PaletteTable& palette, const Overlays& overlays,
@@ -221,18 +222,10 @@ void ComposePicture(const State& state, const FrameTraces& traces, const Palette
   picture->height = kHeight;
   picture->rgb.resize(size_t(picture->width) * kHeight * 3);
   const Overlays overlays{state.grid, state.blocks, render::TracerFor(state.recipe).blockSize};
-  switch (state.view) {
-    case View::Exact: DrawFrame(Shown::Exact, traces, palette, overlays, picture, 0, 0); break;
-    case View::Heat: DrawFrame(Shown::Heat, traces, palette, overlays, picture, 0, 0); break;
-    case View::Split:
-      DrawFrame(Shown::Program, traces, palette, overlays, picture, 0, 0);
-      DrawFrame(Shown::Exact, traces, palette, overlays, picture, kWidth, 0);
-      break;
-    case View::Program:
-    case View::All:  // composed by ComposeAll
-      DrawFrame(Shown::Program, traces, palette, overlays, picture, 0, 0);
-      break;
-  }
+  // The all view's tiles are composed by ComposeAll; here its picture gets the program's frame.
+  const ViewRow& row = Row(state.view);
+  DrawFrame(row.frame, traces, palette, overlays, picture, 0, 0);
+  if (row.beside) DrawFrame(*row.beside, traces, palette, overlays, picture, kWidth, 0);
 }
 
 void MarkPixel(Picture* picture, int x, int y) { MarkBlock(picture, x, y, 1, 1); }
@@ -258,14 +251,15 @@ void MarkBlock(Picture* picture, int left, int top, int width, int height) {
 
 std::optional<DetailPlace> DetailFor(const State& state, int displayWidth, int displayHeight) {
   if (state.exactSize.kind == ExactSize::Kind::Picture || state.grid || state.blocks) return std::nullopt;
-  if (state.view != View::Exact && state.view != View::Split) return std::nullopt;
+  const std::optional<int> exactColumn = ExactColumn(state.view);
+  if (!exactColumn) return std::nullopt;
   if (state.exactSize.kind == ExactSize::Kind::Given) {
     displayWidth = state.exactSize.width;
     displayHeight = state.exactSize.height;
   }
   const int pictureWidth = PictureWidth(state.view);
   DetailPlace place;
-  place.x = pictureWidth - kWidth;
+  place.x = *exactColumn;
   place.columns = kWidth;
   const draw::Rect part = draw::PartPlaced(draw::FitPicture(pictureWidth, kHeight, displayWidth, displayHeight),
                                            pictureWidth, place.x, place.columns);

@@ -55,8 +55,9 @@ FrameFigures Measure(FrameTraces& traces, const PaletteTable& palette);
 // TraceExact done there; TraceTexels here).
 FrameFigures Measure(FrameTraces& traces, const FrameTraces& exact, const PaletteTable& palette);
 
-// True when the picture is one of the two frames as it is (the program or
-// exact view, nothing laid over): a picture of colour indices.
+// True when the picture is one of the two frames as it is (a view of one
+// frame, the program's or the exact trace, nothing laid over): a picture of
+// colour indices.
 bool ShowsFrameAsIs(const State& state);
 // The colour indices shown when ShowsFrameAsIs: 320 × 200.
 const uint8_t* ShownFrame(const State& state, const FrameTraces& traces);
@@ -66,8 +67,7 @@ struct Picture {
   std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows top to bottom
 };
 
-// What a 320 × 200 frame of a picture shows, and what is laid over it.
-enum class Shown : uint8_t { Program, Exact, Heat };
+// What is laid over a 320 × 200 frame of a picture (what it shows: Shown, explore/views.h).
 struct Overlays {
   bool grid = false, blocks = false;
   int blockSize = 8;  // the recipe's blocks, which the grid and edges follow

@@ -11,6 +11,12 @@ namespace k = input::keys;
 constexpr int64_t kFiveSeconds = 5 * 70;  // frames at the programs' 70 a second
 constexpr int64_t kMinute = 60 * 70;
 
+// The key of `view`, from its row.
+constexpr Binding ViewKey(View view) {
+  const ViewRow& row = Row(view);
+  return {row.keys, {row.key}, 0, Verb::View, int64_t(view), 0, 0, When::Always, row.keyHelp};
+}
+
 // mpv's default bindings wherever mpv has the action.
 constexpr Binding kBindings[] = {
     {"Space, p", {' ', 'p'}, 0, Verb::Pause, 0, 0, 0, When::Always, "pause or play"},
@@ -32,12 +38,12 @@ constexpr Binding kBindings[] = {
     {"C", {'C'}, 0, Verb::Ingredient, 2, 0, 0, When::Always, "the other camera: angles that grow or swing"},
     {"F", {'F'}, 0, Verb::Ingredient, 3, 0, 0, When::Always,
      "the next fill, in the order of --recipe's FILL words"},
-    {"x", {'x'}, 0, Verb::Exact, 0, 0, 0, When::Always, "the exact per-pixel trace, or back"},
+    ViewKey(View::Exact),
     {"X", {'X'}, 0, Verb::ExactSize, 0, 0, 0, When::Always,
      "the exact trace at the display's resolution, or at 320 × 200"},
-    {"e", {'e'}, 0, Verb::Heat, 0, 0, 0, When::Always, "the texel error as a heat map, or back"},
-    {"v", {'v'}, 0, Verb::Split, 0, 0, 0, When::Always, "the frame and the exact trace side by side"},
-    {"a", {'a'}, 0, Verb::All, 0, 0, 0, When::Always, "all five and the exact trace through one camera"},
+    ViewKey(View::Heat),
+    ViewKey(View::Split),
+    ViewKey(View::All),
     {"g", {'g'}, 0, Verb::Grid, 0, 0, 0, When::Always, "the ray grid: where the program casts its rays"},
     {"b", {'b'}, 0, Verb::Blocks, 0, 0, 0, When::Always, "the edges of the blocks it fills"},
     {"o", {'o'}, 0, Verb::Osd, 0, 0, 0, When::Always, "the on-screen display"},
@@ -57,6 +63,18 @@ constexpr Binding kBindings[] = {
     {"s", {'s'}, 0, Verb::Save, 0, 0, 0, When::Always, "save what is shown as tunnelP-N.png (all: all-N.png)"},
     {"q, Esc", {'q', k::kEscape}, 0, Verb::Quit, 0, 0, 0, When::Always, "quit", true},
 };
+
+// Every view with a key has its binding, once: a view added to the views is
+// given its place in the help here.
+constexpr bool EveryViewKeyed() {
+  for (const ViewRow& row : kViews) {
+    int bound = 0;
+    for (const Binding& b : kBindings) bound += b.verb == Verb::View && b.amount == int64_t(row.view);
+    if (bound != (row.key ? 1 : 0)) return false;
+  }
+  return true;
+}
+static_assert(EveryViewKeyed(), "a view's key is missing from the key table, or is there twice");
 
 bool Triggers(const Binding& b, KeyCode code) {
   if (b.through) return code >= b.codes[0] && code <= b.through;

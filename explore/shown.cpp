@@ -12,14 +12,12 @@ void MarkInspected(const State& state, Picture* picture) {
   const std::optional<Pixel> pixel = state.pinned ? state.pinned : state.probe;
   if (!pixel) return;
   const int x = pixel->x % 320, y = pixel->y;
-  switch (state.view) {
-    case View::All:
+  switch (Row(state.view).layout) {
+    case Layout::Tiles:
       for (int tile = 0; tile < kTileCount; ++tile) MarkPixel(picture, TileLeft(tile) + x, TileTop(tile) + y);
       break;
-    case View::Split:
-      MarkPixel(picture, x + 320, y);
-      [[fallthrough]];
-    default:
+    case Layout::Frames:
+      if (Row(state.view).beside) MarkPixel(picture, x + 320, y);
       MarkPixel(picture, x, y);
       break;
   }
@@ -36,7 +34,12 @@ void MarkInspectedDetail(const State& state, const DetailPlace& place, Picture* 
 }
 
 bool ShowsHeat(const State& state) {
-  return state.view == View::Heat || (state.view == View::All && state.heatTiles);
+  const ViewRow& row = Row(state.view);
+  switch (row.layout) {
+    case Layout::Frames: return row.frame == Shown::Heat || row.beside == Shown::Heat;
+    case Layout::Tiles: return state.heatTiles;
+  }
+  return false;
 }
 
 void AddHeatLegend(const State& state, Picture* picture) {
@@ -50,7 +53,7 @@ void AddHeatLegend(const State& state, Picture* picture) {
     picture->rgb[p + 1] = kBackground.g;
     picture->rgb[p + 2] = kBackground.b;
   }
-  const int left = state.view == View::All ? TileLeft(0) : 0;
+  const int left = Row(state.view).layout == Layout::Tiles ? TileLeft(0) : 0;
   compare::DrawHeatScale(draw::RgbView(*picture), left, int(top) + 4, kText, kCaption);
 }
 

@@ -8,17 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "explore/views.h"
 #include "render/recipe.h"
 
 namespace explore {
-
-enum class View : uint8_t {
-  Program,  // the program's frame
-  Exact,    // the exact per-pixel trace of the same frame
-  Heat,     // the texel error of the program's frame against the exact trace
-  Split,    // the program's frame and the exact trace side by side (640 × 200)
-  All,      // the five programs and the exact trace through one camera, in a 3 × 2 grid (explore/all_view.h)
-};
 
 inline constexpr int64_t kLastFrame = 100'000'000;  // about 16 days of flight at 70 frames a second
 inline constexpr double kFramesPerSecond = 70;       // the programs' pace at speed 1
@@ -48,7 +41,7 @@ struct State {
   int64_t frame = 1;      // 1 … kLastFrame: the picture after this many frames of the program's time
   double speed = 1;       // kSlowest … kFastest, × kFramesPerSecond frames a second while playing
   bool paused = false;
-  View view = View::Program;
+  View view = kHomeView;
   ExactSize exactSize;    // the exact trace's size, in the exact view and the split's half
   bool heatTiles = false;  // in the all view: each program's tile as the heat map of its texel error
   bool grid = false;      // the points where the program casts its rays
@@ -62,13 +55,5 @@ struct State {
   std::string note;                // a passing message ("? for keys", "saved …"); empty: none
   bool operator==(const State&) const = default;
 };
-
-// The picture's size for `view`.
-int PictureWidth(View view);
-int PictureHeight(View view);
-inline constexpr int kPictureHeight = 200;  // a frame's
-
-// The view's name, as --view spells it and the saved files end.
-const char* ViewName(View view);
 
 }  // namespace explore

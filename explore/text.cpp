@@ -35,7 +35,7 @@ std::string RenderFigure(const Readings& readings) {
 
 std::string ViewLine(const State& state) {
   std::string line = std::string("view ") + ViewName(state.view);
-  if (state.view == View::All && state.heatTiles) line += ", heat";
+  if (Row(state.view).layout == Layout::Tiles && state.heatTiles) line += ", heat";
   if (state.grid) line += ", ray grid";
   if (state.blocks) line += ", block edges";
   return line;
@@ -46,7 +46,7 @@ std::string ViewLine(const State& state) {
 std::vector<std::string> StatusLines(const State& state, const Readings& readings,
                                      const FrameTraces& traces, const AllTraces* all) {
   std::vector<std::string> lines;
-  const bool allView = state.view == View::All && all;
+  const bool allView = Row(state.view).layout == Layout::Tiles && all;
   if (state.osd) {
     if (allView) {
       lines.push_back("the five and the exact trace through camera " + CameraWord(state.recipe.camera) + " (" +
@@ -56,7 +56,8 @@ std::vector<std::string> StatusLines(const State& state, const Readings& reading
       if (const ProgramRow* program = ProgramRowOf(state.recipe)) lines.push_back(TradeLine(*program, state.recipe));
       if (readings.facesWall && state.recipe.camera == render::AngleBase::kLinear) {
         lines.push_back("the camera has turned to the wall: " + KeysFor(Verb::Ingredient, 2) +
-                        " for the swinging camera, " + KeysFor(Verb::All) + " for all five through it");
+                        " for the swinging camera, " + KeysFor(Verb::View, int64_t(View::All)) +
+                        " for all five through it");
       }
     }
     // Paused, nothing is drawn: no rate to tell.
@@ -118,12 +119,14 @@ std::string InspectorLine(const State& state, const FrameTraces& traces, Pixel p
 std::string SaveName(const State& state, const std::function<bool(const std::string&)>& exists) {
   const ProgramRow* program = ProgramRowOf(state.recipe);
   std::string stem;
-  if (state.view == View::All) {
-    stem = "all-" + std::to_string(state.frame) + (state.heatTiles ? "-heat" : "");
-  } else {
-    stem = (program ? std::string(program->name) : render::FormatRecipe(state.recipe)) + "-" +
-           std::to_string(state.frame);
-    if (state.view != View::Program) stem += std::string("-") + ViewName(state.view);
+  switch (Row(state.view).layout) {
+    case Layout::Tiles:
+      stem = ViewName(state.view) + ("-" + std::to_string(state.frame)) + (state.heatTiles ? "-heat" : "");
+      break;
+    case Layout::Frames:
+      stem = (program ? std::string(program->name) : render::FormatRecipe(state.recipe)) + "-" +
+             std::to_string(state.frame) + ViewSuffix(state.view);
+      break;
   }
   std::string name = stem + ".png";
   for (int k = 1; exists(name); ++k) name = stem + "-" + std::to_string(k) + ".png";

@@ -19,14 +19,17 @@ bool AxisOutside(const render::TracerConfig& config, double t) {
   return column < 0 || column >= 320 || row < 0 || row >= 200;
 }
 
+// True in the all view, whose frames are traced for all its tiles at once.
+bool Tiled(const State& state) { return Row(state.view).layout == Layout::Tiles; }
+
 }  // namespace
 
 bool NeedsExact(const State& state) {
-  return state.view != View::Program || state.osd || state.probe || state.pinned;
+  return DrawsExact(state.view) || state.osd || state.probe || state.pinned;
 }
 
 bool TraceCache::BringProgram(const State& state, SegBuffer texture) {
-  if (state.view == View::All) {
+  if (Tiled(state)) {
     const render::AngleBase camera = state.recipe.camera;
     if (allCamera_ == camera && allFrame_ == state.frame && allTexture_ == texture.bytes) return false;
     TraceAllPrograms(TimeOfFrame(state.frame), camera, texture, *all_);
@@ -50,7 +53,7 @@ bool TraceCache::BringProgram(const State& state, SegBuffer texture) {
 
 bool TraceCache::BringExact(const State& state, SegBuffer texture, const PaletteTable& palette) {
   BringProgram(state, texture);
-  if (state.view == View::All) {
+  if (Tiled(state)) {
     // Its exact tile is always shown.
     if (allExact_) return false;
     TraceAllExact(TimeOfFrame(state.frame), state.recipe.camera, texture, palette, *all_);
@@ -98,7 +101,7 @@ void TraceCache::Forget() {
 }
 
 void ComposeShown(const State& state, const TraceCache& cache, const PaletteTable& palette, Picture* picture) {
-  if (state.view == View::All) ComposeAll(state, cache.All(), palette, picture);
+  if (Tiled(state)) ComposeAll(state, cache.All(), palette, picture);
   else ComposePicture(state, cache.Traces(), palette, picture);
 }
 

@@ -21,8 +21,8 @@
 namespace explore {
 
 // True when `state`'s picture or text is made from the exact trace: a view
-// other than the program's, the on-screen display (its figures), or a pixel
-// described (probed or pinned).
+// that draws it (DrawsExact), the on-screen display (its figures), or a
+// pixel described (probed or pinned).
 bool NeedsExact(const State& state);
 
 class TraceCache {

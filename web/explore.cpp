@@ -178,7 +178,8 @@ const char* tunnel_explore_apply_link(const char* fragment) {
 // The state as a link's fragment.
 const char* tunnel_explore_link() { return Text(web::LinkOf(session().state)); }
 
-// The state for the page's controls, as JSON.
+// The state for the page's controls, as JSON ("viewSuffix": what the names
+// of the files saved end with before their extension for the view).
 const char* tunnel_explore_state() {
   const explore::State& s = session().state;
   auto flag = [](bool on) { return on ? "true" : "false"; };
@@ -190,7 +191,7 @@ const char* tunnel_explore_state() {
               ",\"recipe\":\"" + render::FormatRecipe(s.recipe) + "\"" +
               ",\"frame\":" + std::to_string(s.frame) + ",\"speed\":" + speed +
               ",\"paused\":" + flag(s.paused) + ",\"view\":\"" + explore::ViewName(s.view) +
-              "\",\"grid\":" + flag(s.grid) + ",\"blocks\":" + flag(s.blocks) +
+              "\",\"viewSuffix\":\"" + explore::ViewSuffix(s.view) + "\",\"grid\":" + flag(s.grid) + ",\"blocks\":" + flag(s.blocks) +
               ",\"osd\":" + flag(s.osd) + ",\"help\":" + flag(s.help) +
               ",\"inspector\":" + flag(s.inspector) + ",\"heatTiles\":" + flag(s.heatTiles) +
               ",\"width\":" + std::to_string(explore::PictureWidth(s.view)) +

@@ -363,8 +363,10 @@ const explorer = {
     const s = this.state;
     for (const button of document.querySelectorAll('#explorer [data-shows]')) {
       const shows = button.dataset.shows;
-      const on = shows === 'heat' && s.view === 'all' ? s.heatTiles
-        : ['exact', 'heat', 'split', 'all'].includes(shows) ? s.view === shows : s[shows];
+      // A view's button (web/view_buttons.cpp) is pressed while its view is
+      // shown, the heat map's also while the all view's tiles show it; any
+      // other while its part of the state is on.
+      const on = shows === 'heat' && s.view === 'all' ? s.heatTiles : s.view === shows || s[shows] === true;
       button.setAttribute('aria-pressed', String(Boolean(on)));
     }
     element('play').textContent = s.paused ? 'Play' : 'Pause';
@@ -481,8 +483,7 @@ const explorer = {
     this.call('gif_begin');
     const s = this.state;
     const [width, height] = [s.width, s.height];
-    const view = s.view === 'program' ? '' : '-' + s.view;
-    const name = `${fileStem(s)}-${from}-${to}${view}.gif`;
+        const name = `${fileStem(s)}-${from}-${to}${s.viewSuffix}.gif`;
     const job = {cancelled: false};
     this.gif = job;
     const progress = element('gif-progress');
@@ -559,8 +560,7 @@ const explorer = {
     this.call('gif_begin');  // the state the video is of, fixed here
     const s = this.state;
     const width = s.width;
-    const view = s.view === 'program' ? '' : '-' + s.view;
-    const name = `${fileStem(s)}-${from}-${to}${view}.webm`;
+        const name = `${fileStem(s)}-${from}-${to}${s.viewSuffix}.webm`;
     const job = {cancelled: false};
     this.video = job;
     const button = element('save-video');
@@ -622,7 +622,7 @@ const explorer = {
     const recorder = new MediaRecorder(stream, {mimeType: type});
     const chunks = [];
     const s = this.state;
-    const name = `${fileStem(s)}-${s.frame}${s.view === 'program' ? '' : '-' + s.view}.webm`;
+    const name = `${fileStem(s)}-${s.frame}${s.viewSuffix}.webm`;
     recorder.ondataavailable = (event) => { if (event.data.size) chunks.push(event.data); };
     recorder.onstop = () => this.download(name, new Blob(chunks, {type: 'video/webm'}));
     recorder.start(250);

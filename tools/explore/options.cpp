@@ -71,11 +71,7 @@ const cli::Option kOptions[] = {
     {"--frame", Value::Text, "N",
      "the frame shown first, 1 to 100000000 (default 1): what tunnelP draws as its N-th frame"},
     {"--paused", Value::None, {}, "start paused (default: playing at the programs' pace, 70 frames a second)"},
-    {"--view", Value::Word, "VIEW",
-     "program (default), exact (the exact per-pixel trace), heat (the texel error as a heat map), "
-     "split (the frame and the exact trace side by side) or all (the five and the exact trace "
-     "through one camera, 3 x 2)",
-     "program exact heat split all"},
+    {"--view", Value::Word, "VIEW", explore::ViewOptionHelp(), explore::ViewWords()},
     {"--exact-size", Value::Text, "SIZE",
      "the exact trace's size in the exact view and the split's half: display (default: the "
      "window's own pixels; elsewhere the picture's), picture (320x200, scaled up as the "
@@ -122,14 +118,9 @@ bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* numb
 }
 
 bool ParseView(std::string_view value, explore::View* view) {
-  for (explore::View v : {explore::View::Program, explore::View::Exact, explore::View::Heat,
-                          explore::View::Split, explore::View::All}) {
-    if (value == explore::ViewName(v)) {
-      *view = v;
-      return true;
-    }
-  }
-  return false;
+  const std::optional<explore::View> named = explore::ViewNamed(value);
+  if (named) *view = *named;
+  return named.has_value();
 }
 
 // display, picture, or W x H within 1 … 7680 and 1 … 4320.
@@ -313,7 +304,7 @@ std::string HelpText() {
       "tunnelP --frames=N --screenshot writes), the others as an RGB PNG. The exact\n"
       "view and the split traced at the display's size (X, --exact-size) are written\n"
       "at that size as an RGB PNG, as the display shows them. s names the\n"
-      "file tunnelP-N.png (-exact, -heat or -split before .png for the other views,\n"
+      "file tunnelP-N.png (" + explore::ViewSuffixList() + " before .png for the other views,\n"
       "then -1, -2, ... rather than overwrite a file) in the current directory; a\n"
       "recipe that is none of the five's is named by its words in place of tunnelP\n"
       "(fine,cast,grow,separate-N.png).\n"
