@@ -4,6 +4,7 @@
 // program's name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "explore/views.h"
 #include "tests/option_names.h"
 #include "tests/process.h"
 
@@ -85,6 +87,14 @@ class Completion : public testing::Test {
 
 using Candidates = std::vector<std::string>;
 
+// The explorer's views' names, as the completion sorts them.
+Candidates ViewNames() {
+  Candidates names;
+  for (const explore::ViewRow& row : explore::kViews) names.push_back(row.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST_F(Completion, OptionsTheirWordsAndFileNames) {
   const struct {
     const char* line;
@@ -104,7 +114,7 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
       {"tunnel-texture ph", {"photo.png"}},
       {"tunnel-texture --h", {"--help"}},
       {"tunnel-explore --vi", {"--view="}},
-      {"tunnel-explore --view=", {"all", "exact", "heat", "program", "split"}},
+      {"tunnel-explore --view=", ViewNames()},
       {"tunnel-explore --camera=", {"grow", "swing"}},
       {"tunnel-explore --recipe=", {"coarse,", "fine,", "tunnel1", "tunnel2", "tunnel3", "tunnel4", "tunnel5"}},
       {"tunnel-explore --recipe=t", {"tunnel1", "tunnel2", "tunnel3", "tunnel4", "tunnel5"}},

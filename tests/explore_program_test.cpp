@@ -17,6 +17,7 @@
 #include "explore/compose.h"
 #include "explore/programs.h"
 #include "explore/timeline.h"
+#include "explore/views.h"
 #include "pcx/pcx.h"
 #include "render/recipe.h"
 #include "render/shades.h"
@@ -326,6 +327,16 @@ TEST(ExploreProgram, OverlaysLieOnTheProgramsRaysAndBlocks) {
   }
 }
 
+// "program, exact, … or all": the views' names as a message lists them.
+std::string ViewChoices() {
+  std::string choices;
+  for (size_t v = 0; v < explore::kViewCount; ++v) {
+    if (v) choices += v + 1 == explore::kViewCount ? " or " : ", ";
+    choices += explore::kViews[v].name;
+  }
+  return choices;
+}
+
 TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
   Scratch scratch;
   Bytes broken(10, 0xAB);
@@ -346,7 +357,7 @@ TEST(ExploreProgram, BadInputIsRefusedBeforeAnyDisplayOpens) {
       {{"--exact-size=0x10"}, "--exact-size must be"},
       {{"--exact-size=640x"}, "--exact-size must be"},
       {{"--exact-size=x480"}, "--exact-size must be"},
-      {{"--view=bogus"}, "--view must be program, exact, heat, split or all, not 'bogus'"},
+      {{"--view=bogus"}, "--view must be " + ViewChoices() + ", not 'bogus'"},
       {{"--camera=turn"}, "--camera must be grow or swing, not 'turn'"},
       {{"--overlay=grid,dots"}, "--overlay must be"},
       {{"--overlay=grid,"}, "--overlay must be"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "explore/programs.h"
+#include "explore/views.h"
 #include "render/recipe.h"
 
 #include <string>
@@ -94,6 +95,19 @@ TEST(WebLinkTest, AFragmentOpensItsStateAndSaysWhatWasLeftOut) {
         EXPECT_TRUE(sentence.ends_with(".")) << sentence;
       }
     }
+  }
+}
+
+TEST(WebLinkTest, EveryViewHasItsWordInTheLink) {
+  for (const explore::ViewRow& row : explore::kViews) {
+    SCOPED_TRACE(row.name);
+    explore::State state = web::ReadLink("explore").state;
+    state.view = row.view;
+    const std::string link = web::LinkOf(state);
+    EXPECT_NE(link.find(std::string("&view=") + row.name), std::string::npos) << link;
+    const web::LinkReading again = web::ReadLink(link);
+    EXPECT_EQ(again.said, "");
+    EXPECT_EQ(again.state, state);
   }
 }
 

@@ -806,6 +806,15 @@ function suite(browserName) {
     return decodePicture(shot);
   }
 
+  // tunnel-explore's views, as its refusal of a view that is none lists them.
+  function nativeViews() {
+    const run = spawnSync(path.join(tools, 'tunnel-explore'), ['--view=?'],
+      {stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8'});
+    const listed = /--view must be (.*), not '\?'/.exec(run.stderr);
+    assert.ok(listed, run.stderr);
+    return listed[1].split(/, | or /);
+  }
+
   // tunnel-explore's screenshot of `options` as the page's canvas shows them:
   // at the canvas's own size when the exact trace is traced at its pixels
   // (the canvas then wider than the picture).
@@ -858,7 +867,7 @@ function suite(browserName) {
     test('a link is a view: the canvas is tunnel-explore\'s screenshot of it, for all five and every view',
       async () => {
         const links = [];
-        const views = ['program', 'exact', 'heat', 'split', 'all'];
+        const views = nativeViews();
         for (let p = 1; p <= 5; ++p) {
           views.forEach((view, k) => links.push(`explore&program=${p}&frame=${37 + 61 * p + 17 * k}&view=${view}&paused`));
         }
