@@ -19,6 +19,9 @@ bool AxisOutside(const render::TracerConfig& config, double t) {
   return column < 0 || column >= 320 || row < 0 || row >= 200;
 }
 
+// The all view's picture is its grid of tiles.
+static_assert(PictureWidth(View::All) == kAllWidth && PictureHeight(View::All) == kAllHeight);
+
 // True in the all view, whose frames are traced for all its tiles at once.
 bool Tiled(const State& state) { return Row(state.view).layout == Layout::Tiles; }
 

@@ -1,7 +1,5 @@
 #include "explore/views.h"
 
-#include "explore/all_view.h"
-
 namespace explore {
 namespace {
 
@@ -11,15 +9,26 @@ constexpr bool SameText(const char* a, const char* b) {
 }
 
 // The rows in the enumeration's order, each name and key once, every view
-// but the home one with a key, a key's help and a button.
+// but the home one with a key, a key's help and a button; a view of frames
+// as wide as they are and needing the exact trace when one of them is not
+// the program's (the all view's size is checked against its grid's in
+// trace_cache.cpp).
 constexpr bool RowsAgree() {
   for (size_t v = 0; v < kViewCount; ++v) {
     const ViewRow& row = kViews[v];
     if (row.view != View(v) || !*row.name) return false;
-    if ((row.view == kHomeView) != (row.key == 0)) return false;
+    if ((row.view == kHomeView) != (row.key == 0) || row.key >= input::keys::kNamed) return false;
     if ((row.key == 0) != (!*row.keys || !*row.keyHelp || !*row.button)) return false;
     for (size_t w = 0; w < v; ++w) {
       if (SameText(kViews[w].name, row.name) || (row.key && kViews[w].key == row.key)) return false;
+    }
+    if (row.layout == Layout::Frames) {
+      const bool exact = row.frame != Shown::Program || (row.beside && *row.beside != Shown::Program);
+      if (row.needsExact != exact || row.height != kPictureHeight || row.width != (row.beside ? 640 : 320)) {
+        return false;
+      }
+    } else if (row.beside || !row.needsExact) {
+      return false;
     }
   }
   return true;
@@ -28,41 +37,15 @@ static_assert(RowsAgree());
 
 }  // namespace
 
-int PictureWidth(View view) {
-  const ViewRow& row = Row(view);
-  switch (row.layout) {
-    case Layout::Frames: return row.beside ? 640 : 320;
-    case Layout::Tiles: return kAllWidth;
-  }
-  return 320;
-}
-
-int PictureHeight(View view) {
-  switch (Row(view).layout) {
-    case Layout::Frames: return kPictureHeight;
-    case Layout::Tiles: return kAllHeight;
-  }
-  return kPictureHeight;
-}
-
 int PixelColumns(View view) {
   switch (Row(view).layout) {
     case Layout::Frames: return PictureWidth(view);
-    case Layout::Tiles: return 320;
+    case Layout::Tiles: return 320;  // a tile's
   }
   return 320;
 }
 
 std::string ViewSuffix(View view) { return view == kHomeView ? "" : std::string("-") + ViewName(view); }
-
-bool DrawsExact(View view) {
-  const ViewRow& row = Row(view);
-  switch (row.layout) {
-    case Layout::Frames: return row.frame != Shown::Program || (row.beside && *row.beside != Shown::Program);
-    case Layout::Tiles: return true;  // its exact tile, and each tile's figures
-  }
-  return true;
-}
 
 std::optional<int> ExactColumn(View view) {
   const ViewRow& row = Row(view);

@@ -46,6 +46,8 @@ struct ViewRow {
   Layout layout;
   Shown frame;                  // Frames: what its frame shows (Tiles: what the ComposePicture of it draws)
   std::optional<Shown> beside;  // Frames: what the frame to its right shows; none: no frame there
+  bool needsExact;              // it draws the exact trace (the all view: its tile, and the tiles' figures)
+  int width, height;            // its picture's size (the all view's: its grid, explore/all_view.h)
 };
 
 // The row of `view`. Every view has one (a view without its case here does
@@ -53,21 +55,30 @@ struct ViewRow {
 constexpr std::optional<ViewRow> RowOf(View view) {
   switch (view) {
     case View::Program:
-      return ViewRow{View::Program, "program", "", "", 0, "", "", Layout::Frames, Shown::Program, {}};
+      return ViewRow{.view = View::Program, .name = "program", .meaning = "", .keys = "", .key = 0,
+                     .keyHelp = "", .button = "", .layout = Layout::Frames, .frame = Shown::Program, .beside = {},
+                     .needsExact = false, .width = 320, .height = 200};
     case View::Exact:
-      return ViewRow{View::Exact, "exact", "the exact per-pixel trace", "x", 'x',
-                     "the exact per-pixel trace, or back", "Exact trace", Layout::Frames, Shown::Exact, {}};
+      return ViewRow{.view = View::Exact, .name = "exact", .meaning = "the exact per-pixel trace", .keys = "x",
+                     .key = 'x', .keyHelp = "the exact per-pixel trace, or back", .button = "Exact trace",
+                     .layout = Layout::Frames, .frame = Shown::Exact, .beside = {}, .needsExact = true,
+                     .width = 320, .height = 200};
     case View::Heat:
-      return ViewRow{View::Heat, "heat", "the texel error as a heat map", "e", 'e',
-                     "the texel error as a heat map, or back", "Error heat map", Layout::Frames, Shown::Heat, {}};
+      return ViewRow{.view = View::Heat, .name = "heat", .meaning = "the texel error as a heat map", .keys = "e",
+                     .key = 'e', .keyHelp = "the texel error as a heat map, or back", .button = "Error heat map",
+                     .layout = Layout::Frames, .frame = Shown::Heat, .beside = {}, .needsExact = true,
+                     .width = 320, .height = 200};
     case View::Split:
-      return ViewRow{View::Split, "split", "the frame and the exact trace side by side", "v", 'v',
-                     "the frame and the exact trace side by side", "Side by side", Layout::Frames, Shown::Program,
-                     Shown::Exact};
+      return ViewRow{.view = View::Split, .name = "split", .meaning = "the frame and the exact trace side by side",
+                     .keys = "v", .key = 'v', .keyHelp = "the frame and the exact trace side by side",
+                     .button = "Side by side", .layout = Layout::Frames, .frame = Shown::Program,
+                     .beside = Shown::Exact, .needsExact = true, .width = 640, .height = 200};
     case View::All:
-      return ViewRow{View::All, "all", "the five and the exact trace through one camera, 3 x 2", "a", 'a',
-                     "all five and the exact trace through one camera", "All five", Layout::Tiles, Shown::Program,
-                     {}};
+      return ViewRow{.view = View::All, .name = "all",
+                     .meaning = "the five and the exact trace through one camera, 3 x 2", .keys = "a", .key = 'a',
+                     .keyHelp = "all five and the exact trace through one camera", .button = "All five",
+                     .layout = Layout::Tiles, .frame = Shown::Program, .beside = {}, .needsExact = true,
+                     .width = 976, .height = 460};
   }
   return std::nullopt;  // a number that is no view
 }
@@ -90,9 +101,9 @@ constexpr const ViewRow& Row(View view) { return kViews[size_t(view)]; }
 // end without its name.
 inline constexpr View kHomeView = View::Program;
 
-// The picture's size for `view`: its frames', or the all view's grid.
-int PictureWidth(View view);
-int PictureHeight(View view);
+// The picture's size for `view`.
+constexpr int PictureWidth(View view) { return Row(view).width; }
+constexpr int PictureHeight(View view) { return Row(view).height; }
 inline constexpr int kPictureHeight = 200;  // a frame's
 
 // The columns the pixel described lies in: the picture's, or in the all
@@ -107,7 +118,7 @@ inline const char* ViewName(View view) { return Row(view).name; }
 std::string ViewSuffix(View view);
 
 // True when the view draws the exact trace (and so needs it traced).
-bool DrawsExact(View view);
+constexpr bool DrawsExact(View view) { return Row(view).needsExact; }
 
 // The column of the picture where its frame of the exact trace begins; none
 // when it has none (or shows it only on a tile).
