@@ -191,7 +191,8 @@ const char* tunnel_explore_state() {
               ",\"recipe\":\"" + render::FormatRecipe(s.recipe) + "\"" +
               ",\"frame\":" + std::to_string(s.frame) + ",\"speed\":" + speed +
               ",\"paused\":" + flag(s.paused) + ",\"view\":\"" + explore::ViewName(s.view) +
-              "\",\"viewSuffix\":\"" + explore::ViewSuffix(s.view) + "\",\"grid\":" + flag(s.grid) + ",\"blocks\":" + flag(s.blocks) +
+              "\",\"viewSuffix\":\"" + explore::ViewSuffix(s.view) + "\",\"grid\":" + flag(s.grid) +
+              ",\"blocks\":" + flag(s.blocks) +
               ",\"osd\":" + flag(s.osd) + ",\"help\":" + flag(s.help) +
               ",\"inspector\":" + flag(s.inspector) + ",\"heatTiles\":" + flag(s.heatTiles) +
               ",\"width\":" + std::to_string(explore::PictureWidth(s.view)) +

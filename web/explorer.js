@@ -483,7 +483,7 @@ const explorer = {
     this.call('gif_begin');
     const s = this.state;
     const [width, height] = [s.width, s.height];
-        const name = `${fileStem(s)}-${from}-${to}${s.viewSuffix}.gif`;
+    const name = `${fileStem(s)}-${from}-${to}${s.viewSuffix}.gif`;
     const job = {cancelled: false};
     this.gif = job;
     const progress = element('gif-progress');
@@ -560,7 +560,7 @@ const explorer = {
     this.call('gif_begin');  // the state the video is of, fixed here
     const s = this.state;
     const width = s.width;
-        const name = `${fileStem(s)}-${from}-${to}${s.viewSuffix}.webm`;
+    const name = `${fileStem(s)}-${from}-${to}${s.viewSuffix}.webm`;
     const job = {cancelled: false};
     this.video = job;
     const button = element('save-video');
