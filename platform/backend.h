@@ -5,9 +5,23 @@
 // process: the machine (machine.h) owns the process and tells it when to
 // suspend, resume or restore.
 //
-// Adding a backend: one file in backends/ (a folder for a larger one) that
-// defines its Open…Backend function, declared below, and one line in
-// backends/choose.cpp.
+// Adding a backend, one a user picks as --display=NAME:
+// - its file in backends/ (a folder for a larger one) defining
+//   OpenNAMEBackend, declared below;
+// - its sources in platform/CMakeLists.txt, under whatever it needs, and
+//   where that is missing a stand-in whose OpenNAMEBackend says why (as
+//   backends/window/unavailable.cpp does);
+// - its DisplayChoice and its word in kDisplayWords, in the same order and
+//   before Terminal, which Windows' words leave out: the programs'
+//   --display parsers and the shell completion take the words from there;
+// - its case in backends/choose.cpp (and its turn in Auto, if Auto should
+//   try it) and in backends/choose_web.cpp (the page, which has only its
+//   canvas, refuses it with the others);
+// - the --display rows' descriptions, which name the choices in words
+//   (apps/options.cpp, tools/explore/options.cpp);
+// - where the displays are listed for people: man/tunnel1.6 (--display and
+//   DISPLAYS), man/tunnel-explore.1, docs/options.md, docs/displays.md, and
+//   the words' table in tests/option_table_test.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The window backend: the virtual display in a desktop window, through SDL2.
 //
-// The window is made (hidden) when the backend opens, on the desktop
-// desktop.h finds, so that a display that cannot show one is known before
+// The window is made (hidden) when the backend opens, on the desktop found
+// for it (desktop.h), so that a display that cannot show one is known before
 // the flight; it appears in the graphics mode and goes away in the text
 // mode. One 320 × 200 streaming texture holds the frame, converted through a
 // colour lookup rebuilt when the colour table changes, and is drawn at 4:3
@@ -73,7 +73,7 @@ class WindowBackend final : public Backend {
   void Present(const VirtualDisplay& display) override;
 
   // With a renderer that keeps vsync the present that follows does the
-  // waiting (see window_refresh.h); otherwise the clock does it here.
+  // waiting (see refresh.h); otherwise the clock does it here.
   void WaitRefresh() override {
     if (shown_ && !windowGone_ && vsync_ && pacer_.Synchronised()) return;
     const int64_t next = pacer_.NextRefresh(MonotonicNanoseconds());
