@@ -1,5 +1,5 @@
 // The interface every display backend implements: none (headless), terminal,
-// window and, in the WebAssembly build, web. A backend only displays: it
+// window and, in the browser page's build, web. A backend only displays: it
 // shows the virtual display, reads the keyboard it owns and gives the user's
 // terminal or desktop back. It installs no signal handler and ends no
 // process: the machine (machine.h) owns the process and tells it when to
@@ -154,7 +154,7 @@ std::unique_ptr<Backend> OpenBackend(DisplayChoice choice, const BackendOptions&
 std::unique_ptr<Backend> OpenNoneBackend(const BackendOptions& options);
 std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions& options, std::string* error);
 std::unique_ptr<Backend> OpenWindowBackend(const BackendOptions& options, std::string* error);
-// Only in the WebAssembly build, where it is the one display (backends/choose_web.cpp).
+// Only in the browser page's build, where it is the one display (backends/choose_web.cpp).
 std::unique_ptr<Backend> OpenWebBackend(const BackendOptions& options, std::string* error);
 
 }  // namespace platform
