@@ -27,10 +27,10 @@ enum class Held {
             // handlers know it
 };
 
-// Shared with the handlers: a keyboard break was requested; the backend a
-// handler has put back or suspend and resume, null once it has been
-// restored.
-extern volatile std::sig_atomic_t g_break;
+// Shared with the handlers (defined in machine.cpp).
+extern volatile std::sig_atomic_t g_break;  // a keyboard break was requested
+// The backend a handler suspends, resumes or puts back; null before the
+// flight's and once it has been restored.
 extern Backend* volatile g_signalBackend;
 
 // Installs the handlers of every signal the machine takes, with SIGINT
