@@ -140,8 +140,8 @@ TEST(OptionMessages, Compare) {
 TEST(OptionMessages, Explorer) {
   Check<tools_explore::Options>(
       {
-          {{"--help=x"}, "option --help takes no value"},
-          {{"--version=x"}, "option --version takes no value"},
+          {{"--help=x"}, "unknown option '--help=x'"},
+          {{"--version=x"}, "unknown option '--version=x'"},
           {{"--prog=1"}, "unknown option '--prog=1'; did you mean --program?"},
           {{"--program=6"}, "--program must be 1, 2, 3, 4 or 5, not '6'"},
           {{"--program=03"}, ""},
@@ -184,6 +184,9 @@ TEST(OptionValues, Programs) {
   EXPECT_EQ(options.recording.path, "r.mp4");
   EXPECT_EQ(options.recording.firstFrame, 2u);
   EXPECT_EQ(options.recording.scale, 3);
+  const char* longest[] = {"tunnel1", "--frames=18446744073709551615"};
+  ASSERT_EQ(demo::ParseOptions(2, longest, &options, &message), demo::Command::Fly) << message;
+  EXPECT_EQ(options.frameLimit, UINT64_MAX);
 #if !defined(_WIN32)
   const char* graphics[] = {"tunnel1", "--terminal-graphics=sixel"};
   ASSERT_EQ(demo::ParseOptions(2, graphics, &options, &message), demo::Command::Fly) << message;
