@@ -113,7 +113,8 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
   return Command::Compare;
 }
 
-const cli::CommandLine kCommandLine{"tunnel-compare", cli::Spelling::Joined, kOptions, Value::None, 18, true};
+const cli::CommandLine kCommandLine{.program = "tunnel-compare", .options = kOptions, .helpColumn = 18,
+                                    .unexpectedArguments = true};
 
 std::string HelpText() {
   return

@@ -62,7 +62,8 @@ const std::vector<cli::Option>& Rows() {
 
 // Each option's help from column 24, beside the longest names.
 const cli::CommandLine& Line() {
-  static const cli::CommandLine line{"tunnel-explore", cli::Spelling::Joined, Rows(), Value::None, 24, true};
+  static const cli::CommandLine line{.program = "tunnel-explore", .options = Rows(), .helpColumn = 24,
+                                     .unexpectedArguments = true};
   return line;
 }
 
