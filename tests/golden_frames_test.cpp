@@ -17,6 +17,7 @@
 
 #include "timing/rate.h"
 #include "platform/outputs/screenshot.h"
+#include "render/programs.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
 
@@ -84,6 +85,7 @@ TEST(GoldenFramesTest, WholeFrames) {
        {0x583fbe08efbbc931, 0xd64ff6d7c44ce5a0, 0x165124a4cc5e057c, 0x48c6b491c9cd00e6,
         0x6c50e94010728f76, 0x24ea4198fef4cf35}},
   };
+  static_assert(std::size(goldens) == kPrograms.size(), "each program's golden frames");
   const char* pngDir = std::getenv("TUNNEL_GOLDEN_PNG_DIR");
   std::vector<uint8_t> texture = testing_support::CheckerTexture();
   std::vector<uint8_t> grid(kSegBytes), frame(kSegBytes);

@@ -9,6 +9,7 @@
 #include "explore/programs.h"
 #include "platform/outputs/recording.h"
 #include "render/exact_frame.h"
+#include "render/programs.h"
 #include "render/recipe.h"
 
 namespace tools_explore {
@@ -21,7 +22,7 @@ using cli::Value;
 const std::string& RecipeWords() {
   static const std::string words = [] {
     std::string text;
-    for (const render::ProgramRecipe& program : render::kProgramRecipes) {
+    for (const render::Program& program : render::kPrograms) {
       (text += text.empty() ? "" : " ") += program.name;
     }
     for (const render::Ingredient ingredient : render::kIngredients) {
@@ -205,7 +206,7 @@ Command ParseOptions(int argc, const char* const* argv, Options* options, std::s
         *message = Invalid(*option, cli::WordChoices(*option), value);
         return Command::Invalid;
       }
-      state.recipe = render::kProgramRecipes[size_t(number - 1)].recipe;
+      state.recipe = render::kPrograms[size_t(number - 1)].recipe;
       programGiven = true;
     } else if (name == "--recipe") {
       std::string why;
