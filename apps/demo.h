@@ -6,7 +6,7 @@
 #include <string>
 
 #include "apps/texture_choice.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 
 namespace demo {
 

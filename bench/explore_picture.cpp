@@ -1,7 +1,7 @@
 #include "bench/explore_picture.h"
 
 #include "bench/bench_frames.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/shades.h"
 

@@ -4,7 +4,7 @@
 
 #include "bench/bench_frames.h"  // FrameTime
 #include "pcx/pcx.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"

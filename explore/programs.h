@@ -1,10 +1,10 @@
-// The programs as the explorer shows them (their rows, render/programs.h):
+// The programs as the explorer shows them (their rows, render/program_table.h):
 // each one's trade and camera in one line, and how a recipe is named.
 #pragma once
 
 #include <string>
 
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 
 namespace explore {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 
 namespace explore {

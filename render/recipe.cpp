@@ -9,7 +9,7 @@
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/passes/blocks_sse2.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/trace_grid.h"
 
 namespace render {

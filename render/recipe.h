@@ -52,7 +52,7 @@ std::string_view IngredientMeaning(Ingredient ingredient, int choice);
 int ChoiceOf(const Recipe& recipe, Ingredient ingredient);
 Recipe WithNextChoice(Recipe recipe, Ingredient ingredient, int by = 1);
 
-// The program whose recipe this is, if any (render/programs.h).
+// The program whose recipe this is, if any (render/program_table.h).
 std::optional<std::string_view> ProgramOf(const Recipe& recipe);
 
 // "coarse,normalised,swing,packed-angle-low": the four words in the order

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "render/frame_texels.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "tests/flight_frames.h"
 #include "tests/gif_file.h"

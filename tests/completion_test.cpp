@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "tests/option_names.h"
 #include "tests/process.h"
 

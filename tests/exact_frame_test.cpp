@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/double_rounding.h"
 #include "render/exact_frame.h"

@@ -12,7 +12,7 @@
 #include "timing/rate.h"
 #include "encode/frame.h"
 #include "pcx/pcx.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"

@@ -17,7 +17,7 @@
 
 #include "timing/rate.h"
 #include "platform/outputs/screenshot.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pcx_test_support.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "tests/process.h"
 #include "tests/texture_test_support.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "render/programs.h"
+#include "render/program_table.h"
 
 namespace testing_support {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "tests/process.h"
 
 namespace testing_support {

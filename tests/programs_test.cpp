@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "tests/png_file.h"
 #include "tests/process.h"
 #include "tests/scratch.h"

@@ -15,7 +15,7 @@
 #include "cpu/simd.h"
 #include "render/frame_texels.h"
 #include "render/passes/choose.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"

@@ -11,7 +11,7 @@
 
 #include "timing/rate.h"
 #include "explore/timeline.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/angles.h"
 #include "render/double_rounding.h"

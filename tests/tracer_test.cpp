@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/camera.h"
 #include "render/double_rounding.h"

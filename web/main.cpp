@@ -6,7 +6,7 @@
 
 #include "apps/demo.h"
 #include "platform/machine.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 
 int main(int argc, char** argv) {
   std::string_view name = argc > 0 ? argv[0] : "";

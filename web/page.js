@@ -12,7 +12,7 @@
 'use strict';
 
 // The programs, each with its trade in plain words and its internals: the
-// build writes their table (render/programs.h) in place of the placeholder.
+// build writes their table (render/program_table.h) in place of the placeholder.
 const PROGRAMS = [/* the programs */];
 const NAMES = PROGRAMS.map((program) => program.name);
 const DEFAULT_PROGRAM = 'tunnel3';  // its swinging camera keeps looking down the tunnel

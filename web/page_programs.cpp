@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/programs.h"
+#include "render/program_table.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/services/console.h"
 #include "platform/services/whole_file.h"
 #include "render/frame_texels.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
 #include "compare/figures.h"

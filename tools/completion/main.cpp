@@ -12,7 +12,7 @@
 #include "apps/screensaver_options.h"
 #include "cli/bash_completion.h"
 #include "platform/services/whole_file.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "tools/compare/options.h"
 #if TUNNEL_EXPLORER
 #include "tools/explore/options.h"

@@ -9,7 +9,7 @@
 #include "explore/programs.h"
 #include "platform/outputs/recording.h"
 #include "render/exact_frame.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 
 namespace tools_explore {

@@ -12,7 +12,7 @@
 #include "encode/png.h"
 #include "pcx/pcx.h"
 #include "platform/services/whole_file.h"
-#include "render/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
