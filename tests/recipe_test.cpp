@@ -79,7 +79,7 @@ TEST(RecipeTest, BadRecipesSayWhatIsWrongAndNameTheWords) {
       {"coarse,cast,grow,bytes,swing", "CAMERA twice (grow and swing)"},
       {"coarse,fine,grow,bytes", "GRID twice (coarse and fine)"},
       {"coarse,cast,grow,blocky", "unknown word 'blocky'"},
-      {"tunnel6", "unknown word 'tunnel6'"},
+      {"tunnel0", "unknown word 'tunnel0'"},
       {"Coarse,cast,grow,bytes", "unknown word 'Coarse'"},
       {"coarse,cast,,bytes", "has an empty word"},
       {"", "has an empty word"},
@@ -146,7 +146,7 @@ TEST(RecipeTest, TheProgramsAreTheirRecipes) {
       EXPECT_TRUE(config.fillBlock == program.fillBlock) << FormatRecipe(recipe);
     }
   }
-  EXPECT_EQ(named, 5);
+  EXPECT_EQ(named, int(kPrograms.size()));
 }
 
 // The reference interpolator of each fill on each grid, written out here.
