@@ -345,13 +345,15 @@ TEST(CompareTool, GifShowsTheFiveFlightsSideBySide) {
 }
 
 #if !defined(_WIN32)  // a shell, its file size limit and redirections, and POSIX signals
-// A GIF that cannot be written whole (a file size limit of 512 KiB, whose
-// signal is no end but a failed write) is given up, leaving no file under
-// either name; the other files, smaller, are written, and the exit code is 1.
+// A GIF that cannot be written whole (a file size limit of 200 KiB a
+// program, whose signal is no end but a failed write) is given up, leaving no
+// file under either name; the other files, smaller, are written, and the exit
+// code is 1.
 TEST(CompareTool, AGifWriteFailingDuringTheRunLeavesNoGif) {
   Scratch scratch;
   const std::string texture = std::string(TUNNEL_SOURCE_DIR) + "/assets/texmap.pcx";
-  const auto result = RunProcess({"/bin/sh", "-c", "ulimit -f 1024 && exec \"$@\"", "sh",
+  const std::string limit = "ulimit -f " + std::to_string(400 * kProgramCount);  // 512-byte blocks
+  const auto result = RunProcess({"/bin/sh", "-c", limit + " && exec \"$@\"", "sh",
                                   ToolPath("tunnel-compare"), "--frames=1..12", "--gif",
                                   "--texture=" + texture, "--out=" + (scratch.dir / "out").string()});
   EXPECT_EQ(result.exitCode, 1) << result.err;
