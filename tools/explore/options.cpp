@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,22 @@ const std::string& RecipeWords() {
   return words;
 }
 
+// --program's words and help: the programs' numbers.
+const std::string& ProgramNumbers() {
+  static const std::string words = [] {
+    std::string text;
+    for (int n = 1; n <= explore::kProgramCount; ++n) (text += n > 1 ? " " : "") += std::to_string(n);
+    return text;
+  }();
+  return words;
+}
+
+const std::string& ProgramHelp() {
+  static const std::string help =
+      "the program shown first, 1 to " + std::to_string(explore::kProgramCount) + " (default 3)";
+  return help;
+}
+
 // --camera's words: the recipes' CAMERA words.
 const std::string& CameraWords() {
   static const std::string words = [] {
@@ -64,7 +81,7 @@ const std::string& CameraHelp() {
 }
 
 const cli::Option kOptions[] = {
-    {"--program", Value::Word, "P", "the program shown first, 1 to 5 (default 3)", "1 2 3 4 5"},
+    {"--program", Value::Word, "P", ProgramHelp(), ProgramNumbers()},
     {"--recipe", Value::List, "R",
      "the recipe shown first, in place of a program: GRID,RAYS,CAMERA,FILL or a program's name "
      "(see Recipes below)",
