@@ -92,6 +92,13 @@ Candidates WithProgramNames(Candidates before) {
   return before;
 }
 
+// The programs' numbers, 1 to the count of their table.
+Candidates ProgramNumbers() {
+  Candidates numbers;
+  for (size_t n = 1; n <= render::kPrograms.size(); ++n) numbers.push_back(std::to_string(n));
+  return numbers;
+}
+
 TEST_F(Completion, OptionsTheirWordsAndFileNames) {
   const struct {
     const char* line;
@@ -123,7 +130,7 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
        {"coarse,cast,swing,packed-angle-low", "coarse,cast,swing,packed-borrow", "coarse,cast,swing,packed-depth-low"}},
       {"tunnel-explore --recipe=coarse,cast,swing,bytes,", {}},
       {"tunnel-explore --overlay=g", {"grid", "grid,blocks"}},
-      {"tunnel-explore --program=", {"1", "2", "3", "4", "5"}},
+      {"tunnel-explore --program=", ProgramNumbers()},
       {"tunnel-explore --texture=w", {"wall.pcx"}},
       {"tunnel-explore --pa", {"--paused"}},
       // The screensaver's options, a hack's, take their values as the next word.
