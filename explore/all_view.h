@@ -24,8 +24,7 @@ namespace explore {
 inline constexpr int kProgramTiles = kProgramCount;
 inline constexpr int kExactTile = kProgramTiles;      // after the programs' tiles
 inline constexpr int kTileCount = kProgramTiles + 1;  // tunnel1 … tunnel5, then the exact trace
-inline constexpr int kTileColumns = 3;
-static_assert(kTileCount <= 2 * kTileColumns, "the tiles are laid out in two rows of kTileColumns");
+inline constexpr int kTileColumns = (kTileCount + 1) / 2;  // in two rows
 inline constexpr int kTileGap = 4;     // pixels round and between the tiles' cells
 inline constexpr int kTileBand = 12;   // a line of text at scale 1, above and below each tile
 inline constexpr int kAllWidth = kTileColumns * 320 + (kTileColumns + 1) * kTileGap;  // 976
