@@ -7,6 +7,7 @@
 #include "cli/parse.h"
 #include "explore/programs.h"
 #include "render/exact_frame.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 
 namespace explore {
@@ -19,7 +20,7 @@ using cli::Value;
 const std::string& RecipeWords() {
   static const std::string words = [] {
     std::string text;
-    for (const render::ProgramRecipe& program : render::kProgramRecipes) {
+    for (const render::Program& program : render::kPrograms) {
       (text += text.empty() ? "" : " ") += program.name;
     }
     for (const render::Ingredient ingredient : render::kIngredients) {
@@ -31,6 +32,21 @@ const std::string& RecipeWords() {
     return text;
   }();
   return words;
+}
+
+// --program's words and help: the programs' numbers.
+const std::string& ProgramNumbers() {
+  static const std::string words = [] {
+    std::string text;
+    for (int n = 1; n <= kProgramCount; ++n) (text += n > 1 ? " " : "") += std::to_string(n);
+    return text;
+  }();
+  return words;
+}
+
+const std::string& ProgramHelp() {
+  static const std::string help = "the program shown first, 1 to " + std::to_string(kProgramCount) + " (default 3)";
+  return help;
 }
 
 // --camera's words: the recipes' CAMERA words.
@@ -85,7 +101,7 @@ const std::string& ExactSizeRule() {
 }
 
 void SetProgram(Start& start, int number) {
-  start.state.recipe = render::kProgramRecipes[size_t(number - 1)].recipe;
+  start.state.recipe = render::kPrograms[size_t(number - 1)].recipe;
   start.programGiven = true;
 }
 
@@ -147,7 +163,7 @@ bool SetOverlays(Start& start, std::string_view value, std::string*) {
 const std::vector<cli::Option>& Rows() {
   static const std::vector<cli::Option> rows = {
       {"--program", cli::Number<SetProgram, 1, kProgramCount>({}, Value::Word), "P",
-       "the program shown first, 1 to 5 (default 3)", "1 2 3 4 5"},
+       ProgramHelp(), ProgramNumbers()},
       {"--recipe", cli::Text<SetRecipe>({}, Value::List), "R",
        "the recipe shown first, in place of a program: GRID,RAYS,CAMERA,FILL or a program's name "
        "(see Recipes below)",

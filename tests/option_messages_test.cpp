@@ -8,6 +8,7 @@
 
 #include "apps/options.h"
 #include "explore/programs.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "apps/screensaver_options.h"
 #include "tools/compare/options.h"
@@ -224,8 +225,8 @@ TEST(OptionValues, Compare) {
   EXPECT_TRUE(options.gif);
   EXPECT_EQ(options.video, "v.webm");
   ASSERT_EQ(options.recipes.size(), 2u);
-  EXPECT_EQ(options.recipes[0], render::kProgramRecipes[1].recipe);
-  EXPECT_EQ(options.recipes[1], render::kProgramRecipes[4].recipe);
+  EXPECT_EQ(options.recipes[0], render::kPrograms[1].recipe);
+  EXPECT_EQ(options.recipes[1], render::kPrograms[4].recipe);
   const char* one[] = {"tunnel-compare", "--frame=42"};
   ASSERT_EQ(compare::ParseOptions(2, one, &options, &message), compare::Command::Compare) << message;
   EXPECT_EQ(options.firstFrame, 42);
@@ -243,8 +244,8 @@ TEST(OptionValues, Explorer) {
             tools_explore::Command::Explore)
       << message;
   const explore::State& state = options.state;
-  render::Recipe recipe = render::kProgramRecipes[2].recipe;
-  recipe.camera = render::kProgramRecipes[0].recipe.camera;  // grow, tunnel1's: also on a program given after it
+  render::Recipe recipe = render::kPrograms[2].recipe;
+  recipe.camera = render::kPrograms[0].recipe.camera;  // grow, tunnel1's: also on a program given after it
   EXPECT_EQ(state.recipe, recipe);
   EXPECT_EQ(state.frame, 9);
   EXPECT_TRUE(state.paused);

@@ -13,10 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "render/program_table.h"
+
 namespace testing_support {
 
 std::string ProgramPath(int number) {
-  return std::string(TUNNEL_PROGRAMS_DIR) + "/apps/tunnel" + std::to_string(number);
+  return std::string(TUNNEL_PROGRAMS_DIR) + "/apps/" + std::string(render::kPrograms[size_t(number - 1)].name);
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {

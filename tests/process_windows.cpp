@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "render/program_table.h"
 #include "tests/process.h"
 
 namespace testing_support {
@@ -58,7 +59,7 @@ std::thread Drain(HANDLE from, std::string* into) {
 }  // namespace
 
 std::string ProgramPath(int number) {
-  return std::string(TUNNEL_PROGRAMS_DIR) + "/apps/tunnel" + std::to_string(number) + ".exe";
+  return std::string(TUNNEL_PROGRAMS_DIR) + "/apps/" + std::string(render::kPrograms[size_t(number - 1)].name) + ".exe";
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
