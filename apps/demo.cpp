@@ -15,7 +15,9 @@
 #include "platform/services/console.h"
 #include "platform/services/ticks.h"
 #include "platform/services/whole_file.h"
+#include "render/recipe.h"
 #include "render/shades.h"
+#include "render/trace_grid.h"
 #include "render/wrap_delta.h"
 #include "screen/screen.h"
 
@@ -28,7 +30,7 @@ int Written(const char* what, int code) {
   return code == 0 ? kExitUsage : code;
 }
 
-void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
+void StartUp(const render::Program& program, const TextureChoice& texture) {
   if (auto failure = screen::AllocBuffers()) platform::Fatal(*failure);
   screen::SetVideoMode(platform::VideoMode::Graphics);
   pcx::Missing missing;
@@ -38,16 +40,16 @@ void StartUp(const Deliverable& deliverable, const TextureChoice& texture) {
   pcx::ApplyPalette();
   platform::SetTickZero();
   screen::ClearBuffer(screen::FrameSeg, 0);
-  if (deliverable.clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
+  if (program.clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
 }
 
-Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
+Flight Fly(const render::Program& program, uint64_t frameLimit) {
+  const render::TracerConfig tracer = render::TracerFor(program.recipe);
   Flight flight;
   for (;;) {
     flight.time = timing::AdvanceTime(flight.time);
-    render::TraceGrid(flight.time, *deliverable.tracer, screen::TextureSeg, screen::GridSeg,
-                      screen::FrameSeg);
-    if (deliverable.waitsForRetrace) screen::WaitRetrace();
+    render::TraceGrid(flight.time, tracer, screen::TextureSeg, screen::GridSeg, screen::FrameSeg);
+    if (program.waitsForRetrace) screen::WaitRetrace();
     screen::CopyBuffer(screen::FrameSeg, screen::DisplaySeg);
     ++flight.frames;
     const bool done = frameLimit ? flight.frames >= frameLimit || platform::EndRequested()
@@ -56,20 +58,20 @@ Flight Fly(const Deliverable& deliverable, uint64_t frameLimit) {
   }
 }
 
-int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv) {
+int RunProgram(const render::Program& program, int argc, const char* const* argv) {
   platform::KeepStandardStreams();
-  platform::SetProgramName(deliverable.name);
+  platform::SetProgramName(program.name);
   Options options;
   std::string message;
   switch (ParseOptions(argc, argv, &options, &message)) {
     case Command::Help:
-      platform::WriteText(HelpText(deliverable.name));
+      platform::WriteText(HelpText(std::string(program.name)));
       return Written("the help", 0);
     case Command::Version:
-      platform::WriteLine(std::string(deliverable.name) + " " TUNNEL_VERSION);
+      platform::WriteLine(std::string(program.name) + " " TUNNEL_VERSION);
       return Written("the version", 0);
     case Command::Invalid:
-      platform::Notice(message + "\nTry '" + deliverable.name + " --help'.");
+      platform::Notice(message + "\nTry '" + std::string(program.name) + " --help'.");
       return kExitUsage;
     case Command::Fly:
       break;
@@ -87,7 +89,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
   if (!options.recording.path.empty() && !options.screenshot.empty() &&
       platform::SameDestination(options.recording.path, options.screenshot)) {
     platform::Notice("--record and --screenshot name the same file, " + options.recording.path +
-                     "\nTry '" + deliverable.name + " --help'.");
+                     "\nTry '" + std::string(program.name) + " --help'.");
     return kExitUsage;
   }
   std::vector<std::unique_ptr<platform::Output>> outputs;
@@ -107,15 +109,15 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     }
     outputs.push_back(std::move(recording));
   }
-  platform::BackendOptions backendOptions{deliverable.name, deliverable.waitsForRetrace};
+  platform::BackendOptions backendOptions{std::string(program.name), program.waitsForRetrace};
   backendOptions.terminalGraphics = options.terminalGraphics;
   if (!platform::Start(options.display, backendOptions, std::move(outputs), &message)) {
     platform::Notice(message);
     return kExitNoDisplay;
   }
 
-  StartUp(deliverable, texture);
-  const Flight flight = Fly(deliverable, options.frameLimit);
+  StartUp(program, texture);
+  const Flight flight = Fly(program, options.frameLimit);
   const double rate = timing::FrameRate(flight.frames, platform::ElapsedTicks());
 
   // The display goes first, so that a recording still encoding shows its
@@ -130,7 +132,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
     platform::DiscardKeys();
     platform::WriteLine("^C");
     code = kExitBreak;
-  } else if (deliverable.printsWrapDelta) {
+  } else if (program.printsWrapDelta) {
     platform::WriteLine("test" + std::to_string(uint16_t(render::WrapDelta(0, 1))));
   }
   platform::Shutdown();  // the notices a display drew over come here

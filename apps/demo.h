@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "apps/deliverable.h"
 #include "apps/texture_choice.h"
+#include "render/program_table.h"
 
 namespace demo {
 
@@ -16,7 +16,7 @@ inline constexpr int kExitUsage = 2;        // a bad option, an unreadable textu
 
 // The whole program: options, start-up, flight, report. Returns the exit
 // code, for the machine to end the program with; a fatal error ends it here.
-int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv);
+int RunProgram(const render::Program& program, int argc, const char* const* argv);
 
 // Start-up from the buffers on: obtains them, enters the graphics mode,
 // loads the texture and its shaded palette and clears the buffers. A buffer
@@ -24,7 +24,7 @@ int RunProgram(const Deliverable& deliverable, int argc, const char* const* argv
 // A missing ./texmap.pcx is said on standard error (at once where the
 // display does not draw over it, else after the report) and in the
 // display's title ("texmap.pcx not found: flying black").
-void StartUp(const Deliverable& deliverable, const TextureChoice& texture = {});
+void StartUp(const render::Program& program, const TextureChoice& texture = {});
 
 struct Flight {
   uint64_t frames = 0;  // frames presented; does not wrap
@@ -34,6 +34,6 @@ struct Flight {
 // The frame loop: traces, presents and counts frames until a key is waiting
 // after a frame, or, with frameLimit > 0, after the frameLimit-th frame (or
 // a keyboard break, or a close of the display). At least one frame is drawn.
-Flight Fly(const Deliverable& deliverable, uint64_t frameLimit);
+Flight Fly(const render::Program& program, uint64_t frameLimit);
 
 }  // namespace demo

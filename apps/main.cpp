@@ -1,8 +1,12 @@
-// tunnelN: TUNNEL_NUMBER (1 to 5) picks the program's row.
+// tunnelN: the build makes one for each row of the programs' table, named
+// TUNNEL_NAME, the TUNNEL_NUMBER-th of TUNNEL_PROGRAM_COUNT rows it read.
 #include "apps/demo.h"
 #include "platform/machine.h"
 
+static_assert(render::kPrograms.size() == TUNNEL_PROGRAM_COUNT,
+              "apps/CMakeLists.txt reads every row's name from its line '.name = \"...\",'");
+static_assert(render::kPrograms[TUNNEL_NUMBER - 1].name == TUNNEL_NAME);
+
 int main(int argc, char** argv) {
-  static_assert(TUNNEL_NUMBER >= 1 && TUNNEL_NUMBER <= 5);
-  platform::Exit(demo::RunProgram(demo::kDeliverables[TUNNEL_NUMBER - 1], argc, argv));
+  platform::Exit(demo::RunProgram(render::kPrograms[TUNNEL_NUMBER - 1], argc, argv));
 }

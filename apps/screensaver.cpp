@@ -58,15 +58,15 @@ struct Turn {
   std::string name;
 };
 
-std::array<Turn, 5> Turns(screensaver::Camera camera) {
-  std::array<Turn, 5> turns;
+std::array<Turn, render::kPrograms.size()> Turns(screensaver::Camera camera) {
+  std::array<Turn, render::kPrograms.size()> turns;
   for (size_t n = 0; n < turns.size(); ++n) {
-    const demo::Deliverable& deliverable = demo::kDeliverables[n];
-    render::Recipe recipe = render::kProgramRecipes[n].recipe;
+    const render::Program& program = render::kPrograms[n];
+    render::Recipe recipe = program.recipe;
     const bool own = camera == screensaver::Camera::Own || recipe.camera == render::AngleBase::kEased;
     recipe.camera = render::AngleBase::kEased;
-    turns[n] = own ? Turn{*deliverable.tracer, deliverable.name}
-                   : Turn{render::TracerFor(recipe), std::string(deliverable.name) + " (swing camera)"};
+    turns[n] = own ? Turn{render::TracerFor(program.recipe), std::string(program.name)}
+                   : Turn{render::TracerFor(recipe), std::string(program.name) + " (swing camera)"};
   }
   return turns;
 }
@@ -110,7 +110,7 @@ class Rotation {
   }
 
  private:
-  std::array<Turn, 5> turns_;
+  std::array<Turn, render::kPrograms.size()> turns_;
   int64_t cycle_;
   std::string kind_;  // after the name in the rate line: "" or " exact"
   int64_t turnStart_, secondStart_;
@@ -132,7 +132,7 @@ void Fly(const screensaver::Options& options) {
     screen::CopyBuffer(screen::FrameSeg, screen::DisplaySeg);
     if (rotation.FrameShown()) {
       screen::ClearBuffer(screen::FrameSeg, 0);
-      if (demo::kDeliverables[size_t(rotation.Program())].clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
+      if (render::kPrograms[size_t(rotation.Program())].clearsGrid) screen::ClearBuffer(screen::GridSeg, 0);
     }
   }
 }
@@ -212,7 +212,7 @@ int Run(int argc, const char* const* argv) {
     platform::Notice(message);
     return demo::kExitNoDisplay;
   }
-  demo::StartUp(demo::kDeliverables[0], texture);
+  demo::StartUp(render::kPrograms[0], texture);
   if (options.exact) {
     FlyExact(options);
   } else {

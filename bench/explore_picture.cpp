@@ -1,6 +1,7 @@
 #include "bench/explore_picture.h"
 
 #include "bench/bench_frames.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/shades.h"
 
@@ -10,7 +11,7 @@ ExplorePicture::ExplorePicture() : texture_(CheckerTexture()) {
   texture_.resize(kSegBytes);
   for (int i = 0; i < 32; ++i) palette_[i] = PaletteEntry{uint8_t(2 * i), uint8_t(63 - 2 * i), uint8_t(i)};
   render::BuildShades(palette_);
-  shown_.recipe = render::kProgramRecipes[0].recipe;
+  shown_.recipe = render::kPrograms[0].recipe;
   shown_.view = explore::View::Heat;
   shown_.grid = shown_.blocks = true;
 }

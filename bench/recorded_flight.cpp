@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
-#include "apps/deliverable.h"
 #include "bench/bench_frames.h"  // FrameTime
 #include "pcx/pcx.h"
+#include "render/program_table.h"
+#include "render/recipe.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
 
@@ -18,7 +19,7 @@ const RecordedFlight& BundledFlight() {
     render::BuildShades(pcx::Palette);
     for (int i = 0; i < 256; ++i) f.colours[i] = {pcx::Palette[i].red, pcx::Palette[i].green, pcx::Palette[i].blue};
     for (int n = 0; n < kRecordedFrames; ++n) {
-      render::TraceGrid(FrameTime(1 + n * kFrameStep), *demo::kDeliverables[0].tracer,
+      render::TraceGrid(FrameTime(1 + n * kFrameStep), render::TracerFor(render::kPrograms[0].recipe),
                         SegBuffer{texture.data()}, SegBuffer{grid.data()}, SegBuffer{frame.data()});
       f.frames.emplace_back(frame.begin(), frame.begin() + encode::kFramePixels);
     }

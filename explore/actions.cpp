@@ -60,7 +60,7 @@ State Apply(State s, const Action& a) {
     case Verb::FirstFrame: s.frame = 1; break;
     case Verb::Program:
       if (Row(s.view).layout == Layout::Tiles) s.view = kHomeView;
-      s.recipe = render::kProgramRecipes[size_t(std::clamp<int64_t>(a.amount, 1, 5) - 1)].recipe;
+      s.recipe = Program(int(std::clamp<int64_t>(a.amount, 1, kProgramCount))).recipe;
       break;
     case Verb::Ingredient: {
       const render::Ingredient ingredient = render::kIngredients[size_t(std::clamp<int64_t>(a.amount, 0, 3))];

@@ -46,7 +46,7 @@ std::optional<TilePixel> TileAt(int x, int y) {
 }
 
 render::Recipe TileRecipe(int number, render::AngleBase camera) {
-  render::Recipe recipe = render::kProgramRecipes[size_t(number - 1)].recipe;
+  render::Recipe recipe = render::kPrograms[size_t(number - 1)].recipe;
   recipe.camera = camera;
   return recipe;
 }
@@ -59,7 +59,7 @@ std::string CameraWord(render::AngleBase camera) {
 
 std::string TileLabel(int tile, render::AngleBase camera) {
   if (tile == kExactTile) return "the exact trace, camera " + CameraWord(camera);
-  const render::Recipe own = render::kProgramRecipes[size_t(tile)].recipe;
+  const render::Recipe own = render::kPrograms[size_t(tile)].recipe;
   std::string label(Program(tile + 1).name);
   if (own.camera != camera) label += ", camera " + CameraWord(camera) + " (its own: " + CameraWord(own.camera) + ")";
   return label;

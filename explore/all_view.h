@@ -13,6 +13,7 @@
 #include <string>
 
 #include "explore/compose.h"
+#include "explore/programs.h"
 #include "explore/state.h"
 #include "pc/palette.h"
 #include "pc/seg_buffer.h"
@@ -20,10 +21,10 @@
 
 namespace explore {
 
-inline constexpr int kTileCount = 6;   // tunnel1 … tunnel5, then the exact trace
-inline constexpr int kExactTile = 5;
-inline constexpr int kProgramTiles = 5;
-inline constexpr int kTileColumns = 3;
+inline constexpr int kProgramTiles = kProgramCount;
+inline constexpr int kExactTile = kProgramTiles;      // after the programs' tiles
+inline constexpr int kTileCount = kProgramTiles + 1;  // tunnel1 … tunnel5, then the exact trace
+inline constexpr int kTileColumns = (kTileCount + 1) / 2;  // in two rows
 inline constexpr int kTileGap = 4;     // pixels round and between the tiles' cells
 inline constexpr int kTileBand = 12;   // a line of text at scale 1, above and below each tile
 inline constexpr int kAllWidth = kTileColumns * 320 + (kTileColumns + 1) * kTileGap;  // 976

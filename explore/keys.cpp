@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "explore/programs.h"
+
 namespace explore {
 namespace {
 
@@ -16,6 +18,10 @@ constexpr Binding ViewKey(View view) {
   const ViewRow& row = Row(view);
   return {row.keys, {row.key}, 0, Verb::View, int64_t(view), 0, 0, When::Always, row.keyHelp};
 }
+
+// The keys 1 to kProgramCount choose the programs; the help's words for them
+// (and for the all view) count them.
+static_assert(kProgramCount == 5, "say the programs' count in the help: \"1 to 5\", \"tunnel1 to tunnel5\", \"all five\"");
 
 // mpv's default bindings wherever mpv has the action.
 constexpr Binding kBindings[] = {
@@ -32,7 +38,7 @@ constexpr Binding kBindings[] = {
     {"Down", {k::kDown}, 0, Verb::Seek, -kMinute, 0, 0, When::Always, "a minute back (4200 frames)"},
     {"Up", {k::kUp}, 0, Verb::Seek, kMinute, 0, 0, When::Always, "a minute forward"},
     {"Home", {k::kHome}, 0, Verb::FirstFrame, 0, 0, 0, When::Always, "frame 1"},
-    {"1 to 5", {'1'}, '5', Verb::Program, 1, 0, 0, When::Always, "tunnel1 to tunnel5, at the same frame"},
+    {"1 to 5", {'1'}, KeyCode('0' + kProgramCount), Verb::Program, 1, 0, 0, When::Always, "tunnel1 to tunnel5, at the same frame"},
     {"G", {'G'}, 0, Verb::Ingredient, 0, 0, 0, When::Always, "the other grid: coarse (8×8 blocks) or fine (4×4)"},
     {"R", {'R'}, 0, Verb::Ingredient, 1, 0, 0, When::Always, "the other rays: as cast or normalised"},
     {"C", {'C'}, 0, Verb::Ingredient, 2, 0, 0, When::Always, "the other camera: angles that grow or swing"},

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "explore/views.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 
 namespace explore {
@@ -37,7 +38,7 @@ struct Pixel {
 struct State {
   // What the picture is drawn with: a program's recipe (tunnel3's by
   // default) or any other; the picture's one choice of renderer.
-  render::Recipe recipe = render::kProgramRecipes[2].recipe;
+  render::Recipe recipe = render::kPrograms[2].recipe;
   int64_t frame = 1;      // 1 … kLastFrame: the picture after this many frames of the program's time
   double speed = 1;       // kSlowest … kFastest, × kFramesPerSecond frames a second while playing
   bool paused = false;

@@ -53,7 +53,7 @@ std::vector<std::string> StatusLines(const State& state, const Readings& reading
                       KeysFor(Verb::Ingredient, 2) + ": the other camera)");
     } else {
       lines.push_back(RecipeLine(state.recipe));
-      if (const ProgramRow* program = ProgramRowOf(state.recipe)) lines.push_back(TradeLine(*program, state.recipe));
+      if (const render::Program* program = ProgramRowOf(state.recipe)) lines.push_back(TradeLine(*program, state.recipe));
       if (readings.facesWall && state.recipe.camera == render::AngleBase::kLinear) {
         lines.push_back("the camera has turned to the wall: " + KeysFor(Verb::Ingredient, 2) +
                         " for the swinging camera, " + KeysFor(Verb::View, int64_t(View::All)) +
@@ -96,7 +96,8 @@ std::vector<std::string> AllInspectorLines(const AllTraces& all, Pixel pixel) {
   // Each program's angle,depth and its distance in texels, three to a line.
   for (int k = 0; k < kProgramTiles; ++k) {
     const uint16_t drawn = all.programs[size_t(k)]->drawn[p];
-    const std::string texel = Format("%s %d,%d %.2f", Program(k + 1).name, drawn >> 8, drawn & 255,
+    const std::string_view name = Program(k + 1).name;
+    const std::string texel = Format("%.*s %d,%d %.2f", int(name.size()), name.data(), drawn >> 8, drawn & 255,
                                      compare::TexelDistance(drawn, exact));
     if (k % 3 == 0) lines.push_back(texel);
     else lines.back() += "  " + texel;
@@ -117,7 +118,7 @@ std::string InspectorLine(const State& state, const FrameTraces& traces, Pixel p
 }
 
 std::string SaveName(const State& state, const std::function<bool(const std::string&)>& exists) {
-  const ProgramRow* program = ProgramRowOf(state.recipe);
+  const render::Program* program = ProgramRowOf(state.recipe);
   std::string stem;
   switch (Row(state.view).layout) {
     case Layout::Tiles:

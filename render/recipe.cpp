@@ -9,6 +9,7 @@
 #include "render/fill_block_8x8.h"
 #include "render/fill_block_packed.h"
 #include "render/passes/blocks_sse2.h"
+#include "render/program_table.h"
 #include "render/trace_grid.h"
 
 namespace render {
@@ -106,11 +107,11 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-constinit const TracerConfig kTunnel1Tracer = MakeTracer(kProgramRecipes[0].recipe);
-constinit const TracerConfig kTunnel2Tracer = MakeTracer(kProgramRecipes[1].recipe);
-constinit const TracerConfig kTunnel3Tracer = MakeTracer(kProgramRecipes[2].recipe);
-constinit const TracerConfig kTunnel4Tracer = MakeTracer(kProgramRecipes[3].recipe);
-constinit const TracerConfig kTunnel5Tracer = MakeTracer(kProgramRecipes[4].recipe);
+constinit const TracerConfig kTunnel1Tracer = MakeTracer(kPrograms[0].recipe);
+constinit const TracerConfig kTunnel2Tracer = MakeTracer(kPrograms[1].recipe);
+constinit const TracerConfig kTunnel3Tracer = MakeTracer(kPrograms[2].recipe);
+constinit const TracerConfig kTunnel4Tracer = MakeTracer(kPrograms[3].recipe);
+constinit const TracerConfig kTunnel5Tracer = MakeTracer(kPrograms[4].recipe);
 
 std::string_view IngredientName(Ingredient ingredient) {
   constexpr std::string_view kNames[] = {"GRID", "RAYS", "CAMERA", "FILL"};
@@ -169,7 +170,7 @@ Recipe WithNextChoice(Recipe recipe, Ingredient ingredient, int by) {
 }
 
 std::optional<std::string_view> ProgramOf(const Recipe& recipe) {
-  for (const ProgramRecipe& program : kProgramRecipes) {
+  for (const Program& program : kPrograms) {
     if (program.recipe == recipe) return program.name;
   }
   return std::nullopt;
@@ -200,7 +201,7 @@ std::string RecipeWordLines(int indent) {
 
 std::string ProgramRecipeLines(int indent) {
   std::string text;
-  for (const ProgramRecipe& program : kProgramRecipes) {
+  for (const Program& program : kPrograms) {
     text += std::string(size_t(indent), ' ') + std::string(program.name) + "  " +
             FormatRecipe(program.recipe) + "\n";
   }
@@ -218,11 +219,11 @@ namespace {
 
 // The programs' names, then every ingredient's words: what a recipe may say.
 constexpr auto kRecipeWords = [] {
-  std::array<std::string_view, kProgramRecipes.size() + std::size(kGridWords) + std::size(kRayWords) +
+  std::array<std::string_view, kPrograms.size() + std::size(kGridWords) + std::size(kRayWords) +
                                    std::size(kCameraWords) + std::size(kFillWords)>
       words{};
   size_t n = 0;
-  for (const ProgramRecipe& program : kProgramRecipes) words[n++] = program.name;
+  for (const Program& program : kPrograms) words[n++] = program.name;
   for (const auto& list : {std::span<const std::string_view>(kGridWords), std::span<const std::string_view>(kRayWords),
                            std::span<const std::string_view>(kCameraWords),
                            std::span<const std::string_view>(kFillWords)}) {
@@ -234,14 +235,14 @@ constexpr auto kRecipeWords = [] {
 // The word nearest a mistyped one: an ingredient's, or a program's name
 // when it is the whole recipe.
 std::string_view NearestWord(std::string_view word, bool whole) {
-  return cli::Nearest(word, std::span(kRecipeWords).subspan(whole ? 0 : kProgramRecipes.size()));
+  return cli::Nearest(word, std::span(kRecipeWords).subspan(whole ? 0 : kPrograms.size()));
 }
 
 }  // namespace
 
 std::optional<Recipe> ParseRecipe(std::string_view text, std::string* message) {
   const std::string_view whole = Trim(text);
-  for (const ProgramRecipe& program : kProgramRecipes) {
+  for (const Program& program : kPrograms) {
     if (whole == program.name) return program.recipe;
   }
   std::array<std::optional<int>, kIngredients.size()> choices;

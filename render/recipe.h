@@ -52,23 +52,7 @@ std::string_view IngredientMeaning(Ingredient ingredient, int choice);
 int ChoiceOf(const Recipe& recipe, Ingredient ingredient);
 Recipe WithNextChoice(Recipe recipe, Ingredient ingredient, int by = 1);
 
-// tunnel1 .. tunnel5, in order.
-struct ProgramRecipe {
-  std::string_view name;
-  Recipe recipe;
-};
-inline constexpr std::array<ProgramRecipe, 5> kProgramRecipes = {{
-    {"tunnel1", {GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear, BlockFill::kSeparate}},
-    {"tunnel2", {GridSize::kFine, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes}},
-    {"tunnel3",
-     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedAngleLow}},
-    {"tunnel4",
-     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kLinear, BlockFill::kPackedDepthLow}},
-    {"tunnel5",
-     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedBorrow}},
-}};
-
-// The program whose recipe this is, if any.
+// The program whose recipe this is, if any (render/program_table.h).
 std::optional<std::string_view> ProgramOf(const Recipe& recipe);
 
 // "coarse,normalised,swing,packed-angle-low": the four words in the order

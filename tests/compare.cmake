@@ -2,6 +2,6 @@
 foreach(name compare_figures_test compare_tool_test)
   if(TARGET ${name})
     target_link_libraries(${name} PRIVATE tunnel_compare tunnel_texture_tools)
-    add_dependencies(${name} tunnel-compare tunnel1 tunnel2 tunnel3 tunnel4 tunnel5)
+    add_dependencies(${name} tunnel-compare programs)
   endif()
 endforeach()

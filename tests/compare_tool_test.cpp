@@ -12,8 +12,10 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "render/frame_texels.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "tests/flight_frames.h"
 #include "tests/gif_file.h"
@@ -26,7 +28,13 @@ namespace {
 using namespace texture_test;
 using testing_support::Png;
 
-const char* const kPrograms[] = {"tunnel1", "tunnel2", "tunnel3", "tunnel4", "tunnel5"};
+// The programs' names, as their table gives them.
+const std::vector<std::string> kPrograms = [] {
+  std::vector<std::string> names;
+  for (const render::Program& program : render::kPrograms) names.emplace_back(program.name);
+  return names;
+}();
+constexpr int kProgramCount = int(render::kPrograms.size());
 
 ProcessResult Compare(const std::vector<std::string>& args, const fs::path& workingDirectory) {
   return RunIn(ToolPath("tunnel-compare"), args, workingDirectory);
@@ -88,7 +96,7 @@ TEST(CompareTool, TexelErrorsReadBackFromCoordinateTextures) {
   }
   const std::string json = ReadText(scratch.dir / "rows" / "compare.json");
   EXPECT_NE(json.find("\"frame\": 137"), std::string::npos) << json;
-  for (const char* program : kPrograms) {
+  for (const std::string& program : kPrograms) {
     const std::string file = std::string(program) + ".png";
     const Png angle = ReadFrame(scratch.dir / "rows" / file);
     const Png exactAngle = ReadFrame(scratch.dir / "rows" / ("exact-" + file));
@@ -135,7 +143,7 @@ TEST(CompareTool, FramesAreTheProgramsScreenshotsAndPsnrIsTheirColours) {
   }
   const std::string json = ReadText(scratch.dir / "compare" / "compare.json");
   EXPECT_EQ(result.out, ReadText(scratch.dir / "compare" / "compare.md"));
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= kProgramCount; ++n) {
     const std::string program = kPrograms[n - 1];
     const auto flown = RunIn(testing_support::ProgramPath(n),
                              {"--display=none", "--frames=9", "--screenshot=" + program + "-shot.png"},
@@ -169,7 +177,7 @@ TEST(CompareTool, FramesAreTheProgramsScreenshotsAndPsnrIsTheirColours) {
   ASSERT_TRUE(testing_support::ReadPng((scratch.dir / "compare" / "compare.png").string(), &sheet));
   EXPECT_EQ(sheet.colourType, PNG_COLOR_TYPE_RGB);
   EXPECT_GE(sheet.width, 3 * 320u);
-  EXPECT_GE(sheet.height, 5 * 200u);
+  EXPECT_GE(sheet.height, kProgramCount * 200u);
 }
 
 // Standard error without the progress lines a slow run (under an emulator)
@@ -195,7 +203,7 @@ TEST(CompareTool, WithoutTexmapTheBundledTextureIsTakenAndABlackOneIsOneColour) 
   EXPECT_EQ(WithoutProgress(bundled.err), "tunnel-compare: texmap.pcx not found in the current directory; using the "
                          "bundled texture " TUNNEL_SOURCE_DIR "/assets/texmap.pcx\n");
   const std::string withTexture = ReadText(scratch.dir / "bundled" / "compare.json");
-  for (const char* program : kPrograms) {
+  for (const std::string& program : kPrograms) {
     bool isNull = true;
     EXPECT_GT(Field(withTexture, program, "psnr_db", &isNull), 0) << program;
     Field(withTexture, program, "one_colour", &isNull);
@@ -208,7 +216,7 @@ TEST(CompareTool, WithoutTexmapTheBundledTextureIsTakenAndABlackOneIsOneColour) 
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(WithoutProgress(result.err), "");
   const std::string json = ReadText(scratch.dir / "black" / "compare.json");
-  for (const char* program : kPrograms) {
+  for (const std::string& program : kPrograms) {
     bool isNull = false;
     Field(json, program, "psnr_db", &isNull);
     EXPECT_TRUE(isNull) << program << ": " << json;
@@ -264,7 +272,7 @@ TEST(CompareTool, ARangeOfFramesShowsItsLastFrame) {
   EXPECT_NE(range.find("\"frame\": 7, \"frames\": [4, 7]"), std::string::npos) << range;
   const std::string last = ReadText(scratch.dir / "last" / "compare.json");
   const std::string first = ReadText(scratch.dir / "first" / "compare.json");
-  for (const char* program : kPrograms) {
+  for (const std::string& program : kPrograms) {
     const std::string file = std::string(program) + ".png";
     EXPECT_EQ(ReadFrame(scratch.dir / "range" / file).pixels, ReadFrame(scratch.dir / "last" / file).pixels);
     // The largest error of the range is at least that of each of its frames.
@@ -295,7 +303,7 @@ TEST(CompareTool, GifShowsTheFiveFlightsSideBySide) {
   ASSERT_TRUE(testing_support::ReadGif((scratch.dir / "compare" / "compare.gif").string(), &gif, &error))
       << error;
   const int gap = 4, label = 11;  // between the frames, and the line of names above them
-  EXPECT_EQ(gif.width, 5 * 320 + 4 * gap);
+  EXPECT_EQ(gif.width, kProgramCount * 320 + (kProgramCount - 1) * gap);
   EXPECT_EQ(gif.height, label + 200);
   EXPECT_EQ(gif.loopCount, 0);
   ASSERT_EQ(gif.frames.size(), size_t(last - first + 1));
@@ -306,7 +314,7 @@ TEST(CompareTool, GifShowsTheFiveFlightsSideBySide) {
     const testing_support::GifColour c{shot.palette[i].red, shot.palette[i].green, shot.palette[i].blue};
     EXPECT_EQ(gif.globalColours[i], c) << i;
   }
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= kProgramCount; ++n) {
     SCOPED_TRACE(kPrograms[n - 1]);
     testing_support::FlightFrames flight(n, (scratch.dir / "texmap.pcx").string());
     flight.Skip(first - 1);
@@ -337,13 +345,15 @@ TEST(CompareTool, GifShowsTheFiveFlightsSideBySide) {
 }
 
 #if !defined(_WIN32)  // a shell, its file size limit and redirections, and POSIX signals
-// A GIF that cannot be written whole (a file size limit of 512 KiB, whose
-// signal is no end but a failed write) is given up, leaving no file under
-// either name; the other files, smaller, are written, and the exit code is 1.
+// A GIF that cannot be written whole (a file size limit of 200 KiB a
+// program, whose signal is no end but a failed write) is given up, leaving no
+// file under either name; the other files, smaller, are written, and the exit
+// code is 1.
 TEST(CompareTool, AGifWriteFailingDuringTheRunLeavesNoGif) {
   Scratch scratch;
   const std::string texture = std::string(TUNNEL_SOURCE_DIR) + "/assets/texmap.pcx";
-  const auto result = RunProcess({"/bin/sh", "-c", "ulimit -f 1024 && exec \"$@\"", "sh",
+  const std::string limit = "ulimit -f " + std::to_string(400 * kProgramCount);  // 512-byte blocks
+  const auto result = RunProcess({"/bin/sh", "-c", limit + " && exec \"$@\"", "sh",
                                   ToolPath("tunnel-compare"), "--frames=1..12", "--gif",
                                   "--texture=" + texture, "--out=" + (scratch.dir / "out").string()});
   EXPECT_EQ(result.exitCode, 1) << result.err;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "explore/views.h"
+#include "render/program_table.h"
 #include "tests/option_names.h"
 #include "tests/process.h"
 
@@ -95,6 +96,19 @@ Candidates ViewNames() {
   return names;
 }
 
+// `before`, then the programs' names, as their table gives them.
+Candidates WithProgramNames(Candidates before) {
+  for (const render::Program& program : render::kPrograms) before.emplace_back(program.name);
+  return before;
+}
+
+// The programs' numbers, 1 to the count of their table.
+Candidates ProgramNumbers() {
+  Candidates numbers;
+  for (size_t n = 1; n <= render::kPrograms.size(); ++n) numbers.push_back(std::to_string(n));
+  return numbers;
+}
+
 TEST_F(Completion, OptionsTheirWordsAndFileNames) {
   const struct {
     const char* line;
@@ -116,8 +130,8 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
       {"tunnel-explore --vi", {"--view="}},
       {"tunnel-explore --view=", ViewNames()},
       {"tunnel-explore --camera=", {"grow", "swing"}},
-      {"tunnel-explore --recipe=", {"coarse,", "fine,", "tunnel1", "tunnel2", "tunnel3", "tunnel4", "tunnel5"}},
-      {"tunnel-explore --recipe=t", {"tunnel1", "tunnel2", "tunnel3", "tunnel4", "tunnel5"}},
+      {"tunnel-explore --recipe=", WithProgramNames({"coarse,", "fine,"})},
+      {"tunnel-explore --recipe=t", WithProgramNames({})},
       {"tunnel-explore --recipe=f", {"fine,"}},
       {"tunnel-explore --recipe=fine,", {"fine,cast,", "fine,normalised,"}},
       {"tunnel-explore --recipe=coarse,n", {"coarse,normalised,"}},
@@ -126,7 +140,7 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
        {"coarse,cast,swing,packed-angle-low", "coarse,cast,swing,packed-borrow", "coarse,cast,swing,packed-depth-low"}},
       {"tunnel-explore --recipe=coarse,cast,swing,bytes,", {}},
       {"tunnel-explore --overlay=g", {"grid", "grid,blocks"}},
-      {"tunnel-explore --program=", {"1", "2", "3", "4", "5"}},
+      {"tunnel-explore --program=", ProgramNumbers()},
       {"tunnel-explore --texture=w", {"wall.pcx"}},
       {"tunnel-explore --pa", {"--paused"}},
       // The screensaver's options, a hack's, take their values as the next word.
@@ -150,7 +164,7 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
 // What --help lists is what the shell offers, program by program.
 TEST_F(Completion, OffersEveryOptionOfTheProgramsHelp) {
   std::vector<std::string> programs;
-  for (int n = 1; n <= 5; ++n) programs.push_back(testing_support::ProgramPath(n));
+  for (size_t n = 1; n <= render::kPrograms.size(); ++n) programs.push_back(testing_support::ProgramPath(int(n)));
   for (const char* tool :
        {"tools/tunnel-texture", "tools/tunnel-compare", "tools/tunnel-explore", "apps/tunnel-screensaver"}) {
     const fs::path path = fs::path(TUNNEL_PROGRAMS_DIR) / tool;
@@ -218,7 +232,7 @@ TEST(CompletionScripts, OnePerInstalledProgram) {
   for (const auto& entry : fs::directory_iterator(TUNNEL_COMPLETION_DIR)) {
     names.insert(entry.path().filename().string());
   }
-  for (int n = 1; n <= 5; ++n) EXPECT_TRUE(names.count("tunnel" + std::to_string(n))) << n;
+  for (const render::Program& program : render::kPrograms) EXPECT_TRUE(names.count(std::string(program.name))) << program.name;
   EXPECT_TRUE(names.count("tunnel-texture") || !fs::exists(std::string(TUNNEL_PROGRAMS_DIR) + "/tools/tunnel-texture"));
   for (const std::string& name : names) {
     EXPECT_TRUE(fs::exists(fs::path(TUNNEL_PROGRAMS_DIR) / "apps" / name) ||

@@ -73,14 +73,14 @@ uint8_t* PoolAllocator(std::size_t) {
 
 class Demo : public testing::TestWithParam<int> {
  protected:
-  const demo::Deliverable& deliverable() const { return demo::kDeliverables[GetParam()]; }
+  const render::Program& program() const { return render::kPrograms[size_t(GetParam())]; }
   void StartWith(int framesBeforeKey, bool logging = true, int framesBeforeClose = 1 << 30) {
     auto recorder =
         std::make_unique<Recorder>(logging ? &log_ : nullptr, framesBeforeKey, framesBeforeClose);
     recorder_ = recorder.get();
     platform::Start(std::move(recorder));
     screen::SetBlockAllocator(PoolAllocator);
-    demo::StartUp(deliverable());
+    demo::StartUp(program());
   }
   std::string log_;
   Recorder* recorder_ = nullptr;
@@ -88,7 +88,7 @@ class Demo : public testing::TestWithParam<int> {
 
 TEST_P(Demo, KeyAlreadyWaitingDrawsExactlyOneFrameAtTime002) {
   StartWith(0);
-  const demo::Flight flight = demo::Fly(deliverable(), 0);
+  const demo::Flight flight = demo::Fly(program(), 0);
   EXPECT_EQ(flight.frames, 1u);
   EXPECT_EQ(flight.time, 0.02);
   EXPECT_EQ(recorder_->presented, 1);
@@ -96,30 +96,30 @@ TEST_P(Demo, KeyAlreadyWaitingDrawsExactlyOneFrameAtTime002) {
 
 TEST_P(Demo, FramesCountsWhatWasPresentedAndRetraceComesFirstInTheFirstTwo) {
   StartWith(3);
-  const demo::Flight flight = demo::Fly(deliverable(), 0);
+  const demo::Flight flight = demo::Fly(program(), 0);
   EXPECT_EQ(flight.frames, 3u);
   EXPECT_EQ(flight.time, 0.06);
-  const std::string frames = deliverable().waitsForRetrace ? "retrace present retrace present retrace present "
+  const std::string frames = program().waitsForRetrace ? "retrace present retrace present retrace present "
                                                            : "present present present ";
   EXPECT_EQ(log_, "graphics " + frames);
 }
 
 TEST_P(Demo, FrameLimitIgnoresTheKeyboard) {
   StartWith(1);
-  EXPECT_EQ(demo::Fly(deliverable(), 5).frames, 5u);
+  EXPECT_EQ(demo::Fly(program(), 5).frames, 5u);
 }
 
 // A flight that does not consult the keyboard still handles the display's
 // events every frame, and a close request ends it.
 TEST_P(Demo, FrameLimitHandlesTheDisplayEveryFrameAndEndsOnAClose) {
   StartWith(1, true, 4);
-  EXPECT_EQ(demo::Fly(deliverable(), 10).frames, 4u);
+  EXPECT_EQ(demo::Fly(program(), 10).frames, 4u);
   EXPECT_EQ(recorder_->polls, 4);
 }
 
 TEST_P(Demo, AClosedDisplayEndsAFreeFlightAsAKeyDoes) {
   StartWith(1 << 30, true, 2);
-  EXPECT_EQ(demo::Fly(deliverable(), 0).frames, 2u);
+  EXPECT_EQ(demo::Fly(program(), 0).frames, 2u);
 }
 
 TEST_P(Demo, StartUpClearsTheFrameAndInTunnel3To5TheGrid) {
@@ -127,22 +127,22 @@ TEST_P(Demo, StartUpClearsTheFrameAndInTunnel3To5TheGrid) {
   EXPECT_EQ(screen::FrameSeg[0], 0);
   EXPECT_EQ(screen::FrameSeg[63999], 0);
   EXPECT_EQ(screen::FrameSeg[64000], 0xAA) << "only the frame area is cleared";
-  const uint8_t grid = deliverable().clearsGrid ? 0 : 0xAA;
+  const uint8_t grid = program().clearsGrid ? 0 : 0xAA;
   EXPECT_EQ(screen::GridSeg[0], grid);
   EXPECT_EQ(screen::GridSeg[63999], grid);
 }
 
 TEST_P(Demo, TheFrameLoopAllocatesNothing) {
   StartWith(0, false);
-  demo::Fly(deliverable(), 3);
+  demo::Fly(program(), 3);
   const long before = g_allocations;
-  demo::Fly(deliverable(), 60);
+  demo::Fly(program(), 60);
   EXPECT_EQ(g_allocations - before, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, Demo, testing::Range(0, 5),
+INSTANTIATE_TEST_SUITE_P(Programs, Demo, testing::Range(0, int(render::kPrograms.size())),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(demo::kDeliverables[info.param].name);
+                           return std::string(render::kPrograms[size_t(info.param)].name);
                          });
 
 uint8_t* NoMemory(std::size_t) { return nullptr; }
@@ -155,7 +155,7 @@ TEST(DemoStartUp, OutOfMemoryStopsBeforeTheDisplayModeChanges) {
         static std::string log;
         platform::Start(std::make_unique<Recorder>(&log, 0));
         screen::SetBlockAllocator(NoMemory);
-        demo::StartUp(demo::kDeliverables[0]);
+        demo::StartUp(render::kPrograms[0]);
         std::printf("mode changed\n");  // never reached
       },
       testing::ExitedWithCode(203), "not enough memory for the texture buffer");

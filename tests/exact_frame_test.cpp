@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "apps/deliverable.h"
+#include "render/program_table.h"
+#include "render/recipe.h"
 #include "render/double_rounding.h"
 #include "render/exact_frame.h"
 #include "render/exact_rows.h"
 #include "render/frame_texels.h"
-#include "render/recipe.h"
 #include "tests/reference_ray.h"
 
 namespace render {
@@ -40,17 +40,18 @@ struct Size {
 
 TEST(ExactFrame, EveryPixelOfSmallTracesIsTheReferences) {
   constexpr Size kSizes[] = {{1, 1}, {7, 3}, {97, 61}, {64, 200}, {333, 41}, {400, 300}};
-  for (const demo::Deliverable& d : demo::kDeliverables) {
+  for (const Program& program : kPrograms) {
+    const TracerConfig tracer = TracerFor(program.recipe);
     for (const double t : kTimes) {
-      const Camera camera = MakeCamera(d.tracer->angleBase, t);
+      const Camera camera = MakeCamera(tracer.angleBase, t);
       for (const Size s : kSizes) {
-        const std::vector<uint16_t> texels = Trace(t, *d.tracer, s.width, s.height, 0);
+        const std::vector<uint16_t> texels = Trace(t, tracer, s.width, s.height, 0);
         int wrong = 0;
         for (int y = 0; y < s.height; ++y) {
           for (int x = 0; x < s.width; ++x) {
-            const uint16_t expected = ReferencePixelTexel(*d.tracer, camera, s.width, s.height, x, y);
+            const uint16_t expected = ReferencePixelTexel(tracer, camera, s.width, s.height, x, y);
             if (texels[size_t(y) * s.width + x] != expected && ++wrong <= 3) {
-              ADD_FAILURE() << d.name << " t=" << t << " " << s.width << "×" << s.height << " pixel (" << x
+              ADD_FAILURE() << program.name << " t=" << t << " " << s.width << "×" << s.height << " pixel (" << x
                             << ", " << y << ")";
             }
           }
@@ -62,7 +63,7 @@ TEST(ExactFrame, EveryPixelOfSmallTracesIsTheReferences) {
 }
 
 TEST(ExactFrame, At320By200ItIsTheExactTrace) {
-  for (const ProgramRecipe& row : kProgramRecipes) {
+  for (const Program& row : kPrograms) {
     const TracerConfig config = TracerFor(row.recipe);
     for (const double t : kTimes) {
       TexelOffsets offsets;
@@ -75,24 +76,25 @@ TEST(ExactFrame, At320By200ItIsTheExactTrace) {
 
 TEST(ExactFrame, SampledPixelsOfLargeTracesAreTheReferences) {
   constexpr Size kSizes[] = {{1920, 1080}, {2880, 2160}, {3840, 2160}, {1080, 1920}, {7680, 4320}, {5000, 7}};
-  for (const demo::Deliverable& d : demo::kDeliverables) {
+  for (const Program& program : kPrograms) {
+    const TracerConfig tracer = TracerFor(program.recipe);
     for (const double t : {1.75, 4096.25}) {
-      const Camera camera = MakeCamera(d.tracer->angleBase, t);
+      const Camera camera = MakeCamera(tracer.angleBase, t);
       for (const Size s : kSizes) {
         // Checked row by row as the rows come (a frame of 7680 × 4320 is
         // kept nowhere): a few pixels of every row, 4000 or more in all.
         const int perRow = std::max(2, 4000 / s.height);
         std::atomic<int> wrong = 0, rows = 0;
-        TraceExactFrame(t, *d.tracer, s.width, s.height, 0, [&](int y, const uint16_t* texels) {
+        TraceExactFrame(t, tracer, s.width, s.height, 0, [&](int y, const uint16_t* texels) {
           const DoubleRounding rounding;  // on the tracing thread too
           for (int k = 0; k < perRow; ++k) {
             const int x = int((int64_t(y) * 7919 + int64_t(k) * 104729) % s.width);
-            wrong += texels[x] != ReferencePixelTexel(*d.tracer, camera, s.width, s.height, x, y);
+            wrong += texels[x] != ReferencePixelTexel(tracer, camera, s.width, s.height, x, y);
           }
           ++rows;
         });
         EXPECT_EQ(rows, s.height);
-        EXPECT_EQ(wrong, 0) << d.name << " t=" << t << " " << s.width << "×" << s.height;
+        EXPECT_EQ(wrong, 0) << program.name << " t=" << t << " " << s.width << "×" << s.height;
       }
     }
   }
@@ -104,19 +106,20 @@ TEST(ExactFrame, EveryBuildOfTheRunGivesTheSameTexels) {
   double xs[kExactRun];
   for (int k = 0; k < kExactRun; ++k) xs[k] = k * 0.1875 - 24;
   xs[7] = 0;
-  for (const demo::Deliverable& d : demo::kDeliverables) {
+  for (const Program& program : kPrograms) {
+    const TracerConfig tracer = TracerFor(program.recipe);
     for (const double t : {0.0, 1.75, 1.5e6}) {
-      const Camera camera = MakeCamera(d.tracer->angleBase, t);
+      const Camera camera = MakeCamera(tracer.angleBase, t);
       for (const double y : {0.0, -12.5, 13.0}) {
         std::vector<uint16_t> expected(kExactRun);
         for (int k = 0; k < kExactRun; ++k) {
-          expected[k] = ExactTexel(d.tracer->cellFormat, ReferenceWall(*d.tracer, camera, xs[k] + d.tracer->forwardCol,
-                                                                     y + d.tracer->forwardRow));
+          expected[k] = ExactTexel(tracer.cellFormat, ReferenceWall(tracer, camera, xs[k] + tracer.forwardCol,
+                                                                     y + tracer.forwardRow));
         }
         for (const ExactRunLoops& loops : ExactRunLoopsHere()) {
           std::vector<uint16_t> texels(kExactRun, 0xFFFF);
-          loops.run(camera, d.tracer->cellFormat, d.tracer->normaliseRays, xs, y, kExactRun, texels.data());
-          EXPECT_EQ(texels, expected) << loops.name << " " << d.name << " t=" << t << " y=" << y;
+          loops.run(camera, tracer.cellFormat, tracer.normaliseRays, xs, y, kExactRun, texels.data());
+          EXPECT_EQ(texels, expected) << loops.name << " " << program.name << " t=" << t << " y=" << y;
         }
       }
     }
@@ -124,7 +127,7 @@ TEST(ExactFrame, EveryBuildOfTheRunGivesTheSameTexels) {
 }
 
 TEST(ExactFrame, TheThreadsDoNotChangeThePicture) {
-  const TracerConfig& config = *demo::kDeliverables[2].tracer;
+  const TracerConfig config = TracerFor(kPrograms[2].recipe);
   const std::vector<uint16_t> one = Trace(33.5, config, 1283, 727, 1);
   for (const int threads : {2, 3, 4, 0}) EXPECT_EQ(Trace(33.5, config, 1283, 727, threads), one) << threads;
 }
@@ -132,7 +135,7 @@ TEST(ExactFrame, TheThreadsDoNotChangeThePicture) {
 TEST(ExactFrame, ASizeOutOfBoundsTracesNothing) {
   for (const Size s : {Size{0, 10}, Size{10, 0}, Size{kMaxExactWidth + 1, 2}, Size{2, kMaxExactHeight + 1}}) {
     int rows = 0;
-    TraceExactFrame(1.75, *demo::kDeliverables[0].tracer, s.width, s.height, 0, [&](int, const uint16_t*) { ++rows; });
+    TraceExactFrame(1.75, TracerFor(kPrograms[0].recipe), s.width, s.height, 0, [&](int, const uint16_t*) { ++rows; });
     EXPECT_EQ(rows, 0);
   }
 }
@@ -140,7 +143,7 @@ TEST(ExactFrame, ASizeOutOfBoundsTracesNothing) {
 TEST(ExactFrame, IndicesAreTheTexturesTexels) {
   std::vector<uint8_t> texture(kSegBytes);
   for (size_t k = 0; k < texture.size(); ++k) texture[k] = uint8_t(k * 7 + (k >> 8));
-  const TracerConfig& config = *demo::kDeliverables[1].tracer;
+  const TracerConfig config = TracerFor(kPrograms[1].recipe);
   const std::vector<uint16_t> texels = Trace(1.75, config, 300, 170, 0);
   std::vector<uint8_t> indices(300 * 170);
   ExactFrameIndices(1.75, config, SegBuffer{texture.data()}, 300, 170, 0, indices.data());

@@ -12,6 +12,5 @@ if(TARGET explore_program_test)
   target_link_libraries(explore_program_test PRIVATE tunnel_texture_tools)
   target_compile_definitions(explore_program_test PRIVATE
     TUNNEL_INSTALLED_TEXTURE="${TUNNEL_INSTALLED_TEXTURE}")
-  add_dependencies(explore_program_test tunnel-explore tunnel-compare tunnel1 tunnel2 tunnel3
-                   tunnel4 tunnel5)
+  add_dependencies(explore_program_test tunnel-explore tunnel-compare programs)
 endif()

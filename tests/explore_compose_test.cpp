@@ -123,7 +123,7 @@ TEST(Measure, FiguresAreTheComparisonToolsFigures) {
   auto errors = std::make_unique<compare::ErrorMap>();
   for (int n = 1; n <= kProgramCount; ++n) {
     const double t = TimeOfFrame(1234);
-    const render::TracerConfig& config = *Program(n).tracer;
+    const render::TracerConfig config = render::TracerFor(Program(n).recipe);
     TraceProgram(t, config, SegBuffer{texture.data()}, *traces);
     TraceExact(t, config, SegBuffer{texture.data()}, *traces);
     const FrameFigures figures = Measure(*traces, palette);
@@ -147,12 +147,12 @@ TEST(Text, StatusAndInspector) {
   std::vector<uint8_t> texture = testing_support::CheckerTexture();
   auto traces = std::make_unique<FrameTraces>();
   const double t = timing::AdvanceTime(timing::AdvanceTime(0));
-  TraceProgram(t, *Program(2).tracer, SegBuffer{texture.data()}, *traces);
-  TraceExact(t, *Program(2).tracer, SegBuffer{texture.data()}, *traces);
+  TraceProgram(t, render::TracerFor(Program(2).recipe), SegBuffer{texture.data()}, *traces);
+  TraceExact(t, render::TracerFor(Program(2).recipe), SegBuffer{texture.data()}, *traces);
   traces->drawn[321] = 0x1020;  // frame pixel (1, 1), shown at (321, 1) in the split picture
   traces->exact[321] = 0x1122;
   State state;
-  state.recipe = render::kProgramRecipes[1].recipe;
+  state.recipe = render::kPrograms[1].recipe;
   state.frame = 2;
   state.paused = true;
   state.speed = 0.5;
@@ -216,8 +216,8 @@ TEST(HeatLegend, ItsColoursAreTheHeatMapsColours) {
   Flown flown;
   auto traces = std::make_unique<FrameTraces>();
   const double t = TimeOfFrame(500);
-  TraceProgram(t, *Program(1).tracer, flown.Texture(), *traces);
-  TraceExact(t, *Program(1).tracer, flown.Texture(), *traces);
+  TraceProgram(t, render::TracerFor(Program(1).recipe), flown.Texture(), *traces);
+  TraceExact(t, render::TracerFor(Program(1).recipe), flown.Texture(), *traces);
   Measure(*traces, flown.palette);
   State state;
   state.view = View::Heat;

@@ -63,7 +63,7 @@ Png ReadPicture(const fs::path& path) {
 TEST(ExploreProgram, FrameNIsTheProgramsNthFrame) {
   Scratch scratch;
   WriteTexture(scratch.dir / "texmap.pcx");
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= explore::kProgramCount; ++n) {
     for (int64_t frame : {1, 97}) {
       const Bytes program = ProgramShot(n, frame, scratch.dir);
       const std::string p = "--program=" + std::to_string(n);
@@ -93,13 +93,13 @@ TEST(ExploreProgram, FrameNReachedBackwardsIsTheProgramsNthFrame) {
   }
   constexpr int64_t kFrame = 120;
   auto traces = std::make_unique<explore::FrameTraces>();
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= explore::kProgramCount; ++n) {
     for (int64_t f = kFrame + 4106; f >= kFrame; f -= 97) {
-      explore::TraceProgram(explore::TimeOfFrame(f), *explore::Program(n % 5 + 1).tracer,
+      explore::TraceProgram(explore::TimeOfFrame(f), render::TracerFor(explore::Program(n % explore::kProgramCount + 1).recipe),
                             SegBuffer{texture.data()}, *traces);
     }
     for (int64_t f = kFrame + 3; f >= kFrame; --f) {
-      explore::TraceProgram(explore::TimeOfFrame(f), *explore::Program(n).tracer,
+      explore::TraceProgram(explore::TimeOfFrame(f), render::TracerFor(explore::Program(n).recipe),
                             SegBuffer{texture.data()}, *traces);
     }
     EXPECT_TRUE(encode::EncodePng(traces->frame.data(), colours) == ProgramShot(n, kFrame, scratch.dir))
@@ -141,7 +141,7 @@ TEST(ExploreProgram, ViewsAreTheComparisonToolsPictures) {
   const auto compared = RunIn(ToolPath("tunnel-compare"), {"--frame=173", "--out=cmp"}, scratch.dir);
   ASSERT_EQ(compared.exitCode, 0) << compared.err;
   const Png sheet = ReadPicture(scratch.dir / "cmp" / "compare.png");
-  for (int n = 1; n <= 5; ++n) {
+  for (int n = 1; n <= explore::kProgramCount; ++n) {
     SCOPED_TRACE("tunnel" + std::to_string(n));
     const std::vector<std::string> at = {"--program=" + std::to_string(n), "--frame=173", "--frames=1"};
     auto with = [&](const std::string& view) {
@@ -215,7 +215,7 @@ TEST(ExploreProgram, TheExactViewAtAGivenSizeIsEachPixelsOwnRay) {
     ASSERT_EQ(int(shot.width), c.width);
     ASSERT_EQ(int(shot.height), c.height);
     const draw::Rect trace = draw::FitPicture(320, 200, c.width, c.height);
-    const render::TracerConfig& config = *explore::Program(c.program).tracer;
+    const render::TracerConfig config = render::TracerFor(explore::Program(c.program).recipe);
     const render::Camera camera = render::MakeCamera(config.angleBase, explore::TimeOfFrame(c.frame));
     const auto expectPixel = [&](int x, int y) {
       const uint8_t* got = &shot.pixels[3 * (size_t(y) * c.width + x)];
@@ -272,7 +272,7 @@ TEST(ExploreProgram, TheAllViewShowsEachRecipesFrameThroughOneCamera) {
       ASSERT_EQ(all.height, unsigned(explore::kAllHeight));
       for (int tile = 0; tile < explore::kTileCount; ++tile) {
         const bool exact = tile == explore::kExactTile;
-        render::Recipe recipe = render::kProgramRecipes[size_t(exact ? 0 : tile)].recipe;
+        render::Recipe recipe = render::kPrograms[size_t(exact ? 0 : tile)].recipe;
         recipe.camera = camera == "grow" ? render::AngleBase::kLinear : render::AngleBase::kEased;
         ExploreShot({"--recipe=" + render::FormatRecipe(recipe), at, "--frames=1",
                      exact ? "--view=exact" : "--view=program"}, scratch.dir);
@@ -484,6 +484,7 @@ TEST(ExploreProgram, BreakAndTerminate) {
     ProcessOptions options;
     options.workingDirectory = scratch.dir.string();
     options.whileRunning = [sig](int pid) {
+      testing_support::AwaitHandler(pid, sig);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       testing_support::SendSignal(pid, sig);
     };

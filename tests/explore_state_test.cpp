@@ -89,7 +89,7 @@ TEST(Apply, Table) {
       {"fastest", fast, {Verb::DoubleSpeed}, [](State& s) { s.speed = kFastest; }},
       {"speed 1", fast, {Verb::NormalSpeed}, [](State& s) { s.speed = 1; }},
       {"program keeps the frame", At(777), {Verb::Program, 5},
-       [](State& s) { s.recipe = render::kProgramRecipes[4].recipe; }},
+       [](State& s) { s.recipe = render::kPrograms[4].recipe; }},
       {"the other grid", At(777), {Verb::Ingredient, 0},
        [](State& s) { s.recipe.grid = render::GridSize::kFine; s.note = "grid fine: 81 × 51 rays, 4 × 4 blocks"; }},
       {"the other rays, which change no wall point", State{}, {Verb::Ingredient, 1},
@@ -110,7 +110,7 @@ TEST(Apply, Table) {
       {"all again: back", all, {Verb::View, int64_t(View::All)}, [](State& s) { s.view = View::Program; }},
       {"heat in all: on every tile", all, {Verb::View, int64_t(View::Heat)}, [](State& s) { s.heatTiles = true; }},
       {"a program from all: alone", all, {Verb::Program, 2},
-       [](State& s) { s.view = View::Program; s.recipe = render::kProgramRecipes[1].recipe; }},
+       [](State& s) { s.view = View::Program; s.recipe = render::kPrograms[1].recipe; }},
       {"point in all: the tile's frame pixel", all, {Verb::Point, 0, TileLeft(4) + 7, TileTop(4) + 9},
        [](State& s) { s.probe = Pixel{7, 9}; }},
       {"point between the tiles: none", all, {Verb::Point, 0, 1, 1}, [](State&) {}},
@@ -208,7 +208,8 @@ TEST(Keys, EventsGiveTheirActions) {
       {"C", KeyEvent('C'), State{}, Action{Verb::Ingredient, 2}},
       {"F", KeyEvent('F'), State{}, Action{Verb::Ingredient, 3}},
       {"lower-case f is no key of ours", KeyEvent('f'), State{}, Action{Verb::Unknown}},
-      {"6 is no program", KeyEvent('6'), State{}, Action{Verb::Unknown}},
+      {"the key after the last program's is no program", KeyEvent(KeyCode('1' + kProgramCount)), State{},
+       Action{Verb::Unknown}},
       {"x", KeyEvent('x'), State{}, Action{Verb::View, int64_t(View::Exact)}},
       {"e", KeyEvent('e'), State{}, Action{Verb::View, int64_t(View::Heat)}},
       {"v", KeyEvent('v'), State{}, Action{Verb::View, int64_t(View::Split)}},
@@ -323,9 +324,9 @@ TEST(StatusLines, NameTheRecipeAndTheProgram) {
     std::string first, second;  // second: the start of the next line
   };
   const Case cases[] = {
-      {"tunnel2", "tunnel2 = fine,cast,grow,bytes", Program(2).trade},
+      {"tunnel2", "tunnel2 = fine,cast,grow,bytes", std::string(Program(2).trade)},
       {"coarse,normalised,swing,packed-borrow", "tunnel5 = coarse,normalised,swing,packed-borrow",
-       Program(5).trade},
+       std::string(Program(5).trade)},
       {"fine,cast,grow,separate", "fine,cast,grow,separate = tunnel1 with grid fine", "frame 1"},
       {"coarse,cast,grow,bytes", "coarse,cast,grow,bytes = tunnel1 with fill bytes", "frame 1"},
       {"fine,normalised,grow,bytes", "fine,normalised,grow,bytes = tunnel2 with rays normalised",
@@ -342,7 +343,7 @@ TEST(StatusLines, NameTheRecipeAndTheProgram) {
 
 TEST(SaveName, NamesTheViewAndNeverOverwrites) {
   State heat;
-  heat.recipe = render::kProgramRecipes[1].recipe;
+  heat.recipe = render::kPrograms[1].recipe;
   heat.frame = 173;
   heat.view = View::Heat;
   State split = heat;

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "apps/deliverable.h"
 #include "timing/rate.h"
 #include "encode/frame.h"
 #include "pcx/pcx.h"
+#include "render/program_table.h"
+#include "render/recipe.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
 #include "render/tracer_config.h"
@@ -24,7 +25,7 @@ class FlightFrames {
  public:
   // The flight of tunnel`program` through the PCX texture `texture`.
   FlightFrames(int program, const std::string& texture)
-      : FlightFrames(*demo::kDeliverables[program - 1].tracer, texture) {}
+      : FlightFrames(render::TracerFor(render::kPrograms[size_t(program - 1)].recipe), texture) {}
 
   // The flight that `tracer` draws through `texture`.
   FlightFrames(const render::TracerConfig& tracer, const std::string& texture) : tracer_(tracer) {

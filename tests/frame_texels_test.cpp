@@ -6,7 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "apps/deliverable.h"
+#include "render/program_table.h"
+#include "render/recipe.h"
 #include "render/camera.h"
 #include "render/frame_texels.h"
 #include "render/grid_cell.h"
@@ -17,7 +18,6 @@
 namespace render {
 namespace {
 
-using demo::kDeliverables;
 
 // Frame times across the flight: early, turned well away, and late enough
 // that the depth runs to large values (frames 1, 250, 1001, 20000).
@@ -31,22 +31,23 @@ uint16_t ReferenceTexel(const TracerConfig& config, const Camera& camera, int x,
 }
 
 TEST(ExactTexelOffsets, EveryPixelIsTheReferenceTraceOfItsRay) {
-  for (const auto& d : kDeliverables) {
+  for (const Program& program : kPrograms) {
+    const TracerConfig tracer = TracerFor(program.recipe);
     for (const double t : kTimes) {
-      const Camera camera = MakeCamera(d.tracer->angleBase, t);
+      const Camera camera = MakeCamera(tracer.angleBase, t);
       TexelOffsets offsets;
-      ExactTexelOffsets(t, *d.tracer, offsets);
+      ExactTexelOffsets(t, tracer, offsets);
       int wrong = 0;
       for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
-          const uint16_t expected = ReferenceTexel(*d.tracer, camera, x, y);
+          const uint16_t expected = ReferenceTexel(tracer, camera, x, y);
           if (offsets[y * 320 + x] != expected && ++wrong <= 3) {
-            ADD_FAILURE() << d.name << " t=" << t << " pixel (" << x << "," << y << "): " << std::hex
+            ADD_FAILURE() << program.name << " t=" << t << " pixel (" << x << "," << y << "): " << std::hex
                           << offsets[y * 320 + x] << " instead of " << expected;
           }
         }
       }
-      EXPECT_EQ(wrong, 0) << d.name << " t=" << t;
+      EXPECT_EQ(wrong, 0) << program.name << " t=" << t;
     }
   }
 }
@@ -57,8 +58,9 @@ TEST(ExactTexelOffsets, EveryPixelIsTheReferenceTraceOfItsRay) {
 // cells carry in about one case in 512; whole-texel cells (tunnel2) in half.
 TEST(ExactTexelOffsets, AgreesWithTheProgramsAtTheirGridPoints) {
   std::vector<uint8_t> grid(kSegBytes), frame(kSegBytes);
-  for (const auto& d : kDeliverables) {
-    const TracerConfig& config = *d.tracer;
+  for (const Program& program : kPrograms) {
+    const TracerConfig tracer = TracerFor(program.recipe);
+    const TracerConfig& config = tracer;
     const double mostCarried = config.cellFormat == CellFormat::kBytes ? 0.65 : 0.02;
     for (const double t : kTimes) {
       TexelOffsets drawn, exact;
@@ -70,13 +72,13 @@ TEST(ExactTexelOffsets, AgreesWithTheProgramsAtTheirGridPoints) {
           const int p = i * config.blockSize * 320 + j * config.blockSize;
           const int angleAbove = uint8_t((drawn[p] >> 8) - (exact[p] >> 8));
           const int depthAbove = uint8_t(drawn[p] - exact[p]);
-          EXPECT_LE(angleAbove, 1) << d.name << " t=" << t << " grid point (" << i << "," << j << ")";
-          EXPECT_LE(depthAbove, 1) << d.name << " t=" << t << " grid point (" << i << "," << j << ")";
+          EXPECT_LE(angleAbove, 1) << program.name << " t=" << t << " grid point (" << i << "," << j << ")";
+          EXPECT_LE(depthAbove, 1) << program.name << " t=" << t << " grid point (" << i << "," << j << ")";
           ++points;
           carried += angleAbove + depthAbove;
         }
       }
-      EXPECT_LT(carried, mostCarried * 2 * points) << d.name << " t=" << t;
+      EXPECT_LT(carried, mostCarried * 2 * points) << program.name << " t=" << t;
     }
   }
 }
@@ -112,13 +114,14 @@ TEST(ExactTexel, IntegerPartsRoundTowardsMinusInfinityAndWrap) {
 TEST(DrawnTexelOffsets, AreTheTexelsTraceGridDraws) {
   std::vector<uint8_t> texture = testing_support::CheckerTexture();
   std::vector<uint8_t> grid(kSegBytes), frame(kSegBytes), scratch(kSegBytes);
-  for (const auto& d : kDeliverables) {
+  for (const Program& program : kPrograms) {
+    const TracerConfig tracer = TracerFor(program.recipe);
     TexelOffsets drawn;
-    DrawnTexelOffsets(5.0, *d.tracer, SegBuffer{grid.data()}, SegBuffer{scratch.data()}, drawn);
-    TraceGrid(5.0, *d.tracer, SegBuffer{texture.data()}, SegBuffer{grid.data()}, SegBuffer{frame.data()});
+    DrawnTexelOffsets(5.0, tracer, SegBuffer{grid.data()}, SegBuffer{scratch.data()}, drawn);
+    TraceGrid(5.0, tracer, SegBuffer{texture.data()}, SegBuffer{grid.data()}, SegBuffer{frame.data()});
     int wrong = 0;
     for (int p = 0; p < 64000; ++p) wrong += frame[p] != texture[drawn[p]];
-    EXPECT_EQ(wrong, 0) << d.name;
+    EXPECT_EQ(wrong, 0) << program.name;
   }
 }
 

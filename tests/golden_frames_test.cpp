@@ -17,6 +17,8 @@
 
 #include "timing/rate.h"
 #include "platform/outputs/screenshot.h"
+#include "render/program_table.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
 
@@ -63,33 +65,36 @@ TEST(GoldenFramesTest, FrameTimesAreTheFrameLoopSums) {
 
 TEST(GoldenFramesTest, WholeFrames) {
   struct Golden {
-    const char* name;
-    const TracerConfig* config;
+    const char* name;              // the program's, in the programs' order
     uint64_t hashes[kFrameCount];  // for kFrameTimes
   };
   const Golden goldens[] = {
-      {"tunnel1", &kTunnel1Tracer,
+      {"tunnel1",
        {0xdde356ad327a5326, 0x052adfca0105ad83, 0x466fa8fe0d16aeae, 0xbbb4e3c6c03e6120,
         0x12d29d041967be7a, 0x0b50100ac0cc2f83}},
-      {"tunnel2", &kTunnel2Tracer,
+      {"tunnel2",
        {0x65cfed04ce34eaf1, 0x213da43350707404, 0xada597e4824ee55e, 0x126a28355f516ccf,
         0xe73e22a44dea7ab6, 0xfa7dc2c10fd7e99c}},
-      {"tunnel3", &kTunnel3Tracer,
+      {"tunnel3",
        {0xdf040623e804d3d5, 0xb9a36b0b8bda627d, 0x18d9d2459093380d, 0x8f5c226b51b7832f,
         0x37bd27886aea9a37, 0xda7690f166e6ba5a}},
-      {"tunnel4", &kTunnel4Tracer,
+      {"tunnel4",
        {0x8a064ff560e640c0, 0x87419509f2bf38d5, 0xcaf869bfee36c667, 0x8570fc0fae0f6024,
         0xb1aaaffd899f4316, 0x282a6e0a7b7dd485}},
-      {"tunnel5", &kTunnel5Tracer,
+      {"tunnel5",
        {0x583fbe08efbbc931, 0xd64ff6d7c44ce5a0, 0x165124a4cc5e057c, 0x48c6b491c9cd00e6,
         0x6c50e94010728f76, 0x24ea4198fef4cf35}},
   };
+  static_assert(std::size(goldens) == kPrograms.size(), "each program's golden frames");
   const char* pngDir = std::getenv("TUNNEL_GOLDEN_PNG_DIR");
   std::vector<uint8_t> texture = testing_support::CheckerTexture();
   std::vector<uint8_t> grid(kSegBytes), frame(kSegBytes);
-  for (const Golden& g : goldens) {
+  for (size_t n = 0; n < kPrograms.size(); ++n) {
+    const Golden& g = goldens[n];
+    ASSERT_EQ(kPrograms[n].name, g.name);
+    const TracerConfig config = TracerFor(kPrograms[n].recipe);
     for (int k = 0; k < kFrameCount; ++k) {
-      TraceGrid(kFrameTimes[k].t, *g.config, SegBuffer{texture.data()}, SegBuffer{grid.data()},
+      TraceGrid(kFrameTimes[k].t, config, SegBuffer{texture.data()}, SegBuffer{grid.data()},
                 SegBuffer{frame.data()});
       const uint64_t hash = Fnv1a64(frame.data(), 64000);
       EXPECT_EQ(hash, g.hashes[k]) << std::hex << std::showbase << g.name << " frame "

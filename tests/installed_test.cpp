@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pcx_test_support.h"
+#include "render/program_table.h"
 #include "tests/process.h"
 #include "tests/texture_test_support.h"
 
@@ -57,9 +58,10 @@ class Installed : public pcx_test::ScratchDir {
 };
 
 TEST_F(Installed, EveryFileLandsUnderTheDestdirPrefix) {
-  for (const char* program :
-       {"bin/tunnel1", "bin/tunnel2", "bin/tunnel3", "bin/tunnel4", "bin/tunnel5",
-        "bin/tunnel-texture", "bin/tunnel-explore"}) {
+  std::vector<std::string> programs;
+  for (const render::Program& program : render::kPrograms) programs.push_back("bin/" + std::string(program.name));
+  for (const char* tool : {"bin/tunnel-texture", "bin/tunnel-explore"}) programs.emplace_back(tool);
+  for (const std::string& program : programs) {
     struct stat info {};
     ASSERT_EQ(stat(InRoot(program).c_str(), &info), 0) << program;
     EXPECT_TRUE(S_ISREG(info.st_mode) && (info.st_mode & 0111) == 0111) << program;
@@ -71,8 +73,8 @@ TEST_F(Installed, EveryFileLandsUnderTheDestdirPrefix) {
                            "share/doc/tunnel/copyright", "share/doc/tunnel/changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(InRoot(file))) << file;
   }
-  for (int n = 2; n <= 5; ++n) {
-    const fs::path link = InRoot("share/man/man6/tunnel" + std::to_string(n) + ".6.gz");
+  for (size_t n = 1; n < render::kPrograms.size(); ++n) {
+    const fs::path link = InRoot("share/man/man6/" + std::string(render::kPrograms[n].name) + ".6.gz");
     ASSERT_TRUE(fs::is_symlink(link)) << link;
     EXPECT_EQ(fs::read_symlink(link), "tunnel1.6.gz");
   }
@@ -87,10 +89,12 @@ TEST_F(Installed, EveryFileLandsUnderTheDestdirPrefix) {
 // xscreensaver's settings.
 TEST_F(Installed, DesktopFilesLandWhereTheDesktopLooks) {
   std::vector<std::string> files;
-  for (const char* program : {"tunnel1", "tunnel2", "tunnel3", "tunnel4", "tunnel5", "tunnel-texture",
-                              "tunnel-compare", "tunnel-screensaver"}) {
-    if (!fs::exists(InRoot(std::string("bin/") + program))) continue;
-    files.push_back(std::string("share/bash-completion/completions/") + program);
+  std::vector<std::string> programs;
+  for (const render::Program& program : render::kPrograms) programs.emplace_back(program.name);
+  for (const char* tool : {"tunnel-texture", "tunnel-compare", "tunnel-screensaver"}) programs.emplace_back(tool);
+  for (const std::string& program : programs) {
+    if (!fs::exists(InRoot("bin/" + program))) continue;
+    files.push_back("share/bash-completion/completions/" + program);
   }
   if (fs::exists(InRoot("bin/tunnel-screensaver"))) {
     files.push_back("share/xscreensaver/config/tunnel-screensaver.xml");
@@ -114,13 +118,13 @@ TEST_F(Installed, DesktopFilesLandWhereTheDesktopLooks) {
 // empty folder, exactly as the built program flies through the bundled
 // texture as ./texmap.pcx.
 TEST_F(Installed, ProgramsFlyThroughTheInstalledTexture) {
-  for (int n = 1; n <= 5; ++n) {
-    const std::string name = "tunnel" + std::to_string(n);
+  for (size_t n = 1; n <= render::kPrograms.size(); ++n) {
+    const std::string name(render::kPrograms[n - 1].name);
     const Bytes installed = FlyShot(InRoot("bin/" + name), dir_ / "empty",
                                     {"--texture=" + InRoot("share/tunnel/texmap.pcx")});
     ASSERT_FALSE(installed.empty()) << name;
     const Bytes built =
-        FlyShot(testing_support::ProgramPath(n), fs::path(TUNNEL_SOURCE_DIR) / "assets");
+        FlyShot(testing_support::ProgramPath(int(n)), fs::path(TUNNEL_SOURCE_DIR) / "assets");
     EXPECT_TRUE(installed == built) << name;
   }
 }

@@ -3,7 +3,7 @@
 # at the explorer's frame times).
 foreach(name golden_frames_test recipe_test render_fast_trace_test tracer_test)
   add_executable(portable_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp
-                 ${PROJECT_SOURCE_DIR}/apps/deliverable.cpp ${PROJECT_SOURCE_DIR}/timing/extended.cpp
+                 ${PROJECT_SOURCE_DIR}/timing/extended.cpp
                  ${PROJECT_SOURCE_DIR}/timing/rate.cpp ${PROJECT_SOURCE_DIR}/explore/timeline.cpp)
   target_link_libraries(portable_${name} PRIVATE tunnel_render_portable tunnel_platform
                         GTest::gtest GTest::gtest_main)

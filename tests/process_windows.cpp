@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "render/program_table.h"
 #include "tests/process.h"
 
 namespace testing_support {
@@ -58,7 +59,7 @@ std::thread Drain(HANDLE from, std::string* into) {
 }  // namespace
 
 std::string ProgramPath(int number) {
-  return std::string(TUNNEL_PROGRAMS_DIR) + "/apps/tunnel" + std::to_string(number) + ".exe";
+  return std::string(TUNNEL_PROGRAMS_DIR) + "/apps/" + std::string(render::kPrograms[size_t(number - 1)].name) + ".exe";
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
@@ -155,6 +156,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 // on every system): the first event waits for the console and a second
 // more; an event lost while a console is set up is sent again every half
 // second until the program ends (one more break changes nothing).
+void AwaitHandler(int, int) {}
+
 void SendSignal(int pid, int sig) {
   if (sig != SIGINT) return;
   const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));

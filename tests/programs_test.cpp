@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "render/program_table.h"
 #include "tests/png_file.h"
 #include "tests/process.h"
 #include "tests/scratch.h"
@@ -69,9 +70,9 @@ TEST_P(Program, KeyboardBreakPrintsCaretCAndExits255) {
   EXPECT_EQ(result.out, RateLine(result.out) + "^C\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Program, testing::Range(1, 6),
+INSTANTIATE_TEST_SUITE_P(All, Program, testing::Range(1, int(render::kPrograms.size()) + 1),
                          [](const testing::TestParamInfo<int>& info) {
-                           return "tunnel" + std::to_string(info.param);
+                           return std::string(render::kPrograms[size_t(info.param - 1)].name);
                          });
 
 TEST(Programs, BadOptionsAreRefusedBeforeAnythingIsDrawn) {
@@ -158,7 +159,7 @@ TEST(Programs, WhatStandardOutputLosesIsAnError) {
   } streams[] = {{">/dev/full", "no space left on the device"}, {">&-", "it is closed"}};
   const std::string programs = TUNNEL_PROGRAMS_DIR;
   std::vector<std::string> commands;
-  for (int n = 1; n <= 5; ++n) commands.push_back(ProgramPath(n));
+  for (size_t n = 1; n <= render::kPrograms.size(); ++n) commands.push_back(ProgramPath(int(n)));
   for (const char* tool : {"/apps/tunnel-screensaver", "/tools/tunnel-explore", "/tools/tunnel-texture",
                            "/tools/tunnel-compare"}) {
     if (std::filesystem::exists(programs + tool)) commands.push_back(programs + tool);
@@ -194,6 +195,7 @@ TEST(Programs, WhatStandardOutputLosesIsAnError) {
   testing_support::ProcessOptions endless;
   endless.stdinPath = "";
   endless.whileRunning = [](int pid) {
+    testing_support::AwaitHandler(pid, SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     testing_support::SendSignal(pid, SIGINT);
   };

@@ -15,6 +15,7 @@
 #include "cpu/simd.h"
 #include "render/frame_texels.h"
 #include "render/passes/choose.h"
+#include "render/program_table.h"
 #include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
@@ -33,7 +34,7 @@ std::vector<Recipe> AllRecipes() {
 }
 
 TEST(RecipeTest, WordsNameTheRecipes) {
-  const Recipe tunnel3 = kProgramRecipes[2].recipe;
+  const Recipe tunnel3 = kPrograms[2].recipe;
   struct Case {
     const char* text;
     Recipe recipe;
@@ -42,7 +43,7 @@ TEST(RecipeTest, WordsNameTheRecipes) {
       {"tunnel3", tunnel3},
       {"coarse,normalised,swing,packed-angle-low", tunnel3},
       {"swing,packed-angle-low,coarse,normalised", tunnel3},  // any order
-      {" fine , cast , grow , bytes ", kProgramRecipes[1].recipe},
+      {" fine , cast , grow , bytes ", kPrograms[1].recipe},
       {"fine,normalised,swing,packed-borrow",
        Recipe{GridSize::kFine, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedBorrow}},
   };
@@ -78,7 +79,7 @@ TEST(RecipeTest, BadRecipesSayWhatIsWrongAndNameTheWords) {
       {"coarse,cast,grow,bytes,swing", "CAMERA twice (grow and swing)"},
       {"coarse,fine,grow,bytes", "GRID twice (coarse and fine)"},
       {"coarse,cast,grow,blocky", "unknown word 'blocky'"},
-      {"tunnel6", "unknown word 'tunnel6'"},
+      {"tunnel0", "unknown word 'tunnel0'"},
       {"Coarse,cast,grow,bytes", "unknown word 'Coarse'"},
       {"coarse,cast,,bytes", "has an empty word"},
       {"", "has an empty word"},
@@ -98,7 +99,7 @@ TEST(RecipeTest, BadRecipesSayWhatIsWrongAndNameTheWords) {
 }
 
 TEST(RecipeTest, ChoicesGoRoundTheirWords) {
-  const Recipe start = kProgramRecipes[0].recipe;
+  const Recipe start = kPrograms[0].recipe;
   Recipe r = start;
   std::set<int> fills;
   for (int k = 0; k < 5; ++k) {
@@ -128,11 +129,12 @@ void ExpectSameTracer(const TracerConfig& a, const TracerConfig& b, const std::s
 TEST(RecipeTest, TheProgramsAreTheirRecipes) {
   const TracerConfig* const programs[] = {&kTunnel1Tracer, &kTunnel2Tracer, &kTunnel3Tracer,
                                           &kTunnel4Tracer, &kTunnel5Tracer};
-  for (int k = 0; k < 5; ++k) {
-    const ProgramRecipe& program = kProgramRecipes[k];
+  for (size_t k = 0; k < kPrograms.size(); ++k) {
+    const Program& program = kPrograms[k];
     EXPECT_EQ(program.name, "tunnel" + std::to_string(k + 1));
     EXPECT_EQ(ProgramOf(program.recipe), program.name);
-    ExpectSameTracer(TracerFor(program.recipe), *programs[k], std::string(program.name));
+    // The tracers render/trace_grid.h names are their programs'.
+    if (k < std::size(programs)) ExpectSameTracer(TracerFor(program.recipe), *programs[k], std::string(program.name));
   }
   int named = 0;
   for (const Recipe& recipe : AllRecipes()) {
@@ -144,7 +146,7 @@ TEST(RecipeTest, TheProgramsAreTheirRecipes) {
       EXPECT_TRUE(config.fillBlock == program.fillBlock) << FormatRecipe(recipe);
     }
   }
-  EXPECT_EQ(named, 5);
+  EXPECT_EQ(named, int(kPrograms.size()));
 }
 
 // The reference interpolator of each fill on each grid, written out here.

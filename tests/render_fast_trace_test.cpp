@@ -9,9 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "apps/deliverable.h"
 #include "timing/rate.h"
 #include "explore/timeline.h"
+#include "render/program_table.h"
+#include "render/recipe.h"
 #include "render/angles.h"
 #include "render/double_rounding.h"
 #include "render/fast_arctan.h"
@@ -28,8 +29,6 @@ namespace {
 // The helpers round each operation once, to a double, as inside TraceCells.
 const DoubleRounding kRoundToDouble;
 
-using demo::Deliverable;
-using demo::kDeliverables;
 
 uint32_t StoredCell(const TracerConfig& config, const std::vector<uint8_t>& grid, int i, int j) {
   const SegBuffer g{const_cast<uint8_t*>(grid.data())};
@@ -48,23 +47,24 @@ bool NearRoundingBoundary(const TracerConfig& config, const std::optional<WallPo
 
 // Checks every cell of the grid traced for t; returns how many of them lie
 // near a rounding boundary.
-int ExpectGridMatchesReference(const Deliverable& d, double t) {
+int ExpectGridMatchesReference(const Program& program, double t) {
+  const TracerConfig tracer = TracerFor(program.recipe);
   std::vector<uint8_t> grid(kSegBytes);
-  TraceCells(t, *d.tracer, SegBuffer{grid.data()});
-  const Camera camera = MakeCamera(d.tracer->angleBase, t);
+  TraceCells(t, tracer, SegBuffer{grid.data()});
+  const Camera camera = MakeCamera(tracer.angleBase, t);
   int nearBoundary = 0;
-  for (int i = 0; i < d.tracer->GridRows(); ++i) {
-    for (int j = 0; j < d.tracer->GridCols(); ++j) {
+  for (int i = 0; i < tracer.GridRows(); ++i) {
+    for (int j = 0; j < tracer.GridCols(); ++j) {
       // The grid pass one ray at a time in the plain reference arithmetic.
-      const std::optional<WallPoint> wall = ReferenceWall(*d.tracer, camera, j, i);
-      const uint32_t expected = EncodeCell(d.tracer->cellFormat, wall);
-      const uint32_t stored = StoredCell(*d.tracer, grid, i, j);
+      const std::optional<WallPoint> wall = ReferenceWall(tracer, camera, j, i);
+      const uint32_t expected = EncodeCell(tracer.cellFormat, wall);
+      const uint32_t stored = StoredCell(tracer, grid, i, j);
       if (stored != expected) {
-        ADD_FAILURE() << d.name << " t=" << t << " cell (" << i << ", " << j << ") " << std::hex
+        ADD_FAILURE() << program.name << " t=" << t << " cell (" << i << ", " << j << ") " << std::hex
                       << stored << " instead of " << expected;
         return nearBoundary;
       }
-      nearBoundary += NearRoundingBoundary(*d.tracer, wall, 1e-4);
+      nearBoundary += NearRoundingBoundary(tracer, wall, 1e-4);
     }
   }
   return nearBoundary;
@@ -94,12 +94,12 @@ TEST(RenderFastTraceTest, FastArcTanKeepsItsBound) {
 // Frames 1 to 2000 of each deliverable's flight, and later times of a long
 // flight.
 TEST(RenderFastTraceTest, GridCellsEqualTheReferenceOverAFlight) {
-  for (const Deliverable& d : kDeliverables) {
+  for (const Program& program : kPrograms) {
     int nearBoundary = 0;
-    for (int n = 1; n <= 2000; ++n) nearBoundary += ExpectGridMatchesReference(d, n * 0.02);
-    for (int n = 1; n <= 200; ++n) nearBoundary += ExpectGridMatchesReference(d, n * 123.456789);
+    for (int n = 1; n <= 2000; ++n) nearBoundary += ExpectGridMatchesReference(program, n * 0.02);
+    for (int n = 1; n <= 200; ++n) nearBoundary += ExpectGridMatchesReference(program, n * 123.456789);
     // The sample reaches the cells that the reference arithmetic settles.
-    EXPECT_GT(nearBoundary, 0) << d.name;
+    EXPECT_GT(nearBoundary, 0) << program.name;
   }
 }
 
@@ -109,10 +109,10 @@ TEST(RenderFastTraceTest, GridCellsEqualTheReferenceOverAFlight) {
 // first reduced, |z0| = 2^26), and times not on the frame loop's steps.
 TEST(RenderFastTraceTest, GridCellsEqualTheReferenceAtExtremeTimes) {
   constexpr double kReduced = (0x1p26 - 256) / 500;  // where |z0| = 2^26
-  for (const Deliverable& d : kDeliverables) {
+  for (const Program& program : kPrograms) {
     for (double t : {0.0, 1e-300, 1e-12, 1e-7, 3e-5, -0.02, -77.7, 1e5, kReduced - 0.01, kReduced,
                      kReduced + 0.01, -kReduced, 4.2e6, 1e9, 1e15}) {
-      ExpectGridMatchesReference(d, t);
+      ExpectGridMatchesReference(program, t);
     }
   }
 }
@@ -122,12 +122,12 @@ TEST(RenderFastTraceTest, GridCellsEqualTheReferenceAtExtremeTimes) {
 // from frame 1.41e16 on, where the time stands still at 2^48 and the depth
 // is near 2^61.
 TEST(RenderFastTraceTest, GridCellsEqualTheReferenceOnLongFlights) {
-  for (const Deliverable& d : kDeliverables) {
+  for (const Program& program : kPrograms) {
     for (int64_t from : {int64_t(10'000'000), int64_t(13'421'700), int64_t(100'000'000),
                          int64_t(1'000'000'000), int64_t(1'000'000'000'000),
                          int64_t(14'073'748'835'532'800)}) {
       double t = explore::TimeOfFrame(from);
-      for (int n = 0; n < 150; ++n, t = timing::AdvanceTime(t)) ExpectGridMatchesReference(d, t);
+      for (int n = 0; n < 150; ++n, t = timing::AdvanceTime(t)) ExpectGridMatchesReference(program, t);
     }
   }
 }

@@ -6,9 +6,10 @@
 #include <limits>
 #include <vector>
 
+#include "render/program_table.h"
+#include "render/recipe.h"
 #include "render/camera.h"
 #include "render/double_rounding.h"
-#include "apps/deliverable.h"
 #include "render/grid_cell.h"
 #include "render/trace_grid.h"
 #include "render/tracer.h"
@@ -20,8 +21,6 @@ namespace {
 // The helpers round each operation once, to a double, as inside TraceCells.
 const DoubleRounding kRoundToDouble;
 
-using demo::Deliverable;
-using demo::kDeliverables;
 
 // Texture, grid and frame, each a 64 KiB buffer filled with `fill`.
 struct Buffers {
@@ -148,11 +147,12 @@ TEST(TracerTest, CellsOfExtremeWallPoints) {
 // At t = 0 the camera matrix is the identity and the forward ray runs along
 // the axis: it meets no wall, and its cell is defined as 0.
 TEST(TracerTest, ForwardRayAtTimeZeroStoresZero) {
-  for (const Deliverable& d : kDeliverables) {
+  for (const Program& program : kPrograms) {
+    const TracerConfig tracer = TracerFor(program.recipe);
     Buffers b(0xAA);
-    b.Trace(0, *d.tracer);
-    EXPECT_EQ(b.Cell(*d.tracer, d.tracer->forwardRow, d.tracer->forwardCol), 0u) << d.name;
-    EXPECT_NE(b.Cell(*d.tracer, d.tracer->forwardRow, d.tracer->forwardCol + 1), 0u) << d.name;
+    b.Trace(0, tracer);
+    EXPECT_EQ(b.Cell(tracer, tracer.forwardRow, tracer.forwardCol), 0u) << program.name;
+    EXPECT_NE(b.Cell(tracer, tracer.forwardRow, tracer.forwardCol + 1), 0u) << program.name;
   }
 }
 
@@ -160,18 +160,19 @@ TEST(TracerTest, ForwardRayAtTimeZeroStoresZero) {
 // bytes after the last row keep their contents, and so does the frame
 // buffer beyond its 64000 bytes.
 TEST(TracerTest, WritesOnlyTheCellsAndTheFrame) {
-  for (const Deliverable& d : kDeliverables) {
+  for (const Program& program : kPrograms) {
+    const TracerConfig tracer = TracerFor(program.recipe);
     Buffers b(0xAA);
-    b.Trace(0.02, *d.tracer);
-    const int rowBytes = d.tracer->GridCols() * CellBytes(d.tracer->cellFormat);
+    b.Trace(0.02, tracer);
+    const int rowBytes = tracer.GridCols() * CellBytes(tracer.cellFormat);
     for (int offset = 0; offset < int(kSegBytes); ++offset) {
-      const bool inCell = offset / 256 < d.tracer->GridRows() && offset % 256 < rowBytes;
+      const bool inCell = offset / 256 < tracer.GridRows() && offset % 256 < rowBytes;
       if (!inCell) {
-        ASSERT_EQ(b.grid[offset], 0xAA) << d.name << " grid offset " << offset;
+        ASSERT_EQ(b.grid[offset], 0xAA) << program.name << " grid offset " << offset;
       }
     }
     for (int offset = 64000; offset < int(kSegBytes); ++offset) {
-      ASSERT_EQ(b.frame[offset], 0xAA) << d.name << " frame offset " << offset;
+      ASSERT_EQ(b.frame[offset], 0xAA) << program.name << " frame offset " << offset;
     }
   }
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "render/program_table.h"
 #include "tests/fifo_reader.h"
 #include "tests/gif_file.h"
 #include "tests/process.h"
@@ -287,7 +288,8 @@ TEST_F(VideoRecording, CompareWritesTheFlightsAsVideo) {
   const Probe webm = ProbeVideo(Path("flights.webm")), mp4 = ProbeVideo(Path("flights.mp4"));
   EXPECT_EQ(webm.frames, 12);
   EXPECT_EQ(webm.rate, "70/1");
-  EXPECT_EQ(webm.width, 5 * 320 + 4 * 4);
+  constexpr int kFlights = int(render::kPrograms.size());
+  EXPECT_EQ(webm.width, kFlights * 320 + (kFlights - 1) * 4);
   EXPECT_EQ(mp4.frames, 12);
   EXPECT_EQ(mp4.width, 4 * webm.width);
   EXPECT_EQ(mp4.height, 4 * webm.height);

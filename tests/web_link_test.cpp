@@ -122,7 +122,7 @@ TEST(WebLinkTest, TheFragmentWrittenForAStateOpensThatState) {
     EXPECT_EQ(again.state, state);
   }
   explore::State state;
-  state.recipe = render::kProgramRecipes[3].recipe;
+  state.recipe = render::kPrograms[3].recipe;
   state.frame = 99;
   state.blocks = true;
   EXPECT_EQ(web::LinkOf(state), "explore&program=4&frame=99&view=program&overlay=blocks");

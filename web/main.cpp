@@ -1,4 +1,4 @@
-// The page's program: the five programs in one WebAssembly module. The page
+// The page's program: every program in one WebAssembly module. The page
 // starts it as a shell would start one of them, the program's name as
 // argv[0] and the flight's options after it.
 #include <cstdio>
@@ -6,16 +6,18 @@
 
 #include "apps/demo.h"
 #include "platform/machine.h"
+#include "render/program_table.h"
 
 int main(int argc, char** argv) {
   std::string_view name = argc > 0 ? argv[0] : "";
   name.remove_prefix(name.find_last_of('/') + 1);  // npos + 1 is 0
-  for (const demo::Deliverable& deliverable : demo::kDeliverables) {
-    if (name == deliverable.name) {
-      platform::Exit(demo::RunProgram(deliverable, argc, argv));
+  for (const render::Program& program : render::kPrograms) {
+    if (name == program.name) {
+      platform::Exit(demo::RunProgram(program, argc, argv));
     }
   }
-  std::fprintf(stderr, "no program is called '%.*s': tunnel1 ... tunnel5\n", int(name.size()),
-               name.data());
+  const std::string_view first = render::kPrograms.front().name, last = render::kPrograms.back().name;
+  std::fprintf(stderr, "no program is called '%.*s': %.*s ... %.*s\n", int(name.size()), name.data(),
+               int(first.size()), first.data(), int(last.size()), last.data());
   return demo::kExitUsage;
 }

@@ -11,36 +11,9 @@
 // "#explore&…" opens the explorer at the state it names (web/link.h).
 'use strict';
 
-// The five, each with its trade in plain words and its internals.
-const PROGRAMS = [
-  {name: 'tunnel1',
-    plain: 'Few rays, one per 8 × 8 pixels, filled in between; waits for each refresh of the '
-      + 'screen. Its camera grows: its angles grow with time, until it faces the wall.',
-    internals: '41 × 26 rays, 8 × 8 blocks; 8.8 fixed-point angle and depth in two separate '
-      + '16-bit accumulators; camera angles grow with time; waits for retrace.'},
-  {name: 'tunnel2',
-    plain: 'Four times the rays, one per 4 × 4 pixels, for twice the work, keeping only whole '
-      + 'texels; waits for each refresh.',
-    internals: '81 × 51 rays, 4 × 4 blocks; whole texels stored, 8.8 steps from wrapped byte '
-      + 'differences; camera angles grow with time; waits for retrace.'},
-  {name: 'tunnel3',
-    plain: 'One addition per pixel steps both texture coordinates at once; as fast as it can. '
-      + 'Its camera swings: its angles swing back and forth, looking down the tunnel.',
-    internals: '41 × 26 normalised rays, 8 × 8 blocks; 8.8 angle in the low half, one packed '
-      + '32-bit addition per pixel (the depth\'s carry runs into the angle); camera angles swing '
-      + 'back and forth; no retrace wait.'},
-  {name: 'tunnel4',
-    plain: 'tunnel3\'s one addition with the coordinates swapped round, and tunnel1\'s '
-      + 'growing camera; as fast as it can.',
-    internals: '41 × 26 normalised rays, 8 × 8 blocks; 8.8 depth in the low half, one packed '
-      + '32-bit addition per pixel; camera angles grow with time; no retrace wait.'},
-  {name: 'tunnel5',
-    plain: 'tunnel3 with its steps between rays worked out in fewer operations; as fast as it '
-      + 'can, and it reports only its frame rate.',
-    internals: '41 × 26 normalised rays, 8 × 8 blocks; 8.8 depth in the low half, packed steps '
-      + 'from 32-bit differences (borrows run between the halves); camera angles swing back and '
-      + 'forth; no retrace wait; a one-line report.'},
-];
+// The programs, each with its trade in plain words and its internals: the
+// build writes their table (render/program_table.h) in place of the placeholder.
+const PROGRAMS = [/* the programs */];
 const NAMES = PROGRAMS.map((program) => program.name);
 const DEFAULT_PROGRAM = 'tunnel3';  // its swinging camera keeps looking down the tunnel
 
@@ -451,7 +424,7 @@ async function start() {
   wireExplorer();
   let program = params.get('program') || DEFAULT_PROGRAM;
   if (!NAMES.includes(program)) {
-    notice(`There is no program called “${program}”; the five are tunnel1 to tunnel5, `
+    notice(`There is no program called “${program}”; the five are ${NAMES[0]} to ${NAMES[NAMES.length - 1]}, `
       + `so here is ${DEFAULT_PROGRAM}.`);
     program = DEFAULT_PROGRAM;
   }

@@ -28,6 +28,8 @@ const site = path.resolve(process.env.TUNNEL_SITE || 'build/web');
 const programs = path.resolve(process.env.TUNNEL_PROGRAMS || 'build/release/apps');
 const tools = path.resolve(process.env.TUNNEL_TOOLS || 'build/release/tools');
 const assets = path.resolve(process.env.TUNNEL_ASSETS || 'assets');
+// The programs' names, as the native build read them from their table.
+const programNames = fs.readFileSync(path.join(programs, '..', 'programs.txt'), 'utf8').split('\n').filter(Boolean);
 const sources = path.resolve(new URL('../..', import.meta.url).pathname);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tunnel-web-'));
 const fixtures = path.join(work, 'fixtures');  // served as /fixtures/
@@ -566,8 +568,7 @@ function suite(browserName) {
       }));
       assert.equal(seen.title, 'tunnel1 … tunnel5');
       assert.equal(seen.chosen, 'tunnel3');
-      assert.deepEqual(seen.choices.map((text) => text.slice(0, 7)),
-        ['tunnel1', 'tunnel2', 'tunnel3', 'tunnel4', 'tunnel5']);
+      assert.deepEqual(seen.choices.map((text) => text.slice(0, 7)), programNames);
       assert.ok(seen.choices.every((text) => text.length > 60), 'each program says what it trades');
       assert.match(seen.help, /FRAME RATE/);
       assert.match(seen.help, /test64/);

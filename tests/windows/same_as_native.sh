@@ -15,7 +15,7 @@ wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target tunnel1 tunnel2 tunnel3 tunnel4 tunnel5 >/dev/null
+cmake --build --preset release -j"$(nproc)" --target programs >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/linux" "$work/windows"

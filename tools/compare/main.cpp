@@ -17,6 +17,7 @@
 #include "platform/services/console.h"
 #include "platform/services/whole_file.h"
 #include "render/frame_texels.h"
+#include "render/program_table.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
 #include "compare/figures.h"
@@ -187,7 +188,7 @@ int Compare(int argc, char** argv) {
   if (!PrepareOut(options.out, &message)) return Usage(message);
   std::vector<render::Recipe> recipes = options.recipes;
   if (recipes.empty()) {
-    for (const render::ProgramRecipe& program : render::kProgramRecipes) {
+    for (const render::Program& program : render::kPrograms) {
       recipes.push_back(program.recipe);
     }
   }

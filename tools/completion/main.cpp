@@ -3,6 +3,7 @@
 // from. The build names the programs it installs.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "apps/screensaver_options.h"
 #include "cli/bash_completion.h"
 #include "platform/services/whole_file.h"
+#include "render/program_table.h"
 #include "tools/compare/options.h"
 #if TUNNEL_EXPLORER
 #include "tools/explore/options.h"
@@ -19,14 +21,10 @@
 
 namespace {
 
-// Every program's command line. A new program adds its line here (and its
-// name to the list desktop/CMakeLists.txt completes).
-const cli::CommandLine kPrograms[] = {
-    demo::CommandLine("tunnel1"),
-    demo::CommandLine("tunnel2"),
-    demo::CommandLine("tunnel3"),
-    demo::CommandLine("tunnel4"),
-    demo::CommandLine("tunnel5"),
+// The tools' command lines; the programs' are made from their rows' names.
+// A new tool adds its line here (and its name to the list
+// desktop/CMakeLists.txt completes).
+const cli::CommandLine kTools[] = {
     texture_tool::kCommandLine,
     compare::kCommandLine,
     screensaver::kCommandLine,
@@ -35,11 +33,14 @@ const cli::CommandLine kPrograms[] = {
 #endif
 };
 
-const cli::CommandLine* Program(std::string_view name) {
-  for (const cli::CommandLine& line : kPrograms) {
-    if (line.program == name) return &line;
+std::optional<cli::CommandLine> CommandLineOf(std::string_view name) {
+  for (const render::Program& program : render::kPrograms) {
+    if (program.name == name) return demo::CommandLine(program.name);
   }
-  return nullptr;
+  for (const cli::CommandLine& line : kTools) {
+    if (line.program == name) return line;
+  }
+  return std::nullopt;
 }
 
 std::span<const uint8_t> AsBytes(const std::string& text) {
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   for (int i = 2; i < argc; ++i) {
-    const cli::CommandLine* line = Program(argv[i]);
+    const std::optional<cli::CommandLine> line = CommandLineOf(argv[i]);
     if (!line) {
       std::fprintf(stderr, "tunnel-completion: no option table for '%s'\n", argv[i]);
       return 2;

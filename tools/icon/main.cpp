@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "apps/deliverable.h"
 #include "timing/rate.h"
 #include "encode/png.h"
 #include "pcx/pcx.h"
 #include "platform/services/whole_file.h"
+#include "render/program_table.h"
+#include "render/recipe.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
 #include "tools/icon/icon_picture.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   render::BuildShades(pcx::Palette);
   double t = 0;
   for (int n = 0; n < kFrame; ++n) t = timing::AdvanceTime(t);
-  render::TraceGrid(t, *demo::kDeliverables[kProgram - 1].tracer, SegBuffer{texture->bytes},
+  render::TraceGrid(t, render::TracerFor(render::kPrograms[kProgram - 1].recipe), SegBuffer{texture->bytes},
                     SegBuffer{grid->bytes}, SegBuffer{frame->bytes});
   for (int i = 3; i < argc; ++i) {
     const std::string_view text = argv[i];
