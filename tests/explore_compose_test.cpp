@@ -289,6 +289,81 @@ TEST(MarkInspectedDetail, ArmsAroundTheBlockAtTheDetailsScale) {
   }
 }
 
+// Every tile of the all view, its figures and the texels the inspector
+// reads, against each recipe traced and composed alone as the single views
+// do: a texture of noise (every texel off shows), frames of both cameras'
+// flights, the heat view and the frames, with and without the overlays.
+TEST(AllView, EveryTileIsItsRecipeComposedAlone) {
+  std::vector<uint8_t> texture(kSegBytes);
+  std::mt19937 random(37);
+  for (uint8_t& texel : texture) texel = uint8_t(random());
+  const SegBuffer bytes{texture.data()};
+  PaletteTable palette{};
+  for (int i = 0; i < 256; ++i) palette[i] = PaletteEntry{uint8_t(i & 63), uint8_t((i * 7) & 63), uint8_t((i * 13) & 63)};
+  auto all = std::make_unique<AllTraces>();
+  auto shared = std::make_unique<FrameTraces>();
+  auto single = std::make_unique<FrameTraces>();
+  for (const int frame : {1, 930, 2417}) {
+    for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
+      SCOPED_TRACE("frame " + std::to_string(frame) + " camera " + CameraWord(camera));
+      const double t = TimeOfFrame(frame);
+      TraceAllPrograms(t, camera, bytes, *all);
+      TraceAllExact(t, camera, bytes, palette, *all);
+      const render::TracerConfig sharedConfig = render::TracerFor(SharedExactRecipe(camera));
+      TraceProgram(t, sharedConfig, bytes, *shared);
+      TraceExact(t, sharedConfig, bytes, *shared);
+      EXPECT_TRUE(all->programs[0]->exact == shared->exact);
+      for (const bool heat : {true, false}) {
+        for (const bool overlays : {true, false}) {
+          SCOPED_TRACE(std::string(heat ? "heat" : "frames") + (overlays ? ", overlays" : ""));
+          State state;
+          state.view = View::All;
+          state.recipe.camera = camera;
+          state.heatTiles = heat;
+          state.grid = state.blocks = overlays;
+          Picture picture;
+          ComposeAll(state, *all, palette, &picture);
+          ASSERT_EQ(picture.rgb.size(), size_t(kAllWidth) * kAllHeight * 3);
+          for (int tile = 0; tile < kTileCount; ++tile) {
+            SCOPED_TRACE("tile " + std::to_string(tile));
+            State alone = state;
+            Picture expected;
+            if (tile == kExactTile) {
+              alone.view = View::Exact;
+              alone.grid = alone.blocks = false;
+              ComposePicture(alone, *shared, palette, &expected);
+            } else {
+              const render::Recipe recipe = TileRecipe(tile + 1, camera);
+              TraceProgram(t, render::TracerFor(recipe), bytes, *single);
+              if (recipe.grid == SharedExactRecipe(camera).grid) {
+                TraceTexels(render::TracerFor(recipe), *single);
+              } else {
+                TraceExact(t, render::TracerFor(recipe), bytes, *single);
+              }
+              const FrameFigures figures = recipe.grid == SharedExactRecipe(camera).grid
+                                               ? Measure(*single, *shared, palette)
+                                               : Measure(*single, palette);
+              EXPECT_EQ(all->figures[size_t(tile)].psnrDb, figures.psnrDb);
+              EXPECT_EQ(all->figures[size_t(tile)].meanTexelError, figures.meanTexelError);
+              EXPECT_TRUE(all->programs[size_t(tile)]->drawn == single->drawn);
+              alone.view = heat ? View::Heat : View::Program;
+              alone.recipe = recipe;
+              ComposePicture(alone, *single, palette, &expected);
+            }
+            int differing = 0;
+            for (int y = 0; y < 200; ++y) {
+              differing += !std::equal(
+                  &expected.rgb[3 * size_t(y) * 320], &expected.rgb[3 * size_t(y + 1) * 320],
+                  &picture.rgb[3 * (size_t(TileTop(tile) + y) * kAllWidth + size_t(TileLeft(tile)))]);
+            }
+            EXPECT_EQ(differing, 0) << "rows differ";
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(AllView, HeatTilesFiguresAndMarks) {
   Flown flown;
   for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
