@@ -5,6 +5,7 @@
 
 #include "draw/font.h"
 #include "explore/programs.h"
+#include "render/exact_frame.h"
 #include "render/tracer_config.h"
 
 namespace explore {
@@ -75,22 +76,40 @@ void TraceAllPrograms(double t, render::AngleBase camera, SegBuffer texture, All
   }
 }
 
+namespace {
+
+// The exact trace of the frame for time `t` (its texels and its colour
+// indices) on this thread, in SIMD lanes: ExactTexelOffsets' texels.
+void TraceExactTexels(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces) {
+  render::TraceExactFrame(t, config, 320, 200, 1, [&](int y, const uint16_t* texels) {
+    uint16_t* const exact = traces.exact.data() + 320 * y;
+    uint8_t* const indices = traces.exactFrame.data() + 320 * y;
+    const uint8_t* const bytes = texture.bytes;
+    for (int x = 0; x < 320; ++x) {
+      exact[x] = texels[x];
+      indices[x] = bytes[texels[x]];
+    }
+  });
+}
+
+}  // namespace
+
 void TraceAllExact(double t, render::AngleBase camera, SegBuffer texture, const PaletteTable& palette,
                    AllTraces& all) {
   const render::Recipe shared = SharedExactRecipe(camera);
   FrameTraces& first = *all.programs[0];
-  TraceExact(t, render::TracerFor(shared), texture, first);
+  TraceExactTexels(t, render::TracerFor(shared), texture, first);
   for (int k = 0; k < kProgramTiles; ++k) {
     FrameTraces& traces = *all.programs[size_t(k)];
     const render::Recipe recipe = TileRecipe(k + 1, camera);
+    TraceTexels(render::TracerFor(recipe), traces);
     if (recipe.grid != shared.grid) {
       // The other grid places its rays elsewhere: its error is against the
       // exact trace of its own rays, as the comparison tool measures it.
-      TraceExact(t, render::TracerFor(recipe), texture, traces);
+      TraceExactTexels(t, render::TracerFor(recipe), texture, traces);
       all.figures[size_t(k)] = Measure(traces, palette);
       continue;
     }
-    if (k > 0) TraceTexels(render::TracerFor(recipe), traces);
     all.figures[size_t(k)] = Measure(traces, first, palette);
   }
 }
