@@ -86,13 +86,7 @@ void DrawIndices(const uint8_t* frame, const PaletteTable& palette, const Place&
 }
 
 void DrawHeat(const SquaredDistances& squared, const Place& at) {
-  if (at.left == 0 && at.picture->width == kWidth) {
-    DrawHeatPixels(squared, HeatColours(), at.Row(0));
-    return;
-  }
-  static thread_local std::vector<uint8_t> heat(3 * 64000);
-  DrawHeatPixels(squared, HeatColours(), heat.data());
-  for (int y = 0; y < kHeight; ++y) std::memcpy(at.Row(y), &heat[3 * size_t(y) * kWidth], 3 * kWidth);
+  DrawHeatPixels(squared, HeatColours(), at.Row(0), 3 * size_t(at.picture->width));
 }
 
 void Put(uint8_t* out, draw::Rgb c) {
@@ -117,25 +111,22 @@ void DrawBlockEdges(const Place& at, int blockSize) {
     }
     return row;
   }();
-  // Which bytes of a row between edge rows lie on an edge: those of its
-  // columns at multiples of 8 (then of 4), all bytes in one pass a row.
-  static const auto kColumns = [] {
-    std::array<std::array<uint8_t, 3 * kWidth>, 2> columns{};
-    for (int x = 0; x < kWidth; ++x) {
-      for (int c = 0; c < 3; ++c) columns[0][3 * x + c] = x % 8 == 0 ? 0xFF : 0;
-      for (int c = 0; c < 3; ++c) columns[1][3 * x + c] = x % 4 == 0 ? 0xFF : 0;
-    }
-    return columns;
-  }();
-  const std::array<uint8_t, 3 * kWidth>& onEdge = kColumns[blockSize == 8 ? 0 : 1];
   for (int y = 0; y < kHeight; ++y) {
     uint8_t* row = at.Row(y);
     if (y % blockSize == 0) {
       for (int i = 0; i < 3 * kWidth; ++i) row[i] = Mix(row[i], kEdgeRow[i]);
-    } else {
-      for (int i = 0; i < 3 * kWidth; ++i) {
-        row[i] = uint8_t((Mix(row[i], kEdgeRow[i]) & onEdge[i]) | (row[i] & ~onEdge[i]));
-      }
+      continue;
+    }
+    // A pixel's three bytes and the next one's first, mixed as Mix does
+    // each byte (the average rounded up: a | b less half of a ^ b), the
+    // fourth put back as it was.
+    constexpr uint32_t kEdge = Packed(kEdgeColour);
+    for (int x = 0; x < kWidth - 1; x += blockSize) {
+      uint32_t pixel;
+      std::memcpy(&pixel, row + 3 * x, 4);
+      const uint32_t mixed = (pixel | kEdge) - ((pixel ^ kEdge) >> 1 & 0x7F7F7F7F);
+      pixel = (mixed & 0xFFFFFF) | (pixel & 0xFF000000);
+      std::memcpy(row + 3 * x, &pixel, 4);
     }
   }
 }

@@ -39,25 +39,26 @@ uint64_t SumDistancesBaseline(const render::TexelOffsets& drawn, const render::T
   return SumDistancesIn(drawn, exact, squared);
 }
 
-// Pixels `from` … 63999 of the heat map, two to an 8-byte store whose spare
-// bytes the next overwrites; the last two alone.
-void DrawHeatFrom(int from, const SquaredDistances& squared,
-                  const std::array<uint32_t, kHeatLevels>& colours, uint8_t* rgb) {
-  auto colour = [&](int p) { return uint64_t(colours[std::min<int>(squared[p], kHeatLevels - 1)]); };
-  int p = from;
-  for (; p < 64000 - 2; p += 2) {
-    const uint64_t pair = colour(p) | colour(p + 1) << 24;
-    std::memcpy(rgb + 3 * p, &pair, 8);
+// Pixels `from` … 319 of a row of the heat map (`squared` its first), two
+// to an 8-byte store whose spare bytes the next overwrites; the last two
+// alone.
+void DrawHeatRowFrom(int from, const uint16_t* squared, const std::array<uint32_t, kHeatLevels>& colours,
+                     uint8_t* row) {
+  auto colour = [&](int x) { return uint64_t(colours[std::min<int>(squared[x], kHeatLevels - 1)]); };
+  int x = from;
+  for (; x < 320 - 2; x += 2) {
+    const uint64_t pair = colour(x) | colour(x + 1) << 24;
+    std::memcpy(row + 3 * x, &pair, 8);
   }
-  for (; p < 64000; ++p) {
-    const uint32_t c = uint32_t(colour(p));
-    std::memcpy(rgb + 3 * p, &c, 3);
+  for (; x < 320; ++x) {
+    const uint32_t c = uint32_t(colour(x));
+    std::memcpy(row + 3 * x, &c, 3);
   }
 }
 
 void DrawHeatBaseline(const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours,
-                      uint8_t* rgb) {
-  DrawHeatFrom(0, squared, colours, rgb);
+                      uint8_t* rgb, size_t rowBytes) {
+  for (int y = 0; y < 200; ++y) DrawHeatRowFrom(0, squared.data() + 320 * y, colours, rgb + y * rowBytes);
 }
 
 // The colours differ only where the texels do: most of a frame is skipped
@@ -92,23 +93,28 @@ uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::
 
 // Eight pixels at a time: their colours gathered, packed to 3 bytes each
 // within each 128-bit half, and stored as two 16-byte stores whose last 4
-// bytes the next pixels overwrite; the last pixels as the baseline does.
+// bytes the next pixels overwrite; the last pixels of a row as the
+// baseline does.
 [[gnu::target("avx2")]] void DrawHeatAvx2(const SquaredDistances& squared,
-                                          const std::array<uint32_t, kHeatLevels>& colours,
-                                          uint8_t* rgb) {
+                                          const std::array<uint32_t, kHeatLevels>& colours, uint8_t* rgb,
+                                          size_t rowBytes) {
   const __m256i top = _mm256_set1_epi32(kHeatLevels - 1);
   const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                         0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  int p = 0;
-  for (; p + 16 <= 64000; p += 8) {  // the stores reach 3p + 28 ≤ 3 × 64000
-    const __m128i s16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(squared.data() + p));
-    const __m256i level = _mm256_min_epi32(_mm256_cvtepu16_epi32(s16), top);
-    const __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(colours.data()), level, 4);
-    const __m256i packed = _mm256_shuffle_epi8(c, pack);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * p), _mm256_castsi256_si128(packed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * p + 12), _mm256_extracti128_si256(packed, 1));
+  for (int y = 0; y < 200; ++y) {
+    const uint16_t* const levels = squared.data() + 320 * y;
+    uint8_t* const row = rgb + y * rowBytes;
+    int x = 0;
+    for (; x + 16 <= 320; x += 8) {  // the stores reach 3x + 28 ≤ 3 × 320
+      const __m128i s16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + x));
+      const __m256i level = _mm256_min_epi32(_mm256_cvtepu16_epi32(s16), top);
+      const __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(colours.data()), level, 4);
+      const __m256i packed = _mm256_shuffle_epi8(c, pack);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * x), _mm256_castsi256_si128(packed));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 3 * x + 12), _mm256_extracti128_si256(packed, 1));
+    }
+    DrawHeatRowFrom(x, levels, colours, row);
   }
-  DrawHeatFrom(p, squared, colours, rgb);
 }
 
 
@@ -116,7 +122,8 @@ uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::
 // each component in a 128-byte table (two registers, vpermi2b), and three
 // permutes per 64 output bytes interleave red, green and blue.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] void DrawHeatAvx512(
-    const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours, uint8_t* rgb) {
+    const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours, uint8_t* rgb,
+    size_t rowBytes) {
   alignas(64) uint8_t tables[3][128] = {};  // red, green, blue of each level
   for (int level = 0; level < kHeatLevels; ++level) {
     for (int c = 0; c < 3; ++c) tables[c][level] = uint8_t(colours[level] >> 8 * c);
@@ -141,7 +148,9 @@ uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::
   }
   const __m512i top = _mm512_set1_epi16(kHeatLevels - 1);
   const __m512i laneOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  static_assert(320 % 64 == 0, "a row is whole steps");
   for (int p = 0; p < 64000; p += 64) {
+    uint8_t* const out = rgb + p / 320 * rowBytes + 3 * (p % 320);
     const __m512i s0 = _mm512_min_epu16(_mm512_loadu_si512(squared.data() + p), top);
     const __m512i s1 = _mm512_min_epu16(_mm512_loadu_si512(squared.data() + p + 32), top);
     // Packed a 128-bit lane of each at a time, then the lanes' halves put in order.
@@ -151,8 +160,8 @@ uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::
     const __m512i blues = _mm512_permutex2var_epi8(low[2], levels, high[2]);
     for (int k = 0; k < 3; ++k) {
       const __m512i rg = _mm512_permutex2var_epi8(red, _mm512_load_si512(redGreen[k]), green);
-      const __m512i out = _mm512_mask_permutexvar_epi8(rg, blueMask[k], _mm512_load_si512(blue[k]), blues);
-      _mm512_storeu_si512(rgb + 3 * p + 64 * k, out);
+      const __m512i pixels = _mm512_mask_permutexvar_epi8(rg, blueMask[k], _mm512_load_si512(blue[k]), blues);
+      _mm512_storeu_si512(out + 64 * k, pixels);
     }
   }
 }
@@ -239,8 +248,8 @@ uint64_t SumDistances(const render::TexelOffsets& drawn, const render::TexelOffs
 }
 
 void DrawHeatPixels(const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours,
-                    uint8_t* rgb) {
-  Chosen().drawHeat(squared, colours, rgb);
+                    uint8_t* rgb, size_t rowBytes) {
+  Chosen().drawHeat(squared, colours, rgb, rowBytes);
 }
 
 uint64_t SumColourErrors(const uint8_t* a, const uint8_t* b, const std::array<uint32_t, 256>& colours) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,10 +27,12 @@ inline constexpr int kHeatLevels = 65;            // squared distances 0 … 64 
 uint64_t SumDistances(const render::TexelOffsets& drawn, const render::TexelOffsets& exact,
                       SquaredDistances& squared);
 
-// The heat map into `rgb` (64000 pixels of 3 bytes): pixel p is
-// `colours[min(squared[p], 64)]` (red, green, blue in its low three bytes).
+// The heat map into `rgb`, 200 rows of 320 pixels of 3 bytes, row y's
+// first byte at rgb + y × rowBytes (rowBytes ≥ 960), nothing else written:
+// pixel (x, y) is `colours[min(squared[320y + x], 64)]` (red, green, blue
+// in its low three bytes).
 void DrawHeatPixels(const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours,
-                    uint8_t* rgb);
+                    uint8_t* rgb, size_t rowBytes);
 
 // The sum over every pixel of the squared differences of red, green and
 // blue between colours[a[p]] and colours[b[p]] (each colour red, green,
@@ -41,7 +44,7 @@ struct PixelLoops {
   const char* name;
   cpu::Simd level;
   uint64_t (*sumDistances)(const render::TexelOffsets&, const render::TexelOffsets&, SquaredDistances&);
-  void (*drawHeat)(const SquaredDistances&, const std::array<uint32_t, kHeatLevels>&, uint8_t*);
+  void (*drawHeat)(const SquaredDistances&, const std::array<uint32_t, kHeatLevels>&, uint8_t*, size_t);
   uint64_t (*sumColourErrors)(const uint8_t*, const uint8_t*, const std::array<uint32_t, 256>&);
 };
 

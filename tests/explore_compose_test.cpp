@@ -70,11 +70,19 @@ TEST(PixelLoops, EveryBuildGivesThePlainResult) {
       wrong += (*squared)[p] != uint16_t(std::lround(distance * distance));
     }
     EXPECT_EQ(wrong, 0);
-    std::vector<uint8_t> rgb(3 * 64000 + 1, 0xA5);  // one byte past the picture: never written
-    loops.drawHeat(*squared, heat, rgb.data());
-    EXPECT_EQ(rgb.back(), 0xA5);
-    rgb.pop_back();
-    EXPECT_TRUE(rgb == plainHeat);
+    // Into a picture wider than the map: the bytes beside each row never written.
+    for (const size_t rowBytes : {size_t(3 * 320), size_t(3 * 320 + 7)}) {
+      std::vector<uint8_t> rgb(200 * rowBytes + 1, 0xA5);
+      loops.drawHeat(*squared, heat, rgb.data(), rowBytes);
+      int wrong = 0, beside = 0;
+      for (size_t y = 0; y < 200; ++y) {
+        wrong += !std::equal(&plainHeat[3 * 320 * y], &plainHeat[3 * 320 * (y + 1)], &rgb[rowBytes * y]);
+        beside += int(std::count(&rgb[rowBytes * y + 3 * 320], &rgb[rowBytes * (y + 1)], uint8_t(0xA5)));
+      }
+      EXPECT_EQ(wrong, 0) << rowBytes;
+      EXPECT_EQ(beside, int(200 * (rowBytes - 3 * 320))) << rowBytes;
+      EXPECT_EQ(rgb.back(), 0xA5) << rowBytes;
+    }
     EXPECT_EQ(loops.sumColourErrors(a.data(), b.data(), colours), colourErrors);
   }
 }
