@@ -81,14 +81,16 @@ namespace {
 // The exact trace of the frame for time `t` (its texels and its colour
 // indices) on this thread, in SIMD lanes: ExactTexelOffsets' texels.
 void TraceExactTexels(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces) {
-  render::TraceExactFrame(t, config, 320, 200, 1, [&](int y, const uint16_t* texels) {
-    uint16_t* const exact = traces.exact.data() + 320 * y;
-    uint8_t* const indices = traces.exactFrame.data() + 320 * y;
-    const uint8_t* const bytes = texture.bytes;
-    for (int x = 0; x < 320; ++x) {
-      exact[x] = texels[x];
-      indices[x] = bytes[texels[x]];
-    }
+  uint16_t* const exact = traces.exact.data();
+  uint8_t* const indices = traces.exactFrame.data();
+  const uint8_t* const bytes = texture.bytes;
+  render::TraceExactFrame(t, config, 320, 200, 1, [=](int y, const uint16_t* texels) {
+    std::memcpy(exact + 320 * y, texels, 320 * sizeof *texels);
+    // The pointers held in locals: the bytes written may alias anything.
+    const uint16_t* const row = exact + 320 * y;
+    uint8_t* const out = indices + 320 * y;
+#pragma GCC unroll 8
+    for (int x = 0; x < 320; ++x) out[x] = bytes[row[x]];
   });
 }
 
