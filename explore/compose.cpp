@@ -95,40 +95,12 @@ void Put(uint8_t* out, draw::Rgb c) {
   out[2] = c.b;
 }
 
-// Half the pixel, half the edge colour (the average rounded up).
-uint8_t Mix(uint8_t pixel, uint8_t edge) { return uint8_t((unsigned(pixel) + edge + 1) >> 1); }
-
 // The blocks' top and left edges (a block's right and bottom edges are its
 // neighbours' left and top), over the 320 × 200 frame: every pixel of a row
-// or column that is a multiple of the block size, once.
+// or column that is a multiple of the block size, once, half the pixel and
+// half the edge colour.
 void DrawBlockEdges(const Place& at, int blockSize) {
-  static const auto kEdgeRow = [] {
-    std::array<uint8_t, 3 * kWidth> row;
-    for (int x = 0; x < kWidth; ++x) {
-      row[3 * x] = kEdgeColour.r;
-      row[3 * x + 1] = kEdgeColour.g;
-      row[3 * x + 2] = kEdgeColour.b;
-    }
-    return row;
-  }();
-  for (int y = 0; y < kHeight; ++y) {
-    uint8_t* row = at.Row(y);
-    if (y % blockSize == 0) {
-      for (int i = 0; i < 3 * kWidth; ++i) row[i] = Mix(row[i], kEdgeRow[i]);
-      continue;
-    }
-    // A pixel's three bytes and the next one's first, mixed as Mix does
-    // each byte (the average rounded up: a | b less half of a ^ b), the
-    // fourth put back as it was.
-    constexpr uint32_t kEdge = Packed(kEdgeColour);
-    for (int x = 0; x < kWidth - 1; x += blockSize) {
-      uint32_t pixel;
-      std::memcpy(&pixel, row + 3 * x, 4);
-      const uint32_t mixed = (pixel | kEdge) - ((pixel ^ kEdge) >> 1 & 0x7F7F7F7F);
-      pixel = (mixed & 0xFFFFFF) | (pixel & 0xFF000000);
-      std::memcpy(row + 3 * x, &pixel, 4);
-    }
-  }
+  MixBlockEdges(at.Row(0), 3 * size_t(at.picture->width), blockSize, Packed(kEdgeColour));
 }
 
 // Grid point (i, j) casts its ray through pixel (blockSize × j, blockSize × i):

@@ -61,6 +61,34 @@ void DrawHeatBaseline(const SquaredDistances& squared, const std::array<uint32_t
   for (int y = 0; y < 200; ++y) DrawHeatRowFrom(0, squared.data() + 320 * y, colours, rgb + y * rowBytes);
 }
 
+// The average of each byte of `a` and `b`, rounded up: a | b less half of a ^ b.
+uint32_t MixBytes(uint32_t a, uint32_t b) { return (a | b) - ((a ^ b) >> 1 & 0x7F7F7F7F); }
+
+// Edge rows whole, 4 bytes at a time (the last 4 the row's own); between
+// them each edge pixel's three bytes and the next pixel's first, the
+// fourth put back as it was.
+void MixBlockEdgesBaseline(uint8_t* rgb, size_t rowBytes, int blockSize, uint32_t edge) {
+  const uint32_t edgeBytes[3] = {edge | edge << 24, edge >> 8 | edge << 16, edge >> 16 | edge << 8};
+  for (int y = 0; y < 200; ++y) {
+    uint8_t* const row = rgb + y * rowBytes;
+    if (y % blockSize == 0) {
+      for (int i = 0; i < 960; i += 4) {
+        uint32_t bytes;
+        std::memcpy(&bytes, row + i, 4);
+        bytes = MixBytes(bytes, edgeBytes[i % 3]);
+        std::memcpy(row + i, &bytes, 4);
+      }
+      continue;
+    }
+    for (int x = 0; x < 320; x += blockSize) {  // the last edge column, 316 at most, leaves 4 bytes
+      uint32_t pixel;
+      std::memcpy(&pixel, row + 3 * x, 4);
+      pixel = (MixBytes(pixel, edge) & 0xFFFFFF) | (pixel & 0xFF000000);
+      std::memcpy(row + 3 * x, &pixel, 4);
+    }
+  }
+}
+
 // The colours differ only where the texels do: most of a frame is skipped
 // 16 pixels at a time. (Gathered eight at a time in AVX2 lanes it took
 // twice as long on an AMD EPYC: AVX2 takes this loop too.)
@@ -203,10 +231,38 @@ uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::
   for (uint32_t lane : lanes) sum += lane;
   return sum;
 }
+
+// A row's 960 bytes as 15 registers of 64: each mixed with the edge
+// colour's bytes at its place (vpavgb, the average rounded up), stored
+// whole in edge rows and, between them, only at the edge columns' bytes.
+[[gnu::target("avx512f,avx512bw")]] void MixBlockEdgesAvx512(uint8_t* rgb, size_t rowBytes, int blockSize,
+                                                            uint32_t edge) {
+  constexpr int kSteps = 960 / 64;
+  alignas(64) uint8_t colours[3][64];  // a register's edge bytes: 64 is 1 more than a multiple of 3
+  for (int k = 0; k < 3; ++k) {
+    for (int j = 0; j < 64; ++j) colours[k][j] = uint8_t(edge >> 8 * ((64 * k + j) % 3));
+  }
+  __mmask64 columns[kSteps] = {};
+  for (int step = 0; step < kSteps; ++step) {
+    for (int j = 0; j < 64; ++j) {
+      if ((64 * step + j) / 3 % blockSize == 0) columns[step] |= __mmask64(1) << j;
+    }
+  }
+  __m512i edgeBytes[3];
+  for (int k = 0; k < 3; ++k) edgeBytes[k] = _mm512_load_si512(colours[k]);
+  for (int y = 0; y < 200; ++y) {
+    uint8_t* const row = rgb + y * rowBytes;
+    const bool edgeRow = y % blockSize == 0;
+    for (int step = 0; step < kSteps; ++step) {
+      const __m512i mixed = _mm512_avg_epu8(_mm512_loadu_si512(row + 64 * step), edgeBytes[step % 3]);
+      _mm512_mask_storeu_epi8(row + 64 * step, edgeRow ? ~__mmask64(0) : columns[step], mixed);
+    }
+  }
+}
 #endif
 
 constexpr PixelLoops kBaseline{"baseline", cpu::Simd::kNone, SumDistancesBaseline, DrawHeatBaseline,
-                               SumColourErrorsBaseline};
+                               SumColourErrorsBaseline, MixBlockEdgesBaseline};
 
 std::vector<PixelLoops> LoopsOfThisProcessor() {
   std::vector<PixelLoops> loops;
@@ -215,10 +271,11 @@ std::vector<PixelLoops> LoopsOfThisProcessor() {
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
       __builtin_cpu_supports("avx512vbmi")) {
     loops.push_back({"AVX-512", cpu::Simd::kAvx512, SumDistancesAvx512, DrawHeatAvx512,
-                     SumColourErrorsAvx512});
+                     SumColourErrorsAvx512, MixBlockEdgesAvx512});
   }
   if (__builtin_cpu_supports("avx2")) {
-    loops.push_back({"AVX2", cpu::Simd::kAvx2, SumDistancesAvx2, DrawHeatAvx2, SumColourErrorsBaseline});
+    loops.push_back({"AVX2", cpu::Simd::kAvx2, SumDistancesAvx2, DrawHeatAvx2, SumColourErrorsBaseline,
+                     MixBlockEdgesBaseline});
   }
 #endif
   loops.push_back(kBaseline);
@@ -254,6 +311,10 @@ void DrawHeatPixels(const SquaredDistances& squared, const std::array<uint32_t, 
 
 uint64_t SumColourErrors(const uint8_t* a, const uint8_t* b, const std::array<uint32_t, 256>& colours) {
   return Chosen().sumColourErrors(a, b, colours);
+}
+
+void MixBlockEdges(uint8_t* rgb, size_t rowBytes, int blockSize, uint32_t edge) {
+  Chosen().mixBlockEdges(rgb, rowBytes, blockSize, edge);
 }
 
 }  // namespace explore

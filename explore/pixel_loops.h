@@ -34,6 +34,13 @@ uint64_t SumDistances(const render::TexelOffsets& drawn, const render::TexelOffs
 void DrawHeatPixels(const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours,
                     uint8_t* rgb, size_t rowBytes);
 
+// The block edges of a 320 × 200 frame drawn in `rgb` (rows of 3-byte
+// pixels rowBytes ≥ 960 apart) mixed with the colour `edge` (red, green,
+// blue in its low three bytes): every byte of a pixel whose row or column
+// is a multiple of `blockSize` (8 or 4) becomes the average of it and the
+// edge colour's, rounded up; nothing else written.
+void MixBlockEdges(uint8_t* rgb, size_t rowBytes, int blockSize, uint32_t edge);
+
 // The sum over every pixel of the squared differences of red, green and
 // blue between colours[a[p]] and colours[b[p]] (each colour red, green,
 // blue in its low three bytes).
@@ -46,6 +53,7 @@ struct PixelLoops {
   uint64_t (*sumDistances)(const render::TexelOffsets&, const render::TexelOffsets&, SquaredDistances&);
   void (*drawHeat)(const SquaredDistances&, const std::array<uint32_t, kHeatLevels>&, uint8_t*, size_t);
   uint64_t (*sumColourErrors)(const uint8_t*, const uint8_t*, const std::array<uint32_t, 256>&);
+  void (*mixBlockEdges)(uint8_t*, size_t, int, uint32_t);
 };
 
 // The builds this processor can run, widest first; the baseline, last, is

@@ -84,6 +84,24 @@ TEST(PixelLoops, EveryBuildGivesThePlainResult) {
       EXPECT_EQ(rgb.back(), 0xA5) << rowBytes;
     }
     EXPECT_EQ(loops.sumColourErrors(a.data(), b.data(), colours), colourErrors);
+    for (const int blockSize : {8, 4}) {
+      const size_t rowBytes = 3 * 320 + 7;
+      std::vector<uint8_t> picture(200 * rowBytes), expected;
+      for (uint8_t& byte : picture) byte = uint8_t(random());
+      const uint32_t edge = random() & 0xFFFFFF;
+      expected = picture;
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          if (y % blockSize != 0 && x % blockSize != 0) continue;
+          for (int k = 0; k < 3; ++k) {
+            uint8_t& byte = expected[y * rowBytes + 3 * x + k];
+            byte = uint8_t((byte + (edge >> 8 * k & 255) + 1) >> 1);
+          }
+        }
+      }
+      loops.mixBlockEdges(picture.data(), rowBytes, blockSize, edge);
+      EXPECT_TRUE(picture == expected) << blockSize;
+    }
   }
 }
 
