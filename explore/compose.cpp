@@ -78,11 +78,7 @@ struct Place {
 };
 
 void DrawIndices(const uint8_t* frame, const PaletteTable& palette, const Place& at) {
-  const std::array<uint32_t, 256> colours = Expanded(palette);
-  for (int y = 0; y < kHeight; ++y) {
-    const uint8_t* row = frame + y * kWidth;
-    WritePixels(at.Row(y), kWidth, [&](int x) { return colours[row[x]]; });
-  }
+  DrawIndexPixels(frame, Expanded(palette), at.Row(0), 3 * size_t(at.picture->width));
 }
 
 void DrawHeat(const SquaredDistances& squared, const Place& at) {

@@ -61,6 +61,20 @@ void DrawHeatBaseline(const SquaredDistances& squared, const std::array<uint32_t
   for (int y = 0; y < 200; ++y) DrawHeatRowFrom(0, squared.data() + 320 * y, colours, rgb + y * rowBytes);
 }
 
+// Each row's pixels two to an 8-byte store whose spare bytes the next
+// overwrites; the last two alone.
+void DrawIndicesBaseline(const uint8_t* indices, const std::array<uint32_t, 256>& colours, uint8_t* rgb,
+                         size_t rowBytes) {
+  for (int y = 0; y < 200; ++y) {
+    const uint8_t* const in = indices + 320 * y;
+    uint8_t* const row = rgb + y * rowBytes;
+    for (int x = 0; x < 320; x += 2) {
+      const uint64_t pair = uint64_t(colours[in[x]]) | uint64_t(colours[in[x + 1]]) << 24;
+      std::memcpy(row + 3 * x, &pair, x < 318 ? 8 : 6);
+    }
+  }
+}
+
 // The average of each byte of `a` and `b`, rounded up: a | b less half of a ^ b.
 uint32_t MixBytes(uint32_t a, uint32_t b) { return (a | b) - ((a ^ b) >> 1 & 0x7F7F7F7F); }
 
@@ -146,9 +160,40 @@ uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::
 }
 
 
+// Sixty-four pixels' red, green and blue bytes (a register each) stored
+// as 192 bytes of 3-byte pixels: output byte j of register k is component
+// (64k + j) % 3 of pixel (64k + j) / 3, red and green taken from the
+// two-register pair (green's indices 64 up), blue over them where the mask
+// says; three permutes a register.
+struct Interleave {
+  __m512i redGreen[3], blue[3];
+  __mmask64 blueMask[3] = {};
+
+  [[gnu::target("avx512f,avx512bw,avx512vbmi")]] Interleave() {
+    alignas(64) uint8_t redGreenIndex[3][64], blueIndex[3][64];
+    for (int k = 0; k < 3; ++k) {
+      for (int j = 0; j < 64; ++j) {
+        const int byte = 64 * k + j, pixel = byte / 3, c = byte % 3;
+        redGreenIndex[k][j] = uint8_t(c == 1 ? 64 + pixel : pixel);
+        blueIndex[k][j] = uint8_t(pixel);
+        if (c == 2) blueMask[k] |= __mmask64(1) << j;
+      }
+      redGreen[k] = _mm512_load_si512(redGreenIndex[k]);
+      blue[k] = _mm512_load_si512(blueIndex[k]);
+    }
+  }
+
+  [[gnu::target("avx512f,avx512bw,avx512vbmi")]] void Store(__m512i red, __m512i green, __m512i blues,
+                                                            uint8_t* out) const {
+    for (int k = 0; k < 3; ++k) {
+      const __m512i rg = _mm512_permutex2var_epi8(red, redGreen[k], green);
+      _mm512_storeu_si512(out + 64 * k, _mm512_mask_permutexvar_epi8(rg, blueMask[k], blue[k], blues));
+    }
+  }
+};
+
 // Sixty-four pixels at a time, with no gather: the levels as bytes look up
-// each component in a 128-byte table (two registers, vpermi2b), and three
-// permutes per 64 output bytes interleave red, green and blue.
+// each component in a 128-byte table (two registers, vpermi2b).
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] void DrawHeatAvx512(
     const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours, uint8_t* rgb,
     size_t rowBytes) {
@@ -161,36 +206,45 @@ uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::
     low[c] = _mm512_load_si512(tables[c]);
     high[c] = _mm512_load_si512(tables[c] + 64);
   }
-  // Output byte j of register k is component (64k + j) % 3 of pixel
-  // (64k + j) / 3 of the 64: red and green taken from the two-register pair
-  // (green's indices 64 up), blue over them where the mask says.
-  alignas(64) uint8_t redGreen[3][64], blue[3][64];
-  uint64_t blueMask[3] = {};
-  for (int k = 0; k < 3; ++k) {
-    for (int j = 0; j < 64; ++j) {
-      const int byte = 64 * k + j, pixel = byte / 3, c = byte % 3;
-      redGreen[k][j] = uint8_t(c == 1 ? 64 + pixel : pixel);
-      blue[k][j] = uint8_t(pixel);
-      if (c == 2) blueMask[k] |= uint64_t(1) << j;
-    }
-  }
+  const Interleave interleave;
   const __m512i top = _mm512_set1_epi16(kHeatLevels - 1);
   const __m512i laneOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
   static_assert(320 % 64 == 0, "a row is whole steps");
   for (int p = 0; p < 64000; p += 64) {
-    uint8_t* const out = rgb + p / 320 * rowBytes + 3 * (p % 320);
     const __m512i s0 = _mm512_min_epu16(_mm512_loadu_si512(squared.data() + p), top);
     const __m512i s1 = _mm512_min_epu16(_mm512_loadu_si512(squared.data() + p + 32), top);
     // Packed a 128-bit lane of each at a time, then the lanes' halves put in order.
     const __m512i levels = _mm512_maskz_permutexvar_epi64(0xFF, laneOrder, _mm512_packus_epi16(s0, s1));
-    const __m512i red = _mm512_permutex2var_epi8(low[0], levels, high[0]);
-    const __m512i green = _mm512_permutex2var_epi8(low[1], levels, high[1]);
-    const __m512i blues = _mm512_permutex2var_epi8(low[2], levels, high[2]);
-    for (int k = 0; k < 3; ++k) {
-      const __m512i rg = _mm512_permutex2var_epi8(red, _mm512_load_si512(redGreen[k]), green);
-      const __m512i pixels = _mm512_mask_permutexvar_epi8(rg, blueMask[k], _mm512_load_si512(blue[k]), blues);
-      _mm512_storeu_si512(out + 64 * k, pixels);
+    interleave.Store(_mm512_permutex2var_epi8(low[0], levels, high[0]),
+                     _mm512_permutex2var_epi8(low[1], levels, high[1]),
+                     _mm512_permutex2var_epi8(low[2], levels, high[2]), rgb + p / 320 * rowBytes + 3 * (p % 320));
+  }
+}
+
+// Sixty-four pixels at a time, with no gather: each component looked up in
+// a 256-byte table (four registers: two vpermi2b and a blend on the index's
+// top bit).
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void DrawIndicesAvx512(const uint8_t* indices,
+                                                                     const std::array<uint32_t, 256>& colours,
+                                                                     uint8_t* rgb, size_t rowBytes) {
+  alignas(64) uint8_t tables[3][256];
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) tables[c][i] = uint8_t(colours[i] >> 8 * c);
+  }
+  __m512i quarter[3][4];
+  for (int c = 0; c < 3; ++c) {
+    for (int q = 0; q < 4; ++q) quarter[c][q] = _mm512_load_si512(tables[c] + 64 * q);
+  }
+  const Interleave interleave;
+  for (int p = 0; p < 64000; p += 64) {
+    const __m512i index = _mm512_loadu_si512(indices + p);
+    const __mmask64 upper = _mm512_movepi8_mask(index);
+    __m512i component[3];
+    for (int c = 0; c < 3; ++c) {
+      component[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(quarter[c][0], index, quarter[c][1]),
+                                            _mm512_permutex2var_epi8(quarter[c][2], index, quarter[c][3]));
     }
+    interleave.Store(component[0], component[1], component[2], rgb + p / 320 * rowBytes + 3 * (p % 320));
   }
 }
 
@@ -261,8 +315,9 @@ uint64_t SumColourErrorsBaseline(const uint8_t* a, const uint8_t* b, const std::
 }
 #endif
 
-constexpr PixelLoops kBaseline{"baseline", cpu::Simd::kNone, SumDistancesBaseline, DrawHeatBaseline,
-                               SumColourErrorsBaseline, MixBlockEdgesBaseline};
+constexpr PixelLoops kBaseline{"baseline",           cpu::Simd::kNone,        SumDistancesBaseline,
+                               DrawHeatBaseline,     SumColourErrorsBaseline, MixBlockEdgesBaseline,
+                               DrawIndicesBaseline};
 
 std::vector<PixelLoops> LoopsOfThisProcessor() {
   std::vector<PixelLoops> loops;
@@ -271,11 +326,11 @@ std::vector<PixelLoops> LoopsOfThisProcessor() {
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
       __builtin_cpu_supports("avx512vbmi")) {
     loops.push_back({"AVX-512", cpu::Simd::kAvx512, SumDistancesAvx512, DrawHeatAvx512,
-                     SumColourErrorsAvx512, MixBlockEdgesAvx512});
+                     SumColourErrorsAvx512, MixBlockEdgesAvx512, DrawIndicesAvx512});
   }
   if (__builtin_cpu_supports("avx2")) {
     loops.push_back({"AVX2", cpu::Simd::kAvx2, SumDistancesAvx2, DrawHeatAvx2, SumColourErrorsBaseline,
-                     MixBlockEdgesBaseline});
+                     MixBlockEdgesBaseline, DrawIndicesBaseline});
   }
 #endif
   loops.push_back(kBaseline);
@@ -315,6 +370,11 @@ uint64_t SumColourErrors(const uint8_t* a, const uint8_t* b, const std::array<ui
 
 void MixBlockEdges(uint8_t* rgb, size_t rowBytes, int blockSize, uint32_t edge) {
   Chosen().mixBlockEdges(rgb, rowBytes, blockSize, edge);
+}
+
+void DrawIndexPixels(const uint8_t* indices, const std::array<uint32_t, 256>& colours, uint8_t* rgb,
+                     size_t rowBytes) {
+  Chosen().drawIndices(indices, colours, rgb, rowBytes);
 }
 
 }  // namespace explore

@@ -1,6 +1,6 @@
 // The loops over a frame's 64000 pixels that run 70 times a second while
 // the explorer plays with everything on: the texel distances, the heat
-// map's colours and the colour error. Each is built for the instruction
+// map's colours, the colour error, the frames' colours and the block edges. Each is built for the instruction
 // sets the processor may run, as the renderer's loops are, every build
 // giving the same bytes.
 #pragma once
@@ -34,6 +34,12 @@ uint64_t SumDistances(const render::TexelOffsets& drawn, const render::TexelOffs
 void DrawHeatPixels(const SquaredDistances& squared, const std::array<uint32_t, kHeatLevels>& colours,
                     uint8_t* rgb, size_t rowBytes);
 
+// The 320 × 200 frame of colour indices `indices` into `rgb` as
+// DrawHeatPixels draws (rows rowBytes ≥ 960 apart, nothing else written):
+// pixel (x, y) is `colours[indices[320y + x]]`.
+void DrawIndexPixels(const uint8_t* indices, const std::array<uint32_t, 256>& colours, uint8_t* rgb,
+                     size_t rowBytes);
+
 // The block edges of a 320 × 200 frame drawn in `rgb` (rows of 3-byte
 // pixels rowBytes ≥ 960 apart) mixed with the colour `edge` (red, green,
 // blue in its low three bytes): every byte of a pixel whose row or column
@@ -54,6 +60,7 @@ struct PixelLoops {
   void (*drawHeat)(const SquaredDistances&, const std::array<uint32_t, kHeatLevels>&, uint8_t*, size_t);
   uint64_t (*sumColourErrors)(const uint8_t*, const uint8_t*, const std::array<uint32_t, 256>&);
   void (*mixBlockEdges)(uint8_t*, size_t, int, uint32_t);
+  void (*drawIndices)(const uint8_t*, const std::array<uint32_t, 256>&, uint8_t*, size_t);
 };
 
 // The builds this processor can run, widest first; the baseline, last, is

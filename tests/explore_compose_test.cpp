@@ -84,6 +84,15 @@ TEST(PixelLoops, EveryBuildGivesThePlainResult) {
       EXPECT_EQ(rgb.back(), 0xA5) << rowBytes;
     }
     EXPECT_EQ(loops.sumColourErrors(a.data(), b.data(), colours), colourErrors);
+    {
+      const size_t rowBytes = 3 * 320 + 5;
+      std::vector<uint8_t> picture(200 * rowBytes + 1, 0xA5), expected = picture;
+      for (int p = 0; p < 64000; ++p) {
+        for (int k = 0; k < 3; ++k) expected[p / 320 * rowBytes + 3 * (p % 320) + k] = uint8_t(colours[a[p]] >> 8 * k);
+      }
+      loops.drawIndices(a.data(), colours, picture.data(), rowBytes);
+      EXPECT_TRUE(picture == expected);
+    }
     for (const int blockSize : {8, 4}) {
       const size_t rowBytes = 3 * 320 + 7;
       std::vector<uint8_t> picture(200 * rowBytes), expected;
