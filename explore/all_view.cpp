@@ -6,6 +6,8 @@
 #include "draw/font.h"
 #include "explore/programs.h"
 #include "render/exact_frame.h"
+#include "render/exact_rows.h"
+#include "render/frame_texels.h"
 #include "render/tracer_config.h"
 
 namespace explore {
@@ -79,18 +81,27 @@ void TraceAllPrograms(double t, render::AngleBase camera, SegBuffer texture, All
 namespace {
 
 // The exact trace of the frame for time `t` (its texels and its colour
-// indices) on this thread, in SIMD lanes: ExactTexelOffsets' texels.
+// indices) on this thread: ExactTexelOffsets' texels, traced in SIMD lanes
+// where this processor has a build of the exact rows for them (with
+// AVX-512 in 126 µs against 179), else as ExactTexelOffsets traces them
+// (the faster of the two without: in WebAssembly by a seventh).
 void TraceExactTexels(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces) {
   uint16_t* const exact = traces.exact.data();
   uint8_t* const indices = traces.exactFrame.data();
   const uint8_t* const bytes = texture.bytes;
+  // The pointers held in locals: the bytes written may alias anything.
+  const auto lookUp = [=](int first, int count) {
+#pragma GCC unroll 8
+    for (int p = first; p < first + count; ++p) indices[p] = bytes[exact[p]];
+  };
+  if (render::ChosenExactRunLoops().level == cpu::Simd::kNone) {
+    render::ExactTexelOffsets(t, config, traces.exact);
+    lookUp(0, 64000);
+    return;
+  }
   render::TraceExactFrame(t, config, 320, 200, 1, [=](int y, const uint16_t* texels) {
     std::memcpy(exact + 320 * y, texels, 320 * sizeof *texels);
-    // The pointers held in locals: the bytes written may alias anything.
-    const uint16_t* const row = exact + 320 * y;
-    uint8_t* const out = indices + 320 * y;
-#pragma GCC unroll 8
-    for (int x = 0; x < 320; ++x) out[x] = bytes[row[x]];
+    lookUp(320 * y, 320);
   });
 }
 

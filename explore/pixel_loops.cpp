@@ -68,30 +68,29 @@ void DrawIndicesBaseline(const uint8_t* indices, const std::array<uint32_t, 256>
   for (int y = 0; y < 200; ++y) {
     const uint8_t* const in = indices + 320 * y;
     uint8_t* const row = rgb + y * rowBytes;
-    for (int x = 0; x < 320; x += 2) {
-      const uint64_t pair = uint64_t(colours[in[x]]) | uint64_t(colours[in[x + 1]]) << 24;
-      std::memcpy(row + 3 * x, &pair, x < 318 ? 8 : 6);
+    auto pair = [&](int x) { return uint64_t(colours[in[x]]) | uint64_t(colours[in[x + 1]]) << 24; };
+    for (int x = 0; x < 318; x += 2) {
+      const uint64_t pixels = pair(x);
+      std::memcpy(row + 3 * x, &pixels, 8);
     }
+    const uint64_t last = pair(318);
+    std::memcpy(row + 3 * 318, &last, 6);
   }
 }
 
 // The average of each byte of `a` and `b`, rounded up: a | b less half of a ^ b.
 uint32_t MixBytes(uint32_t a, uint32_t b) { return (a | b) - ((a ^ b) >> 1 & 0x7F7F7F7F); }
 
-// Edge rows whole, 4 bytes at a time (the last 4 the row's own); between
-// them each edge pixel's three bytes and the next pixel's first, the
-// fourth put back as it was.
+// Edge rows whole, a byte at a time (a loop compilers run in SIMD lanes);
+// between them each edge pixel's three bytes and the next pixel's first,
+// the fourth put back as it was.
 void MixBlockEdgesBaseline(uint8_t* rgb, size_t rowBytes, int blockSize, uint32_t edge) {
-  const uint32_t edgeBytes[3] = {edge | edge << 24, edge >> 8 | edge << 16, edge >> 16 | edge << 8};
+  std::array<uint8_t, 960> edgeRow;
+  for (int i = 0; i < 960; ++i) edgeRow[size_t(i)] = uint8_t(edge >> 8 * (i % 3));
   for (int y = 0; y < 200; ++y) {
     uint8_t* const row = rgb + y * rowBytes;
     if (y % blockSize == 0) {
-      for (int i = 0; i < 960; i += 4) {
-        uint32_t bytes;
-        std::memcpy(&bytes, row + i, 4);
-        bytes = MixBytes(bytes, edgeBytes[i % 3]);
-        std::memcpy(row + i, &bytes, 4);
-      }
+      for (int i = 0; i < 960; ++i) row[i] = uint8_t((unsigned(row[i]) + edgeRow[size_t(i)] + 1) >> 1);
       continue;
     }
     for (int x = 0; x < 320; x += blockSize) {  // the last edge column, 316 at most, leaves 4 bytes
