@@ -30,7 +30,7 @@ void Exact(benchmark::State& state, int width, int height, int threads) {
 struct Case {
   int width, height, threads;  // threads 0: all
 };
-constexpr Case kCases[] = {{1920, 1080, 1}, {3840, 2160, 1}, {3840, 2160, 2}, {3840, 2160, 4}, {3840, 2160, 0}};
+constexpr Case kCases[] = {{320, 200, 1}, {1920, 1080, 1}, {3840, 2160, 1}, {3840, 2160, 2}, {3840, 2160, 4}, {3840, 2160, 0}};
 
 const bool kRegistered = [] {
   for (const Case c : kCases) {

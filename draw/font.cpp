@@ -1,5 +1,7 @@
 #include "draw/font.h"
 
+#include <array>
+
 namespace draw {
 namespace {
 
@@ -92,6 +94,15 @@ char32_t NextCharacter(std::string_view text, size_t* length) {
 }  // namespace
 
 const GlyphRows* FindGlyph(char32_t character) {
+  // The ASCII glyphs by their code, looked up once.
+  static const auto kAscii = [] {
+    std::array<const GlyphRows*, 128> ascii{};
+    for (const Glyph& g : kGlyphs) {
+      if (g.c < ascii.size() && !ascii[g.c]) ascii[g.c] = &g.rows;
+    }
+    return ascii;
+  }();
+  if (character < kAscii.size()) return kAscii[character];
   for (const Glyph& g : kGlyphs) {
     if (g.c == character) return &g.rows;
   }
@@ -162,8 +173,11 @@ void ForEachTextPixel(int x, int y, std::string_view text, int scale,
   ForEachCharacter(text, [&](char32_t c) {
     if (const GlyphRows* rows = FindGlyph(c)) {
       for (int row = 0; row < kGlyphHeight * scale; ++row) {
-        for (int col = 0; col < kGlyphWidth * scale; ++col) {
-          if ((*rows)[row / scale] >> (kGlyphWidth - 1 - col / scale) & 1) plot(x + col, y + row);
+        const unsigned bits = (*rows)[row / scale];
+        if (bits == 0) continue;
+        for (int col = 0; col < kGlyphWidth; ++col) {
+          if (!(bits >> (kGlyphWidth - 1 - col) & 1)) continue;
+          for (int dx = 0; dx < scale; ++dx) plot(x + col * scale + dx, y + row);
         }
       }
     }

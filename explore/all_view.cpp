@@ -5,6 +5,9 @@
 
 #include "draw/font.h"
 #include "explore/programs.h"
+#include "render/exact_frame.h"
+#include "render/exact_rows.h"
+#include "render/frame_texels.h"
 #include "render/tracer_config.h"
 
 namespace explore {
@@ -75,22 +78,51 @@ void TraceAllPrograms(double t, render::AngleBase camera, SegBuffer texture, All
   }
 }
 
+namespace {
+
+// The exact trace of the frame for time `t` (its texels and its colour
+// indices) on this thread: ExactTexelOffsets' texels, traced in SIMD lanes
+// where this processor has a build of the exact rows for them (with
+// AVX-512 in 126 µs against 179), else as ExactTexelOffsets traces them
+// (the faster of the two without: in WebAssembly by a seventh).
+void TraceExactTexels(double t, const render::TracerConfig& config, SegBuffer texture, FrameTraces& traces) {
+  uint16_t* const exact = traces.exact.data();
+  uint8_t* const indices = traces.exactFrame.data();
+  const uint8_t* const bytes = texture.bytes;
+  // The pointers held in locals: the bytes written may alias anything.
+  const auto lookUp = [=](int first, int count) {
+#pragma GCC unroll 8
+    for (int p = first; p < first + count; ++p) indices[p] = bytes[exact[p]];
+  };
+  if (render::ChosenExactRunLoops().level == cpu::Simd::kNone) {
+    render::ExactTexelOffsets(t, config, traces.exact);
+    lookUp(0, 64000);
+    return;
+  }
+  render::TraceExactFrame(t, config, 320, 200, 1, [=](int y, const uint16_t* texels) {
+    std::memcpy(exact + 320 * y, texels, 320 * sizeof *texels);
+    lookUp(320 * y, 320);
+  });
+}
+
+}  // namespace
+
 void TraceAllExact(double t, render::AngleBase camera, SegBuffer texture, const PaletteTable& palette,
                    AllTraces& all) {
   const render::Recipe shared = SharedExactRecipe(camera);
   FrameTraces& first = *all.programs[0];
-  TraceExact(t, render::TracerFor(shared), texture, first);
+  TraceExactTexels(t, render::TracerFor(shared), texture, first);
   for (int k = 0; k < kProgramTiles; ++k) {
     FrameTraces& traces = *all.programs[size_t(k)];
     const render::Recipe recipe = TileRecipe(k + 1, camera);
+    TraceTexels(render::TracerFor(recipe), traces);
     if (recipe.grid != shared.grid) {
       // The other grid places its rays elsewhere: its error is against the
       // exact trace of its own rays, as the comparison tool measures it.
-      TraceExact(t, render::TracerFor(recipe), texture, traces);
+      TraceExactTexels(t, render::TracerFor(recipe), texture, traces);
       all.figures[size_t(k)] = Measure(traces, palette);
       continue;
     }
-    if (k > 0) TraceTexels(render::TracerFor(recipe), traces);
     all.figures[size_t(k)] = Measure(traces, first, palette);
   }
 }

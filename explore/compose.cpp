@@ -78,21 +78,11 @@ struct Place {
 };
 
 void DrawIndices(const uint8_t* frame, const PaletteTable& palette, const Place& at) {
-  const std::array<uint32_t, 256> colours = Expanded(palette);
-  for (int y = 0; y < kHeight; ++y) {
-    const uint8_t* row = frame + y * kWidth;
-    WritePixels(at.Row(y), kWidth, [&](int x) { return colours[row[x]]; });
-  }
+  DrawIndexPixels(frame, Expanded(palette), at.Row(0), 3 * size_t(at.picture->width));
 }
 
 void DrawHeat(const SquaredDistances& squared, const Place& at) {
-  if (at.left == 0 && at.picture->width == kWidth) {
-    DrawHeatPixels(squared, HeatColours(), at.Row(0));
-    return;
-  }
-  static thread_local std::vector<uint8_t> heat(3 * 64000);
-  DrawHeatPixels(squared, HeatColours(), heat.data());
-  for (int y = 0; y < kHeight; ++y) std::memcpy(at.Row(y), &heat[3 * size_t(y) * kWidth], 3 * kWidth);
+  DrawHeatPixels(squared, HeatColours(), at.Row(0), 3 * size_t(at.picture->width));
 }
 
 void Put(uint8_t* out, draw::Rgb c) {
@@ -101,43 +91,12 @@ void Put(uint8_t* out, draw::Rgb c) {
   out[2] = c.b;
 }
 
-// Half the pixel, half the edge colour (the average rounded up).
-uint8_t Mix(uint8_t pixel, uint8_t edge) { return uint8_t((unsigned(pixel) + edge + 1) >> 1); }
-
 // The blocks' top and left edges (a block's right and bottom edges are its
 // neighbours' left and top), over the 320 × 200 frame: every pixel of a row
-// or column that is a multiple of the block size, once.
+// or column that is a multiple of the block size, once, half the pixel and
+// half the edge colour.
 void DrawBlockEdges(const Place& at, int blockSize) {
-  static const auto kEdgeRow = [] {
-    std::array<uint8_t, 3 * kWidth> row;
-    for (int x = 0; x < kWidth; ++x) {
-      row[3 * x] = kEdgeColour.r;
-      row[3 * x + 1] = kEdgeColour.g;
-      row[3 * x + 2] = kEdgeColour.b;
-    }
-    return row;
-  }();
-  // Which bytes of a row between edge rows lie on an edge: those of its
-  // columns at multiples of 8 (then of 4), all bytes in one pass a row.
-  static const auto kColumns = [] {
-    std::array<std::array<uint8_t, 3 * kWidth>, 2> columns{};
-    for (int x = 0; x < kWidth; ++x) {
-      for (int c = 0; c < 3; ++c) columns[0][3 * x + c] = x % 8 == 0 ? 0xFF : 0;
-      for (int c = 0; c < 3; ++c) columns[1][3 * x + c] = x % 4 == 0 ? 0xFF : 0;
-    }
-    return columns;
-  }();
-  const std::array<uint8_t, 3 * kWidth>& onEdge = kColumns[blockSize == 8 ? 0 : 1];
-  for (int y = 0; y < kHeight; ++y) {
-    uint8_t* row = at.Row(y);
-    if (y % blockSize == 0) {
-      for (int i = 0; i < 3 * kWidth; ++i) row[i] = Mix(row[i], kEdgeRow[i]);
-    } else {
-      for (int i = 0; i < 3 * kWidth; ++i) {
-        row[i] = uint8_t((Mix(row[i], kEdgeRow[i]) & onEdge[i]) | (row[i] & ~onEdge[i]));
-      }
-    }
-  }
+  MixBlockEdges(at.Row(0), 3 * size_t(at.picture->width), blockSize, Packed(kEdgeColour));
 }
 
 // Grid point (i, j) casts its ray through pixel (blockSize × j, blockSize × i):

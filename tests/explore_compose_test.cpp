@@ -70,12 +70,47 @@ TEST(PixelLoops, EveryBuildGivesThePlainResult) {
       wrong += (*squared)[p] != uint16_t(std::lround(distance * distance));
     }
     EXPECT_EQ(wrong, 0);
-    std::vector<uint8_t> rgb(3 * 64000 + 1, 0xA5);  // one byte past the picture: never written
-    loops.drawHeat(*squared, heat, rgb.data());
-    EXPECT_EQ(rgb.back(), 0xA5);
-    rgb.pop_back();
-    EXPECT_TRUE(rgb == plainHeat);
+    // Into a picture wider than the map: the bytes beside each row never written.
+    for (const size_t rowBytes : {size_t(3 * 320), size_t(3 * 320 + 7)}) {
+      std::vector<uint8_t> rgb(200 * rowBytes + 1, 0xA5);
+      loops.drawHeat(*squared, heat, rgb.data(), rowBytes);
+      int wrong = 0, beside = 0;
+      for (size_t y = 0; y < 200; ++y) {
+        wrong += !std::equal(&plainHeat[3 * 320 * y], &plainHeat[3 * 320 * (y + 1)], &rgb[rowBytes * y]);
+        beside += int(std::count(&rgb[rowBytes * y + 3 * 320], &rgb[rowBytes * (y + 1)], uint8_t(0xA5)));
+      }
+      EXPECT_EQ(wrong, 0) << rowBytes;
+      EXPECT_EQ(beside, int(200 * (rowBytes - 3 * 320))) << rowBytes;
+      EXPECT_EQ(rgb.back(), 0xA5) << rowBytes;
+    }
     EXPECT_EQ(loops.sumColourErrors(a.data(), b.data(), colours), colourErrors);
+    {
+      const size_t rowBytes = 3 * 320 + 5;
+      std::vector<uint8_t> picture(200 * rowBytes + 1, 0xA5), expected = picture;
+      for (int p = 0; p < 64000; ++p) {
+        for (int k = 0; k < 3; ++k) expected[p / 320 * rowBytes + 3 * (p % 320) + k] = uint8_t(colours[a[p]] >> 8 * k);
+      }
+      loops.drawIndices(a.data(), colours, picture.data(), rowBytes);
+      EXPECT_TRUE(picture == expected);
+    }
+    for (const int blockSize : {8, 4}) {
+      const size_t rowBytes = 3 * 320 + 7;
+      std::vector<uint8_t> picture(200 * rowBytes), expected;
+      for (uint8_t& byte : picture) byte = uint8_t(random());
+      const uint32_t edge = random() & 0xFFFFFF;
+      expected = picture;
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          if (y % blockSize != 0 && x % blockSize != 0) continue;
+          for (int k = 0; k < 3; ++k) {
+            uint8_t& byte = expected[y * rowBytes + 3 * x + k];
+            byte = uint8_t((byte + (edge >> 8 * k & 255) + 1) >> 1);
+          }
+        }
+      }
+      loops.mixBlockEdges(picture.data(), rowBytes, blockSize, edge);
+      EXPECT_TRUE(picture == expected) << blockSize;
+    }
   }
 }
 
@@ -285,6 +320,81 @@ TEST(MarkInspectedDetail, ArmsAroundTheBlockAtTheDetailsScale) {
       EXPECT_TRUE(changed(x, c.top - c.blockH - 1)) << c.width << " the upper arm";
       EXPECT_TRUE(changed(x, c.top + 2 * c.blockH)) << c.width << " the lower arm";
       EXPECT_FALSE(changed(x, c.top + 5 * c.blockH)) << c.width << " past the lower arm";
+    }
+  }
+}
+
+// Every tile of the all view, its figures and the texels the inspector
+// reads, against each recipe traced and composed alone as the single views
+// do: a texture of noise (every texel off shows), frames of both cameras'
+// flights, the heat view and the frames, with and without the overlays.
+TEST(AllView, EveryTileIsItsRecipeComposedAlone) {
+  std::vector<uint8_t> texture(kSegBytes);
+  std::mt19937 random(37);
+  for (uint8_t& texel : texture) texel = uint8_t(random());
+  const SegBuffer bytes{texture.data()};
+  PaletteTable palette{};
+  for (int i = 0; i < 256; ++i) palette[i] = PaletteEntry{uint8_t(i & 63), uint8_t((i * 7) & 63), uint8_t((i * 13) & 63)};
+  auto all = std::make_unique<AllTraces>();
+  auto shared = std::make_unique<FrameTraces>();
+  auto single = std::make_unique<FrameTraces>();
+  for (const int frame : {1, 930, 2417}) {
+    for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
+      SCOPED_TRACE("frame " + std::to_string(frame) + " camera " + CameraWord(camera));
+      const double t = TimeOfFrame(frame);
+      TraceAllPrograms(t, camera, bytes, *all);
+      TraceAllExact(t, camera, bytes, palette, *all);
+      const render::TracerConfig sharedConfig = render::TracerFor(SharedExactRecipe(camera));
+      TraceProgram(t, sharedConfig, bytes, *shared);
+      TraceExact(t, sharedConfig, bytes, *shared);
+      EXPECT_TRUE(all->programs[0]->exact == shared->exact);
+      for (const bool heat : {true, false}) {
+        for (const bool overlays : {true, false}) {
+          SCOPED_TRACE(std::string(heat ? "heat" : "frames") + (overlays ? ", overlays" : ""));
+          State state;
+          state.view = View::All;
+          state.recipe.camera = camera;
+          state.heatTiles = heat;
+          state.grid = state.blocks = overlays;
+          Picture picture;
+          ComposeAll(state, *all, palette, &picture);
+          ASSERT_EQ(picture.rgb.size(), size_t(kAllWidth) * kAllHeight * 3);
+          for (int tile = 0; tile < kTileCount; ++tile) {
+            SCOPED_TRACE("tile " + std::to_string(tile));
+            State alone = state;
+            Picture expected;
+            if (tile == kExactTile) {
+              alone.view = View::Exact;
+              alone.grid = alone.blocks = false;
+              ComposePicture(alone, *shared, palette, &expected);
+            } else {
+              const render::Recipe recipe = TileRecipe(tile + 1, camera);
+              TraceProgram(t, render::TracerFor(recipe), bytes, *single);
+              if (recipe.grid == SharedExactRecipe(camera).grid) {
+                TraceTexels(render::TracerFor(recipe), *single);
+              } else {
+                TraceExact(t, render::TracerFor(recipe), bytes, *single);
+              }
+              const FrameFigures figures = recipe.grid == SharedExactRecipe(camera).grid
+                                               ? Measure(*single, *shared, palette)
+                                               : Measure(*single, palette);
+              EXPECT_EQ(all->figures[size_t(tile)].psnrDb, figures.psnrDb);
+              EXPECT_EQ(all->figures[size_t(tile)].meanTexelError, figures.meanTexelError);
+              EXPECT_TRUE(all->programs[size_t(tile)]->drawn == single->drawn);
+              alone.view = heat ? View::Heat : View::Program;
+              alone.recipe = recipe;
+              ComposePicture(alone, *single, palette, &expected);
+            }
+            int differing = 0;
+            for (int y = 0; y < 200; ++y) {
+              differing += !std::equal(
+                  &expected.rgb[3 * size_t(y) * 320], &expected.rgb[3 * size_t(y + 1) * 320],
+                  &picture.rgb[3 * (size_t(TileTop(tile) + y) * kAllWidth + size_t(TileLeft(tile)))]);
+            }
+            EXPECT_EQ(differing, 0) << "rows differ";
+          }
+        }
+      }
     }
   }
 }
