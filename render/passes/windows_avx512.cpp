@@ -23,10 +23,8 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstdint>
 
-#include "render/passes/block_reach.h"
 #include "render/passes/block_steps.h"
 #include "render/passes/row_steps_sse2.h"
 
@@ -41,35 +39,111 @@ struct Window {
   int firstRow, firstCol, shift, chunks;
 };
 
-// Whether the block's texels fit a window of 128 or 256 bytes, and which:
-// the smaller preferred, then rows of 64 texels, loaded whole (most blocks
-// reach one or two texture rows), then fewer and wider rows.
-template <BlockKind kKind>
-[[gnu::always_inline]] inline bool FindWindow(const BlockSteps& s, Window* window) {
-  const BlockReach reach = ReachOf<kKind>(s);
-  const int64_t rows = reach.rows, cols = reach.cols;
-  const int firstCol = reach.firstCol;
-  if (firstCol + cols > 256 || rows > 16) return false;  // runs round a row's end, or too tall
-  // The narrowest width that holds the columns (16 .. 128 texels), then as
-  // wide as the rows allow, up to 64.
-  int narrowest = 4;
-  while (cols > 1 << narrowest) ++narrowest;
-  for (const int chunks : {2, 4}) {
-    int shift = 6;
-    while (shift > narrowest && rows << shift > 64 * chunks) --shift;
-    if (narrowest > 6) shift = narrowest;
-    if (rows << shift <= 64 * chunks) {
-      // Moved left at a texture row's end, so that the 64-byte loads stay
-      // in the row (and in the texture at its last row).
-      *window = Window{reach.firstRow, std::min(firstCol, 256 - (1 << shift)), shift, chunks};
-      return true;
-    }
-  }
-  return false;
-}
-
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi")
+
+// The windows of a row of blocks: for block k, whether its texels (bounded
+// as ReachOf bounds them) fit a window of 128, 256 or 512 bytes, and which:
+// the smaller preferred, then rows of 64 texels, loaded whole (most blocks
+// reach one or two texture rows), then fewer and wider rows, up to whole
+// rows of 256 texels (which no column runs round). shape[k] is
+// chunks << 4 | shift, or 0 where no window holds the block.
+struct RowWindows {
+  alignas(32) int32_t firstRow[RowSteps::kBlocks], firstCol[RowSteps::kBlocks],
+      shape[RowSteps::kBlocks];
+  Window At(int k) const { return Window{firstRow[k], firstCol[k], shape[k] & 15, shape[k] >> 4}; }
+};
+
+// The lowest and highest of c0 + c × hc + r × vc + c × r × dc over c, r in
+// 0..7, in 64-bit lanes (as RangeOverBlock): at the corners.
+[[gnu::always_inline]] inline void RangeOverBlocks(__m512i c0, __m512i hc, __m512i vc, __m512i dc,
+                                                   __m512i* low, __m512i* high) {
+  const auto times7 = [](__m512i x) { return _mm512_sub_epi64(_mm512_slli_epi64(x, 3), x); };
+  const __m512i right = _mm512_add_epi64(c0, times7(hc));
+  const __m512i bottom = _mm512_add_epi64(c0, times7(vc));
+  const __m512i times49 = _mm512_add_epi64(
+      _mm512_sub_epi64(_mm512_slli_epi64(dc, 6), _mm512_slli_epi64(dc, 4)), dc);
+  const __m512i last = _mm512_add_epi64(_mm512_add_epi64(bottom, times7(hc)), times49);
+  *low = _mm512_min_epi64(_mm512_min_epi64(c0, right), _mm512_min_epi64(bottom, last));
+  *high = _mm512_max_epi64(_mm512_max_epi64(c0, right), _mm512_max_epi64(bottom, last));
+}
+
+template <BlockKind kKind>
+[[gnu::always_inline]] inline void WindowsOfRow(const RowSteps& steps, RowWindows& out) {
+  static_assert(RowSteps::kBlocks % 8 == 0);
+  for (int first = 0; first < RowSteps::kBlocks; first += 8) {
+    const auto load = [&](const uint32_t* p) {
+      return _mm256_load_si256(reinterpret_cast<const __m256i*>(p + first));
+    };
+    const __m256i tl = load(steps.tl), h = load(steps.h), v = load(steps.v), dh = load(steps.dh);
+    // Each block's halves in 64-bit lanes: the corner unsigned, the steps signed.
+    const auto lowHalf = [](__m256i x) {
+      return _mm512_cvtepi32_epi64(_mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16));
+    };
+    const auto highHalf = [](__m256i x) { return _mm512_cvtepi32_epi64(_mm256_srai_epi32(x, 16)); };
+    __m512i low, high;
+    RangeOverBlocks(_mm512_cvtepu32_epi64(_mm256_and_si256(tl, _mm256_set1_epi32(0xFFFF))),
+                    lowHalf(h), lowHalf(v), lowHalf(dh), &low, &high);
+    const __m512i colLow = _mm512_srai_epi64(low, 8), colHigh = _mm512_srai_epi64(high, 8);
+    __m512i rowLow, rowHigh;
+    if constexpr (AddsPerHalf(kKind)) {
+      RangeOverBlocks(_mm512_cvtepu32_epi64(_mm256_srli_epi32(tl, 16)), highHalf(h), highHalf(v),
+                      highHalf(dh), &low, &high);
+      rowLow = _mm512_srai_epi64(low, 8), rowHigh = _mm512_srai_epi64(high, 8);
+    } else {
+      RangeOverBlocks(_mm512_cvtepu32_epi64(tl), _mm512_cvtepi32_epi64(h),
+                      _mm512_cvtepi32_epi64(v), _mm512_cvtepi32_epi64(dh), &low, &high);
+      rowLow = _mm512_srai_epi64(low, 24), rowHigh = _mm512_srai_epi64(high, 24);
+    }
+    const __m512i one = _mm512_set1_epi64(1);
+    // The counts, at most 64 rows and 512 columns (more fit no window).
+    const __m256i rows = _mm512_cvtepi64_epi32(_mm512_min_epi64(
+        _mm512_add_epi64(_mm512_sub_epi64(rowHigh, rowLow), one), _mm512_set1_epi64(64)));
+    const __m256i cols = _mm512_cvtepi64_epi32(_mm512_min_epi64(
+        _mm512_add_epi64(_mm512_sub_epi64(colHigh, colLow), one), _mm512_set1_epi64(512)));
+    const __m256i byte = _mm256_set1_epi32(255);
+    const __m256i firstRow = _mm256_and_si256(_mm512_cvtepi64_epi32(rowLow), byte);
+    const __m256i firstCol = _mm256_and_si256(_mm512_cvtepi64_epi32(colLow), byte);
+    // The narrowest width that holds the columns: 1 << narrowest, 16 .. 256
+    // texels (a greater count, 1 << 8 too, is refused below).
+    __m256i narrowest = _mm256_set1_epi32(4);
+    for (const int width : {16, 32, 64, 128}) {
+      narrowest = _mm256_sub_epi32(narrowest, _mm256_cmpgt_epi32(cols, _mm256_set1_epi32(width)));
+    }
+    // The fewest chunks that hold the rows at that width, and the widest
+    // rows up to 64 texels that fit them.
+    const __m256i bytes = _mm256_sllv_epi32(rows, narrowest);
+    __m256i chunks = _mm256_set1_epi32(2);
+    for (const int size : {128, 256}) {
+      chunks = _mm256_mask_slli_epi32(chunks, _mm256_cmpgt_epi32_mask(bytes, _mm256_set1_epi32(size)),
+                                      chunks, 1);
+    }
+    const __m256i size = _mm256_slli_epi32(chunks, 6);
+    __m256i shift = _mm256_set1_epi32(4);
+    for (const int s : {5, 6}) {
+      shift = _mm256_mask_add_epi32(shift, _mm256_cmple_epi32_mask(_mm256_slli_epi32(rows, s), size),
+                                    shift, _mm256_set1_epi32(1));
+    }
+    shift = _mm256_max_epi32(shift, narrowest);
+    // Moved left at a texture row's end, so that the 64-byte loads stay in
+    // the row (and in the texture at its last row).
+    const __m256i col = _mm256_min_epi32(
+        firstCol, _mm256_sub_epi32(_mm256_set1_epi32(256), _mm256_sllv_epi32(_mm256_set1_epi32(1), shift)));
+    // Held: at most 512 bytes and 256 columns, and no column running round
+    // a row's end unless the rows are whole.
+    const __mmask8 held =
+        _mm256_cmple_epi32_mask(bytes, _mm256_set1_epi32(512)) &
+        _mm256_cmple_epi32_mask(cols, _mm256_set1_epi32(256)) &
+        (_mm256_cmpeq_epi32_mask(narrowest, _mm256_set1_epi32(8)) |
+         _mm256_cmple_epi32_mask(_mm256_add_epi32(firstCol, cols), _mm256_set1_epi32(256)));
+    const auto store = [&](int32_t* to, __m256i x) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(to + first), x);
+    };
+    store(out.firstRow, firstRow);
+    store(out.firstCol, col);
+    store(out.shape, _mm256_maskz_or_epi32(held, _mm256_slli_epi32(chunks, 4), shift));
+  }
+}
 
 // The block's 64 PackedCoords, rows 2k and 2k + 1 in lanes[k] (pixel (c, r)
 // in lane c + 8 × (r mod 2)), from the closed form of the steps.
@@ -141,24 +215,46 @@ template <int kShift, int kChunk>
   }
 }
 
-// The 64 texels looked up in a window of kChunks × 64 bytes: one permute
-// over two chunks, or two whose results bit 7 of the index chooses between.
+// The 64 texels at `index` among chunks kFirst .. kFirst + kChunks − 1 of
+// the window (2 or 4): one permute over two chunks, or two whose results
+// bit 7 of the index chooses between.
+template <int kShift, int kChunks, int kFirst = 0>
+[[gnu::always_inline]] inline __m512i LookUp(__m512i index, const Window& w, SegBuffer texture) {
+  const __m512i texels = _mm512_permutex2var_epi8(WindowChunk<kShift, kFirst>(w, texture), index,
+                                                  WindowChunk<kShift, kFirst + 1>(w, texture));
+  if constexpr (kChunks == 2) {
+    return texels;
+  } else {
+    const __m512i upper = _mm512_permutex2var_epi8(WindowChunk<kShift, kFirst + 2>(w, texture),
+                                                   index,
+                                                   WindowChunk<kShift, kFirst + 3>(w, texture));
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), texels, upper);
+  }
+}
+
+// The 64 texels looked up in a window of kChunks × 64 bytes; a window of
+// 512 bytes is two of 256, its row chosen the half.
 template <int kShift, int kChunks>
 [[gnu::always_inline]] inline void DrawFromWindow(__m512i angles, __m512i depths, const Window& w, SegBuffer texture,
                     uint8_t* out) {
-  // Window row × width + window column, a byte. Shifting 16-bit lanes moves
-  // no bit across a byte: a row index is below kChunks × 64 >> kShift.
+  // Window row × width + window column, a byte (of 256 bytes' window, or
+  // of its half). Shifting 16-bit lanes moves no bit across a byte: the row
+  // within 256 bytes is below 256 >> kShift.
   const __m512i row = _mm512_sub_epi8(angles, _mm512_set1_epi8(char(w.firstRow)));
   const __m512i col = _mm512_sub_epi8(depths, _mm512_set1_epi8(char(w.firstCol)));
-  const __m512i index = _mm512_add_epi8(_mm512_slli_epi16(row, kShift), col);
-  __m512i texels = _mm512_permutex2var_epi8(WindowChunk<kShift, 0>(w, texture), index,
-                                            WindowChunk<kShift, 1>(w, texture));
-  if constexpr (kChunks == 4) {
-    const __m512i upper = _mm512_permutex2var_epi8(WindowChunk<kShift, 2>(w, texture), index,
-                                                   WindowChunk<kShift, 3>(w, texture));
-    texels = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), texels, upper);
+  constexpr int kHalfRows = 256 >> kShift;
+  if constexpr (kChunks == 8) {
+    const __m512i index = _mm512_add_epi8(
+        _mm512_slli_epi16(_mm512_and_si512(row, _mm512_set1_epi8(char(kHalfRows - 1))), kShift),
+        col);
+    const __mmask64 upperHalf = _mm512_cmpge_epu8_mask(row, _mm512_set1_epi8(char(kHalfRows)));
+    StoreBlock(_mm512_mask_blend_epi8(upperHalf, LookUp<kShift, 4>(index, w, texture),
+                                      LookUp<kShift, 4, 4>(index, w, texture)),
+               out);
+  } else {
+    const __m512i index = _mm512_add_epi8(_mm512_slli_epi16(row, kShift), col);
+    StoreBlock(LookUp<kShift, kChunks>(index, w, texture), out);
   }
-  StoreBlock(texels, out);
 }
 
 // The texels of the block through its window.
@@ -176,15 +272,21 @@ template <int kShift, int kChunks>
   const __m512i bottom = _mm512_permutex2var_epi8(lanes.rows[2], pick, lanes.rows[3]);
   const __m512i d = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(2, 0, 2, 0));
   const __m512i a = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(3, 1, 3, 1));
-  switch (w.chunks << 3 | w.shift) {
-    case 2 << 3 | 4: return DrawFromWindow<4, 2>(a, d, w, texture, out);
-    case 2 << 3 | 5: return DrawFromWindow<5, 2>(a, d, w, texture, out);
-    case 2 << 3 | 6: return DrawFromWindow<6, 2>(a, d, w, texture, out);
-    case 2 << 3 | 7: return DrawFromWindow<7, 2>(a, d, w, texture, out);
-    case 4 << 3 | 4: return DrawFromWindow<4, 4>(a, d, w, texture, out);
-    case 4 << 3 | 5: return DrawFromWindow<5, 4>(a, d, w, texture, out);
-    case 4 << 3 | 6: return DrawFromWindow<6, 4>(a, d, w, texture, out);
-    default: return DrawFromWindow<7, 4>(a, d, w, texture, out);
+  switch (w.chunks << 4 | w.shift) {
+    case 2 << 4 | 4: return DrawFromWindow<4, 2>(a, d, w, texture, out);
+    case 2 << 4 | 5: return DrawFromWindow<5, 2>(a, d, w, texture, out);
+    case 2 << 4 | 6: return DrawFromWindow<6, 2>(a, d, w, texture, out);
+    case 2 << 4 | 7: return DrawFromWindow<7, 2>(a, d, w, texture, out);
+    case 4 << 4 | 4: return DrawFromWindow<4, 4>(a, d, w, texture, out);
+    case 4 << 4 | 5: return DrawFromWindow<5, 4>(a, d, w, texture, out);
+    case 4 << 4 | 6: return DrawFromWindow<6, 4>(a, d, w, texture, out);
+    case 4 << 4 | 7: return DrawFromWindow<7, 4>(a, d, w, texture, out);
+    case 4 << 4 | 8: return DrawFromWindow<8, 4>(a, d, w, texture, out);
+    case 8 << 4 | 4: return DrawFromWindow<4, 8>(a, d, w, texture, out);
+    case 8 << 4 | 5: return DrawFromWindow<5, 8>(a, d, w, texture, out);
+    case 8 << 4 | 6: return DrawFromWindow<6, 8>(a, d, w, texture, out);
+    case 8 << 4 | 7: return DrawFromWindow<7, 8>(a, d, w, texture, out);
+    default: return DrawFromWindow<8, 8>(a, d, w, texture, out);
   }
 }
 
@@ -207,14 +309,19 @@ template <int kShift, int kChunks>
 template <BlockKind kKind>
 void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
-    const BlockRowSteps<kKind> rowSteps(grid, blockRow);
+    RowSteps rowSteps;
+    if constexpr (kKind == BlockKind::kBytes) {
+      ByteStepsOfRow(grid, blockRow, rowSteps);
+    } else {
+      StepsOfRow32<kKind>(grid, blockRow, rowSteps);
+    }
+    RowWindows windows;
+    WindowsOfRow<kKind>(rowSteps, windows);
     for (int blockCol = 0; blockCol < 40; ++blockCol) {
-      const BlockSteps steps = rowSteps.At(blockCol);
-      const Lanes lanes = LanesOf<kKind>(steps);
+      const Lanes lanes = LanesOf<kKind>(rowSteps.At(blockCol));
       uint8_t* out = &frame[uint16_t(blockRow * 2560 + blockCol * 8)];
-      Window window;
-      if (FindWindow<kKind>(steps, &window)) {
-        DrawThroughWindow(lanes, window, texture, out);
+      if (windows.shape[blockCol] != 0) {
+        DrawThroughWindow(lanes, windows.At(blockCol), texture, out);
       } else {
         DrawTexelByTexel(lanes, texture, out);
       }
