@@ -68,42 +68,13 @@ struct RowWindows {
   *high = _mm512_max_epi64(_mm512_max_epi64(c0, right), _mm512_max_epi64(bottom, last));
 }
 
-template <BlockKind kKind>
-[[gnu::always_inline]] inline void WindowsOfRow(const RowSteps& steps, RowWindows& out) {
-  static_assert(RowSteps::kBlocks % 8 == 0);
-  for (int first = 0; first < RowSteps::kBlocks; first += 8) {
-    const auto load = [&](const uint32_t* p) {
-      return _mm256_load_si256(reinterpret_cast<const __m256i*>(p + first));
-    };
-    const __m256i tl = load(steps.tl), h = load(steps.h), v = load(steps.v), dh = load(steps.dh);
-    // Each block's halves in 64-bit lanes: the corner unsigned, the steps signed.
-    const auto lowHalf = [](__m256i x) {
-      return _mm512_cvtepi32_epi64(_mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16));
-    };
-    const auto highHalf = [](__m256i x) { return _mm512_cvtepi32_epi64(_mm256_srai_epi32(x, 16)); };
-    __m512i low, high;
-    RangeOverBlocks(_mm512_cvtepu32_epi64(_mm256_and_si256(tl, _mm256_set1_epi32(0xFFFF))),
-                    lowHalf(h), lowHalf(v), lowHalf(dh), &low, &high);
-    const __m512i colLow = _mm512_srai_epi64(low, 8), colHigh = _mm512_srai_epi64(high, 8);
-    __m512i rowLow, rowHigh;
-    if constexpr (AddsPerHalf(kKind)) {
-      RangeOverBlocks(_mm512_cvtepu32_epi64(_mm256_srli_epi32(tl, 16)), highHalf(h), highHalf(v),
-                      highHalf(dh), &low, &high);
-      rowLow = _mm512_srai_epi64(low, 8), rowHigh = _mm512_srai_epi64(high, 8);
-    } else {
-      RangeOverBlocks(_mm512_cvtepu32_epi64(tl), _mm512_cvtepi32_epi64(h),
-                      _mm512_cvtepi32_epi64(v), _mm512_cvtepi32_epi64(dh), &low, &high);
-      rowLow = _mm512_srai_epi64(low, 24), rowHigh = _mm512_srai_epi64(high, 24);
-    }
-    const __m512i one = _mm512_set1_epi64(1);
-    // The counts, at most 64 rows and 512 columns (more fit no window).
-    const __m256i rows = _mm512_cvtepi64_epi32(_mm512_min_epi64(
-        _mm512_add_epi64(_mm512_sub_epi64(rowHigh, rowLow), one), _mm512_set1_epi64(64)));
-    const __m256i cols = _mm512_cvtepi64_epi32(_mm512_min_epi64(
-        _mm512_add_epi64(_mm512_sub_epi64(colHigh, colLow), one), _mm512_set1_epi64(512)));
-    const __m256i byte = _mm256_set1_epi32(255);
-    const __m256i firstRow = _mm256_and_si256(_mm512_cvtepi64_epi32(rowLow), byte);
-    const __m256i firstCol = _mm256_and_si256(_mm512_cvtepi64_epi32(colLow), byte);
+// The windows of eight blocks (or groups of blocks) whose texels lie in
+// rows firstRow .. + rows − 1 and columns firstCol .. + cols − 1 (the
+// first ones 0..255, the counts 1 .. 64 and 1 .. 512), to out's entries
+// first .. first + 7.
+template <typename Windows>
+[[gnu::always_inline]] inline void WindowsOf(__m256i firstRow, __m256i firstCol, __m256i rows,
+                                             __m256i cols, Windows& out, int first) {
     // The narrowest width that holds the columns: 1 << narrowest, 16 .. 256
     // texels (a greater count, 1 << 8 too, is refused below).
     __m256i narrowest = _mm256_set1_epi32(4);
@@ -142,6 +113,44 @@ template <BlockKind kKind>
     store(out.firstRow, firstRow);
     store(out.firstCol, col);
     store(out.shape, _mm256_maskz_or_epi32(held, _mm256_slli_epi32(chunks, 4), shift));
+}
+
+template <BlockKind kKind>
+[[gnu::always_inline]] inline void WindowsOfRow(const RowSteps& steps, RowWindows& out) {
+  static_assert(RowSteps::kBlocks % 8 == 0);
+  for (int first = 0; first < RowSteps::kBlocks; first += 8) {
+    const auto load = [&](const uint32_t* p) {
+      return _mm256_load_si256(reinterpret_cast<const __m256i*>(p + first));
+    };
+    const __m256i tl = load(steps.tl), h = load(steps.h), v = load(steps.v), dh = load(steps.dh);
+    // Each block's halves in 64-bit lanes: the corner unsigned, the steps signed.
+    const auto lowHalf = [](__m256i x) {
+      return _mm512_cvtepi32_epi64(_mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16));
+    };
+    const auto highHalf = [](__m256i x) { return _mm512_cvtepi32_epi64(_mm256_srai_epi32(x, 16)); };
+    __m512i low, high;
+    RangeOverBlocks(_mm512_cvtepu32_epi64(_mm256_and_si256(tl, _mm256_set1_epi32(0xFFFF))),
+                    lowHalf(h), lowHalf(v), lowHalf(dh), &low, &high);
+    const __m512i colLow = _mm512_srai_epi64(low, 8), colHigh = _mm512_srai_epi64(high, 8);
+    __m512i rowLow, rowHigh;
+    if constexpr (AddsPerHalf(kKind)) {
+      RangeOverBlocks(_mm512_cvtepu32_epi64(_mm256_srli_epi32(tl, 16)), highHalf(h), highHalf(v),
+                      highHalf(dh), &low, &high);
+      rowLow = _mm512_srai_epi64(low, 8), rowHigh = _mm512_srai_epi64(high, 8);
+    } else {
+      RangeOverBlocks(_mm512_cvtepu32_epi64(tl), _mm512_cvtepi32_epi64(h),
+                      _mm512_cvtepi32_epi64(v), _mm512_cvtepi32_epi64(dh), &low, &high);
+      rowLow = _mm512_srai_epi64(low, 24), rowHigh = _mm512_srai_epi64(high, 24);
+    }
+    const __m512i one = _mm512_set1_epi64(1);
+    // The counts, at most 64 rows and 512 columns (more fit no window).
+    const __m256i rows = _mm512_cvtepi64_epi32(_mm512_min_epi64(
+        _mm512_add_epi64(_mm512_sub_epi64(rowHigh, rowLow), one), _mm512_set1_epi64(64)));
+    const __m256i cols = _mm512_cvtepi64_epi32(_mm512_min_epi64(
+        _mm512_add_epi64(_mm512_sub_epi64(colHigh, colLow), one), _mm512_set1_epi64(512)));
+    const __m256i byte = _mm256_set1_epi32(255);
+    WindowsOf(_mm256_and_si256(_mm512_cvtepi64_epi32(rowLow), byte),
+              _mm256_and_si256(_mm512_cvtepi64_epi32(colLow), byte), rows, cols, out, first);
   }
 }
 
@@ -257,12 +266,16 @@ template <int kShift, int kChunks>
   }
 }
 
-// The texels of the block through its window.
-[[gnu::always_inline]] inline void DrawThroughWindow(const Lanes& lanes, const Window& w,
-                                                     SegBuffer texture, uint8_t* out) {
+// The integer bytes of a block's PackedCoords in pixel order (pixel (c, r)
+// in byte 8 × r + c): the angle bytes (bits 24..31), the depth bytes (8..15).
+struct PixelBytes {
+  __m512i angles, depths;
+};
+
+[[gnu::always_inline]] inline PixelBytes BytesOf(const Lanes& lanes) {
   // The integer bytes of two lanes' PackedCoords: bytes 0..15 the depth
-  // bytes (bit 8..15) of the first's 16 pixels, 16..31 their angle bytes
-  // (24..31), 32..63 the same of the second's.
+  // bytes of the first's 16 pixels, 16..31 their angle bytes, 32..63 the
+  // same of the second's.
   const __m512i pick = _mm512_set_epi8(
       127, 123, 119, 115, 111, 107, 103, 99, 95, 91, 87, 83, 79, 75, 71, 67,
       125, 121, 117, 113, 109, 105, 101, 97, 93, 89, 85, 81, 77, 73, 69, 65,
@@ -270,8 +283,14 @@ template <int kShift, int kChunks>
       61, 57, 53, 49, 45, 41, 37, 33, 29, 25, 21, 17, 13, 9, 5, 1);
   const __m512i top = _mm512_permutex2var_epi8(lanes.rows[0], pick, lanes.rows[1]);
   const __m512i bottom = _mm512_permutex2var_epi8(lanes.rows[2], pick, lanes.rows[3]);
-  const __m512i d = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(2, 0, 2, 0));
-  const __m512i a = _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(3, 1, 3, 1));
+  return PixelBytes{_mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(3, 1, 3, 1)),
+                    _mm512_shuffle_i64x2(top, bottom, _MM_SHUFFLE(2, 0, 2, 0))};
+}
+
+// The texels of the block through its window.
+[[gnu::always_inline]] inline void DrawThroughWindow(const PixelBytes& p, const Window& w,
+                                                     SegBuffer texture, uint8_t* out) {
+  const __m512i a = p.angles, d = p.depths;
   switch (w.chunks << 4 | w.shift) {
     case 2 << 4 | 4: return DrawFromWindow<4, 2>(a, d, w, texture, out);
     case 2 << 4 | 5: return DrawFromWindow<5, 2>(a, d, w, texture, out);
@@ -292,17 +311,16 @@ template <int kShift, int kChunks>
 
 // A block whose texels fit no window: its Texture offsets, then one texel
 // at a time.
-[[gnu::always_inline]] inline void DrawTexelByTexel(const Lanes& lanes, SegBuffer texture,
+[[gnu::always_inline]] inline void DrawTexelByTexel(const PixelBytes& p, SegBuffer texture,
                                                     uint8_t* out) {
-  alignas(64) uint32_t offsets[64];
-  for (int k = 0; k < 4; ++k) {
-    const __m512i p = lanes.rows[k];
-    const __m512i angleByte = _mm512_and_si512(_mm512_srli_epi32(p, 16), _mm512_set1_epi32(0xFF00));
-    const __m512i depthByte = _mm512_and_si512(_mm512_srli_epi32(p, 8), _mm512_set1_epi32(0x00FF));
-    _mm512_store_si512(offsets + 16 * k, _mm512_or_si512(angleByte, depthByte));
-  }
+  // Angle byte × 256 + depth byte; the even block rows' in offsets[0 .. 31],
+  // the odd ones' in offsets[32 .. 63] (the unpacks work per 128 bits).
+  alignas(64) uint16_t offsets[64];
+  _mm512_store_si512(offsets, _mm512_unpacklo_epi8(p.depths, p.angles));
+  _mm512_store_si512(offsets + 32, _mm512_unpackhi_epi8(p.depths, p.angles));
   for (int r = 0; r < 8; ++r) {
-    for (int c = 0; c < 8; ++c) out[320 * r + c] = texture[uint16_t(offsets[8 * r + c])];
+    const uint16_t* row = offsets + (r & 1) * 32 + (r >> 1) * 8;
+    for (int c = 0; c < 8; ++c) out[320 * r + c] = texture[row[c]];
   }
 }
 
@@ -318,12 +336,113 @@ void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
     RowWindows windows;
     WindowsOfRow<kKind>(rowSteps, windows);
     for (int blockCol = 0; blockCol < 40; ++blockCol) {
-      const Lanes lanes = LanesOf<kKind>(rowSteps.At(blockCol));
+      const PixelBytes bytes = BytesOf(LanesOf<kKind>(rowSteps.At(blockCol)));
       uint8_t* out = &frame[uint16_t(blockRow * 2560 + blockCol * 8)];
       if (windows.shape[blockCol] != 0) {
-        DrawThroughWindow(lanes, windows.At(blockCol), texture, out);
+        DrawThroughWindow(bytes, windows.At(blockCol), texture, out);
       } else {
-        DrawTexelByTexel(lanes, texture, out);
+        DrawTexelByTexel(bytes, texture, out);
+      }
+    }
+  }
+}
+
+// The fine grid's 4 × 4 blocks of byte cells, drawn as the 8 × 8 ones: the
+// four blocks of 8 × 8 frame pixels at a time, their PackedCoords in the
+// lanes of one block, their window found from the pixels' own bytes.
+using FineRowSteps = StepsOfBlocks<80>;
+
+// The 64 PackedCoords of blocks 2 × group and 2 × group + 1 of two block
+// rows (as Lanes): pixel (c, r) of a block has tl + c × h + r × (v + c × dh),
+// per 16-bit half.
+[[gnu::always_inline]] inline Lanes LanesOfFourBlocks(const FineRowSteps& top,
+                                                      const FineRowSteps& bottom, int group) {
+  // The column within its block, in both 16-bit halves.
+  const __m512i column = _mm512_setr_epi32(
+      0, 0x10001, 0x20002, 0x30003, 0, 0x10001, 0x20002, 0x30003,
+      0, 0x10001, 0x20002, 0x30003, 0, 0x10001, 0x20002, 0x30003);
+  const int left = 2 * group, right = left + 1;
+  Lanes lanes;
+  const FineRowSteps* const rows[2] = {&top, &bottom};
+  for (int half = 0; half < 2; ++half) {
+    const FineRowSteps& s = *rows[half];
+    // The left block's steps in lanes of columns 0..3, the right's in 4..7.
+    const auto pair = [&](const uint32_t* of) {
+      return _mm512_mask_set1_epi32(_mm512_set1_epi32(int(of[left])), 0xF0F0, int(of[right]));
+    };
+    const __m512i tl = pair(s.tl), h = pair(s.h), v = pair(s.v), dh = pair(s.dh);
+    const __m512i down = _mm512_add_epi16(v, _mm512_mullo_epi16(column, dh));
+    const __m512i first = _mm512_add_epi16(tl, _mm512_mullo_epi16(column, h));
+    // Rows 0 and 1 (lanes 8..15: 16-bit lanes 16..31), then 2 and 3.
+    lanes.rows[2 * half] = _mm512_mask_add_epi16(first, 0xFFFF0000u, first, down);
+    lanes.rows[2 * half + 1] = _mm512_add_epi16(lanes.rows[2 * half], _mm512_slli_epi16(down, 1));
+  }
+  return lanes;
+}
+
+// The rows and columns of the 64 pixels' texels: each coordinate's lowest
+// and highest byte less the first pixel's, as signed bytes, so that texels
+// either side of a row's end or of the last row count as neighbours.
+struct BytesReach {
+  int firstRow, firstCol, rows, cols;
+};
+
+[[gnu::always_inline]] inline BytesReach ReachOfBytes(const PixelBytes& p) {
+  const __m512i firstAngle = _mm512_broadcastb_epi8(_mm512_castsi512_si128(p.angles));
+  const __m512i firstDepth = _mm512_broadcastb_epi8(_mm512_castsi512_si128(p.depths));
+  const __m512i a = _mm512_sub_epi8(p.angles, firstAngle);
+  const __m512i d = _mm512_sub_epi8(p.depths, firstDepth);
+  // The highest as the lowest of the complements (~x = −1 − x): four
+  // minimums at once, halved to one 128-bit lane each, then to its byte 0.
+  const __m512i ones = _mm512_set1_epi32(-1);
+  const __m512i na = _mm512_xor_si512(a, ones), nd = _mm512_xor_si512(d, ones);
+  const __m512i low = _mm512_min_epi8(_mm512_shuffle_i64x2(a, d, 0x44),
+                                      _mm512_shuffle_i64x2(a, d, 0xEE));
+  const __m512i high = _mm512_min_epi8(_mm512_shuffle_i64x2(na, nd, 0x44),
+                                       _mm512_shuffle_i64x2(na, nd, 0xEE));
+  __m512i m = _mm512_min_epi8(_mm512_shuffle_i64x2(low, high, 0x88),
+                              _mm512_shuffle_i64x2(low, high, 0xDD));
+  for (const int bytes : {8, 4, 2, 1}) {
+    m = _mm512_min_epi8(m, _mm512_bsrli_epi128(m, bytes));
+  }
+  // Byte 0 of each 128-bit lane: the lowest angle, the lowest depth, the
+  // highest of each complemented.
+  const __m512i gather = _mm512_setr_epi32(0x30201000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const uint32_t found = uint32_t(_mm_cvtsi128_si32(_mm512_castsi512_si128(_mm512_permutexvar_epi8(gather, m))));
+  const int lowAngle = int8_t(found), lowDepth = int8_t(found >> 8);
+  const int highAngle = ~int8_t(found >> 16), highDepth = ~int8_t(found >> 24);
+  const int angle0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(p.angles));
+  const int depth0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(p.depths));
+  return BytesReach{(angle0 + lowAngle) & 255, (depth0 + lowDepth) & 255,
+                    highAngle - lowAngle + 1, highDepth - lowDepth + 1};
+}
+
+void FineWindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  for (int groupRow = 0; groupRow < 25; ++groupRow) {
+    FineRowSteps top, bottom;
+    ByteStepsOfRow<4>(grid, 2 * groupRow, top);
+    ByteStepsOfRow<4>(grid, 2 * groupRow + 1, bottom);
+    PixelBytes bytes[40];
+    alignas(32) int32_t firstRow[40], firstCol[40], rows[40], cols[40];
+    for (int group = 0; group < 40; ++group) {
+      bytes[group] = BytesOf(LanesOfFourBlocks(top, bottom, group));
+      const BytesReach reach = ReachOfBytes(bytes[group]);
+      firstRow[group] = reach.firstRow, firstCol[group] = reach.firstCol;
+      rows[group] = reach.rows, cols[group] = reach.cols;
+    }
+    RowWindows windows;
+    for (int first = 0; first < 40; first += 8) {
+      const auto load = [&](const int32_t* of) {
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(of + first));
+      };
+      WindowsOf(load(firstRow), load(firstCol), load(rows), load(cols), windows, first);
+    }
+    for (int group = 0; group < 40; ++group) {
+      uint8_t* out = &frame[uint16_t(groupRow * 2560 + group * 8)];
+      if (windows.shape[group] != 0) {
+        DrawThroughWindow(bytes[group], windows.At(group), texture, out);
+      } else {
+        DrawTexelByTexel(bytes[group], texture, out);
       }
     }
   }
@@ -344,6 +463,7 @@ FramePass WindowPassFor(const BlockInterpolator& fill) {
   if (!kHasLanes) return nullptr;
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
     if (*f == FillBlock8x8Sse2) return WindowPass<BlockKind::kSeparate>;
+    if (*f == FillBlock4x4Sse2) return FineWindowPass;
     return *f == FillBlockBytes8x8 ? WindowPass<BlockKind::kBytes> : nullptr;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
