@@ -71,32 +71,37 @@ template <int kWidth = 8, int kCount = 40>
   }
 }
 
-// The steps of block row `blockRow` of a coarse grid of 32-bit cells (41 of
-// 4 bytes a grid row, rows 256 bytes apart), four blocks at a time, as
-// StepsAt<kKind> forms them.
-template <BlockKind kKind>
-[[gnu::always_inline]] inline void StepsOfRow32(SegBuffer grid, int blockRow, RowSteps& out) {
+// The steps of block row `blockRow` of a grid of 32-bit cells, four blocks
+// at a time, as StepsAt<kKind, kWidth> forms them: the coarse grid (41 cells
+// of 4 bytes a grid row, rows 256 bytes apart) or the fine one (81, rows
+// 512 bytes apart).
+template <BlockKind kKind, int kWidth = 8, int kCount = 40>
+[[gnu::always_inline]] inline void StepsOfRow32(SegBuffer grid, int blockRow,
+                                                StepsOfBlocks<kCount>& out) {
+  static_assert(kWidth * kCount == 320);
+  constexpr int kRowBytes = kWidth == 8 ? 256 : 512;
   const auto load = [&](int offset) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&grid[uint16_t(offset)]));
   };
-  const auto eighth = [](__m128i p, __m128i q) {
+  const auto step = [](__m128i p, __m128i q) {
     return _mm_srai_epi16(kKind == BlockKind::kBorrow ? _mm_sub_epi32(q, p) : _mm_sub_epi16(q, p),
-                          3);
+                          kWidth == 8 ? 3 : 2);
   };
-  for (int first = 0; first < RowSteps::kBlocks; first += 4) {
-    const int top = blockRow * 256 + 4 * first;
-    __m128i tl = load(top), tr = load(top + 4), bl = load(top + 256), br = load(top + 260);
+  for (int first = 0; first < kCount; first += 4) {
+    const int top = blockRow * kRowBytes + 4 * first;
+    __m128i tl = load(top), tr = load(top + 4);
+    __m128i bl = load(top + kRowBytes), br = load(top + kRowBytes + 4);
     if constexpr (kKind == BlockKind::kSeparate || kKind == BlockKind::kPackedSwapped) {
       const auto swap = [](__m128i c) {
         return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_srli_epi32(c, 16));
       };
       tl = swap(tl), tr = swap(tr), bl = swap(bl), br = swap(br);
     }
-    const __m128i h = eighth(tl, tr);
+    const __m128i h = step(tl, tr);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.tl + first), tl);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.h + first), h);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.v + first), eighth(tl, bl));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.dh + first), eighth(h, eighth(bl, br)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.v + first), step(tl, bl));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.dh + first), step(h, step(bl, br)));
   }
 }
 

@@ -3,6 +3,8 @@
 #include <variant>
 
 #include "render/fill_block_4x4.h"
+#include "render/fill_block_8x8.h"
+#include "render/fill_block_packed.h"
 #include "render/passes/blocks_sse2.h"
 
 // GCC on x86-64: the lanes are enabled for the pass alone, and the processor
@@ -347,20 +349,21 @@ void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   }
 }
 
-// The fine grid's 4 × 4 blocks of byte cells, drawn as the 8 × 8 ones: the
-// four blocks of 8 × 8 frame pixels at a time, their PackedCoords in the
-// lanes of one block, their window found from the pixels' own bytes.
+// The fine grid's 4 × 4 blocks, drawn as the 8 × 8 ones: the four blocks
+// of 8 × 8 frame pixels at a time, their PackedCoords in the lanes of one
+// block, one window for the four.
 using FineRowSteps = StepsOfBlocks<80>;
 
 // The 64 PackedCoords of blocks 2 × group and 2 × group + 1 of two block
 // rows (as Lanes): pixel (c, r) of a block has tl + c × h + r × (v + c × dh),
-// per 16-bit half.
+// per 16-bit half (AddsPerHalf) or modulo 2^32.
+template <BlockKind kKind>
 [[gnu::always_inline]] inline Lanes LanesOfFourBlocks(const FineRowSteps& top,
                                                       const FineRowSteps& bottom, int group) {
-  // The column within its block, in both 16-bit halves.
-  const __m512i column = _mm512_setr_epi32(
-      0, 0x10001, 0x20002, 0x30003, 0, 0x10001, 0x20002, 0x30003,
-      0, 0x10001, 0x20002, 0x30003, 0, 0x10001, 0x20002, 0x30003);
+  // The column within its block (in both 16-bit halves where they add apart).
+  constexpr int kOne = AddsPerHalf(kKind) ? 0x10001 : 1;
+  const __m512i column = _mm512_mullo_epi32(
+      _mm512_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3), _mm512_set1_epi32(kOne));
   const int left = 2 * group, right = left + 1;
   Lanes lanes;
   const FineRowSteps* const rows[2] = {&top, &bottom};
@@ -371,78 +374,162 @@ using FineRowSteps = StepsOfBlocks<80>;
       return _mm512_mask_set1_epi32(_mm512_set1_epi32(int(of[left])), 0xF0F0, int(of[right]));
     };
     const __m512i tl = pair(s.tl), h = pair(s.h), v = pair(s.v), dh = pair(s.dh);
-    const __m512i down = _mm512_add_epi16(v, _mm512_mullo_epi16(column, dh));
-    const __m512i first = _mm512_add_epi16(tl, _mm512_mullo_epi16(column, h));
-    // Rows 0 and 1 (lanes 8..15: 16-bit lanes 16..31), then 2 and 3.
-    lanes.rows[2 * half] = _mm512_mask_add_epi16(first, 0xFFFF0000u, first, down);
-    lanes.rows[2 * half + 1] = _mm512_add_epi16(lanes.rows[2 * half], _mm512_slli_epi16(down, 1));
+    // Rows 0 and 1 (lanes 8..15), then 2 and 3.
+    if constexpr (AddsPerHalf(kKind)) {
+      const __m512i down = _mm512_add_epi16(v, _mm512_mullo_epi16(column, dh));
+      const __m512i first = _mm512_add_epi16(tl, _mm512_mullo_epi16(column, h));
+      lanes.rows[2 * half] = _mm512_mask_add_epi16(first, 0xFFFF0000u, first, down);
+      lanes.rows[2 * half + 1] = _mm512_add_epi16(lanes.rows[2 * half], _mm512_slli_epi16(down, 1));
+    } else {
+      const __m512i down = _mm512_add_epi32(v, _mm512_mullo_epi32(column, dh));
+      const __m512i first = _mm512_add_epi32(tl, _mm512_mullo_epi32(column, h));
+      lanes.rows[2 * half] = _mm512_mask_add_epi32(first, 0xFF00, first, down);
+      lanes.rows[2 * half + 1] = _mm512_add_epi32(lanes.rows[2 * half], _mm512_slli_epi32(down, 1));
+    }
   }
   return lanes;
 }
 
-// The rows and columns of the 64 pixels' texels: each coordinate's lowest
-// and highest byte less the first pixel's, as signed bytes, so that texels
-// either side of a row's end or of the last row count as neighbours.
-struct BytesReach {
-  int firstRow, firstCol, rows, cols;
+// The windows of the 40 groups of four blocks of block rows `top` and
+// `bottom`. Each block's pixels lie within its corners' extremes, less or
+// more than its top-left cell by 3 × h, 3 × v and 3 × (h + v) + 9 × dh;
+// each block's top-left cell is taken as the one nearest to the group's
+// first cell of all those equal to it modulo 2^16 (a coordinate added on
+// its own) or 2^32 (added with the other), so that a group whose texels lie
+// either side of the texture's end or a row's end reaches across it.
+// The arithmetic of 32-bit and of 64-bit lanes.
+struct Lanes32 {
+  [[gnu::always_inline]] static __m512i Add(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
+  [[gnu::always_inline]] static __m512i Min(__m512i a, __m512i b) { return _mm512_min_epi32(a, b); }
+  [[gnu::always_inline]] static __m512i Max(__m512i a, __m512i b) { return _mm512_max_epi32(a, b); }
+  [[gnu::always_inline]] static __m512i Shift(__m512i a, int n) { return _mm512_slli_epi32(a, n); }
+};
+struct Lanes64 {
+  [[gnu::always_inline]] static __m512i Add(__m512i a, __m512i b) { return _mm512_add_epi64(a, b); }
+  [[gnu::always_inline]] static __m512i Min(__m512i a, __m512i b) { return _mm512_min_epi64(a, b); }
+  [[gnu::always_inline]] static __m512i Max(__m512i a, __m512i b) { return _mm512_max_epi64(a, b); }
+  [[gnu::always_inline]] static __m512i Shift(__m512i a, int n) { return _mm512_slli_epi64(a, n); }
 };
 
-[[gnu::always_inline]] inline BytesReach ReachOfBytes(const PixelBytes& p) {
-  const __m512i firstAngle = _mm512_broadcastb_epi8(_mm512_castsi512_si128(p.angles));
-  const __m512i firstDepth = _mm512_broadcastb_epi8(_mm512_castsi512_si128(p.depths));
-  const __m512i a = _mm512_sub_epi8(p.angles, firstAngle);
-  const __m512i d = _mm512_sub_epi8(p.depths, firstDepth);
-  // The highest as the lowest of the complements (~x = −1 − x): four
-  // minimums at once, halved to one 128-bit lane each, then to its byte 0.
-  const __m512i ones = _mm512_set1_epi32(-1);
-  const __m512i na = _mm512_xor_si512(a, ones), nd = _mm512_xor_si512(d, ones);
-  const __m512i low = _mm512_min_epi8(_mm512_shuffle_i64x2(a, d, 0x44),
-                                      _mm512_shuffle_i64x2(a, d, 0xEE));
-  const __m512i high = _mm512_min_epi8(_mm512_shuffle_i64x2(na, nd, 0x44),
-                                       _mm512_shuffle_i64x2(na, nd, 0xEE));
-  __m512i m = _mm512_min_epi8(_mm512_shuffle_i64x2(low, high, 0x88),
-                              _mm512_shuffle_i64x2(low, high, 0xDD));
-  for (const int bytes : {8, 4, 2, 1}) {
-    m = _mm512_min_epi8(m, _mm512_bsrli_epi128(m, bytes));
+template <BlockKind kKind>
+[[gnu::always_inline]] inline void WindowsOfFourBlocks(const FineRowSteps& top,
+                                                       const FineRowSteps& bottom,
+                                                       RowWindows& out) {
+  static_assert(FineRowSteps::kBlocks == 2 * 40);
+  // The lowest and highest of 0, 3 × h, 3 × v and 3 × (h + v) + 9 × dh, in
+  // the lanes of `lanes` (Lanes32 or Lanes64).
+  const auto corners = [](auto lanes, __m512i h, __m512i v, __m512i dh, __m512i* low,
+                          __m512i* high) {
+    using L = decltype(lanes);
+    const __m512i right = L::Add(h, L::Shift(h, 1)), below = L::Add(v, L::Shift(v, 1));
+    const __m512i last = L::Add(L::Add(right, below), L::Add(dh, L::Shift(dh, 3)));
+    const __m512i zero = _mm512_setzero_si512();
+    *low = L::Min(L::Min(zero, right), L::Min(below, last));
+    *high = L::Max(L::Max(zero, right), L::Max(below, last));
+  };
+  const __m512i evensThenOdds =
+      _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+  for (int first = 0; first < 40; first += 8) {
+    const auto load = [&](const uint32_t* of) { return _mm512_load_si512(of + 2 * first); };
+    // Lane k: block first + k's cells; the group's first cell in both its lanes.
+    const __m512i firstCells = _mm512_shuffle_epi32(load(top.tl), _MM_PERM_CCAA);
+    const __m256i groupCells =
+        _mm512_castsi512_si256(_mm512_permutexvar_epi32(evensThenOdds, load(top.tl)));
+    // A coordinate added on its own: its 16-bit half as a signed 32-bit
+    // lane, the first texel of the groups and their count.
+    const auto perHalf = [&](bool angle, __m256i* firstTexel, __m256i* count) {
+      const auto half = [&](__m512i x) {
+        return angle ? _mm512_srai_epi32(x, 16) : _mm512_srai_epi32(_mm512_slli_epi32(x, 16), 16);
+      };
+      __m512i lowest = _mm512_set1_epi32(INT32_MAX), highest = _mm512_set1_epi32(INT32_MIN);
+      for (const FineRowSteps* s : {&top, &bottom}) {
+        __m512i low, high;
+        corners(Lanes32{}, half(load(s->h)), half(load(s->v)), half(load(s->dh)), &low, &high);
+        const __m512i offset = half(_mm512_sub_epi16(load(s->tl), firstCells));
+        lowest = _mm512_min_epi32(lowest, _mm512_add_epi32(offset, low));
+        highest = _mm512_max_epi32(highest, _mm512_add_epi32(offset, high));
+      }
+      // The even blocks' in the lower 256 bits, the odd ones' in the upper.
+      lowest = _mm512_permutexvar_epi32(evensThenOdds, lowest);
+      highest = _mm512_permutexvar_epi32(evensThenOdds, highest);
+      const __m256i start = angle ? _mm256_srli_epi32(groupCells, 16)
+                                  : _mm256_and_si256(groupCells, _mm256_set1_epi32(0xFFFF));
+      const __m256i low = _mm256_srai_epi32(
+          _mm256_add_epi32(start, _mm256_min_epi32(_mm512_castsi512_si256(lowest),
+                                                   _mm512_extracti64x4_epi64(lowest, 1))),
+          8);
+      const __m256i high = _mm256_srai_epi32(
+          _mm256_add_epi32(start, _mm256_max_epi32(_mm512_castsi512_si256(highest),
+                                                   _mm512_extracti64x4_epi64(highest, 1))),
+          8);
+      *firstTexel = _mm256_and_si256(low, _mm256_set1_epi32(255));
+      *count = _mm256_add_epi32(_mm256_sub_epi32(high, low), _mm256_set1_epi32(1));
+    };
+    __m256i firstRow, rows, firstCol, cols;
+    perHalf(false, &firstCol, &cols);
+    if constexpr (AddsPerHalf(kKind)) {
+      perHalf(true, &firstRow, &rows);
+    } else {
+      // The angle byte is bits 24..31 of the 32-bit sums: in 64-bit lanes,
+      // blocks first .. + 3 in [0], + 4 .. + 7 in [1].
+      __m512i lowest[2], highest[2];
+      for (int k = 0; k < 2; ++k) {
+        lowest[k] = _mm512_set1_epi64(INT64_MAX), highest[k] = _mm512_set1_epi64(INT64_MIN);
+      }
+      for (const FineRowSteps* s : {&top, &bottom}) {
+        const __m512i offsets = _mm512_sub_epi32(load(s->tl), firstCells);
+        for (int k = 0; k < 2; ++k) {
+          const auto wide = [k](__m512i x) {
+            return _mm512_cvtepi32_epi64(k == 0 ? _mm512_castsi512_si256(x)
+                                                : _mm512_extracti64x4_epi64(x, 1));
+          };
+          __m512i low, high;
+          corners(Lanes64{}, wide(load(s->h)), wide(load(s->v)), wide(load(s->dh)), &low, &high);
+          const __m512i offset = wide(offsets);
+          lowest[k] = _mm512_min_epi64(lowest[k], _mm512_add_epi64(offset, low));
+          highest[k] = _mm512_max_epi64(highest[k], _mm512_add_epi64(offset, high));
+        }
+      }
+      // Each group's two blocks side by side, then the groups' in order.
+      const __m512i evens = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+      const auto pairs = [&](auto f, const __m512i* x) {
+        __m512i y[2];
+        for (int k = 0; k < 2; ++k) y[k] = f(x[k], _mm512_shuffle_epi32(x[k], _MM_PERM_BADC));
+        return _mm512_permutex2var_epi64(y[0], evens, y[1]);
+      };
+      const __m512i start = _mm512_cvtepu32_epi64(groupCells);
+      const __m512i low = _mm512_srai_epi64(_mm512_add_epi64(start, pairs(Lanes64::Min, lowest)), 24);
+      const __m512i high = _mm512_srai_epi64(_mm512_add_epi64(start, pairs(Lanes64::Max, highest)), 24);
+      firstRow = _mm256_and_si256(_mm512_cvtepi64_epi32(low), _mm256_set1_epi32(255));
+      rows = _mm512_cvtepi64_epi32(_mm512_min_epi64(
+          _mm512_add_epi64(_mm512_sub_epi64(high, low), _mm512_set1_epi64(1)), _mm512_set1_epi64(64)));
+    }
+    WindowsOf(firstRow, firstCol, _mm256_min_epi32(rows, _mm256_set1_epi32(64)),
+              _mm256_min_epi32(cols, _mm256_set1_epi32(512)), out, first);
   }
-  // Byte 0 of each 128-bit lane: the lowest angle, the lowest depth, the
-  // highest of each complemented.
-  const __m512i gather = _mm512_setr_epi32(0x30201000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  const uint32_t found = uint32_t(_mm_cvtsi128_si32(_mm512_castsi512_si128(_mm512_permutexvar_epi8(gather, m))));
-  const int lowAngle = int8_t(found), lowDepth = int8_t(found >> 8);
-  const int highAngle = ~int8_t(found >> 16), highDepth = ~int8_t(found >> 24);
-  const int angle0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(p.angles));
-  const int depth0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(p.depths));
-  return BytesReach{(angle0 + lowAngle) & 255, (depth0 + lowDepth) & 255,
-                    highAngle - lowAngle + 1, highDepth - lowDepth + 1};
 }
 
+template <BlockKind kKind>
 void FineWindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int groupRow = 0; groupRow < 25; ++groupRow) {
     FineRowSteps top, bottom;
-    ByteStepsOfRow<4>(grid, 2 * groupRow, top);
-    ByteStepsOfRow<4>(grid, 2 * groupRow + 1, bottom);
-    PixelBytes bytes[40];
-    alignas(32) int32_t firstRow[40], firstCol[40], rows[40], cols[40];
-    for (int group = 0; group < 40; ++group) {
-      bytes[group] = BytesOf(LanesOfFourBlocks(top, bottom, group));
-      const BytesReach reach = ReachOfBytes(bytes[group]);
-      firstRow[group] = reach.firstRow, firstCol[group] = reach.firstCol;
-      rows[group] = reach.rows, cols[group] = reach.cols;
+    for (int k = 0; k < 2; ++k) {
+      FineRowSteps& steps = k == 0 ? top : bottom;
+      if constexpr (kKind == BlockKind::kBytes) {
+        ByteStepsOfRow<4>(grid, 2 * groupRow + k, steps);
+      } else {
+        StepsOfRow32<kKind, 4>(grid, 2 * groupRow + k, steps);
+      }
     }
     RowWindows windows;
-    for (int first = 0; first < 40; first += 8) {
-      const auto load = [&](const int32_t* of) {
-        return _mm256_load_si256(reinterpret_cast<const __m256i*>(of + first));
-      };
-      WindowsOf(load(firstRow), load(firstCol), load(rows), load(cols), windows, first);
-    }
+    WindowsOfFourBlocks<kKind>(top, bottom, windows);
     for (int group = 0; group < 40; ++group) {
+      const PixelBytes bytes = BytesOf(LanesOfFourBlocks<kKind>(top, bottom, group));
       uint8_t* out = &frame[uint16_t(groupRow * 2560 + group * 8)];
       if (windows.shape[group] != 0) {
-        DrawThroughWindow(bytes[group], windows.At(group), texture, out);
+        DrawThroughWindow(bytes, windows.At(group), texture, out);
       } else {
-        DrawTexelByTexel(bytes[group], texture, out);
+        DrawTexelByTexel(bytes, texture, out);
       }
     }
   }
@@ -463,13 +550,17 @@ FramePass WindowPassFor(const BlockInterpolator& fill) {
   if (!kHasLanes) return nullptr;
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
     if (*f == FillBlock8x8Sse2) return WindowPass<BlockKind::kSeparate>;
-    if (*f == FillBlock4x4Sse2) return FineWindowPass;
+    if (*f == FillBlock4x4Sse2) return FineWindowPass<BlockKind::kBytes>;
+    if (*f == FillBlockSeparate4x4) return FineWindowPass<BlockKind::kSeparate>;
     return *f == FillBlockBytes8x8 ? WindowPass<BlockKind::kBytes> : nullptr;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
   if (f == FillBlockPackedSwappedSse2) return WindowPass<BlockKind::kPackedSwapped>;
   if (f == FillBlockPackedSse2) return WindowPass<BlockKind::kPacked>;
   if (f == FillBlockPackedBorrowSse2) return WindowPass<BlockKind::kBorrow>;
+  if (f == FillBlockPackedSwapped4x4) return FineWindowPass<BlockKind::kPackedSwapped>;
+  if (f == FillBlockPacked4x4) return FineWindowPass<BlockKind::kPacked>;
+  if (f == FillBlockPackedBorrow4x4) return FineWindowPass<BlockKind::kBorrow>;
   return nullptr;
 }
 
