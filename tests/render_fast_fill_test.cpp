@@ -225,8 +225,9 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
           if (config.cellFormat == CellFormat::kBytes) {
             g.Write16(at, uint16_t((depth >> 8) << 8 | angle >> 8));
           } else {
-            g.Write32(at, config.cellFormat == CellFormat::kAngleLow ? uint32_t(depth) << 16 | angle
-                                                                     : uint32_t(angle) << 16 | depth);
+            g.Write32(at, config.cellFormat == CellFormat::kAngleLow
+                              ? uint32_t(depth) << 16 | angle
+                              : uint32_t(angle) << 16 | depth);
           }
         }
       }

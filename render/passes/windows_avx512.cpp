@@ -44,11 +44,8 @@ struct Window {
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vl,avx512vbmi")
 
-// The windows of a row of blocks: for block k, whether its texels (bounded
-// as ReachOf bounds them) fit a window of 128, 256 or 512 bytes, and which:
-// the smaller preferred, then rows of 64 texels, loaded whole (most blocks
-// reach one or two texture rows), then fewer and wider rows, up to whole
-// rows of 256 texels (which no column runs round). shape[k] is
+// The windows of a row of blocks (or of groups of four 4 × 4 blocks): block
+// k's window from texture row firstRow[k] and column firstCol[k], its shape
 // chunks << 4 | shift, or 0 where no window holds the block.
 struct RowWindows {
   alignas(32) int32_t firstRow[RowSteps::kBlocks], firstCol[RowSteps::kBlocks],
@@ -63,8 +60,8 @@ struct RowWindows {
   const auto times7 = [](__m512i x) { return _mm512_sub_epi64(_mm512_slli_epi64(x, 3), x); };
   const __m512i right = _mm512_add_epi64(c0, times7(hc));
   const __m512i bottom = _mm512_add_epi64(c0, times7(vc));
-  const __m512i times49 = _mm512_add_epi64(
-      _mm512_sub_epi64(_mm512_slli_epi64(dc, 6), _mm512_slli_epi64(dc, 4)), dc);
+  const __m512i times49 =
+      _mm512_add_epi64(_mm512_sub_epi64(_mm512_slli_epi64(dc, 6), _mm512_slli_epi64(dc, 4)), dc);
   const __m512i last = _mm512_add_epi64(_mm512_add_epi64(bottom, times7(hc)), times49);
   *low = _mm512_min_epi64(_mm512_min_epi64(c0, right), _mm512_min_epi64(bottom, last));
   *high = _mm512_max_epi64(_mm512_max_epi64(c0, right), _mm512_max_epi64(bottom, last));
@@ -73,50 +70,56 @@ struct RowWindows {
 // The windows of eight blocks (or groups of blocks) whose texels lie in
 // rows firstRow .. + rows − 1 and columns firstCol .. + cols − 1 (the
 // first ones 0..255, the counts 1 .. 64 and 1 .. 512), to out's entries
-// first .. first + 7.
+// first .. first + 7: whether they fit a window of 128, 256 or 512 bytes,
+// and which: the smaller preferred, then rows of 64 texels, loaded whole
+// (most blocks reach one or two texture rows), then fewer and wider rows,
+// up to whole rows of 256 texels (which no column runs round).
 template <typename Windows>
 [[gnu::always_inline]] inline void WindowsOf(__m256i firstRow, __m256i firstCol, __m256i rows,
                                              __m256i cols, Windows& out, int first) {
-    // The narrowest width that holds the columns: 1 << narrowest, 16 .. 256
-    // texels (a greater count, 1 << 8 too, is refused below).
-    __m256i narrowest = _mm256_set1_epi32(4);
-    for (const int width : {16, 32, 64, 128}) {
-      narrowest = _mm256_sub_epi32(narrowest, _mm256_cmpgt_epi32(cols, _mm256_set1_epi32(width)));
-    }
-    // The fewest chunks that hold the rows at that width, and the widest
-    // rows up to 64 texels that fit them.
-    const __m256i bytes = _mm256_sllv_epi32(rows, narrowest);
-    __m256i chunks = _mm256_set1_epi32(2);
-    for (const int size : {128, 256}) {
-      chunks = _mm256_mask_slli_epi32(chunks, _mm256_cmpgt_epi32_mask(bytes, _mm256_set1_epi32(size)),
-                                      chunks, 1);
-    }
-    const __m256i size = _mm256_slli_epi32(chunks, 6);
-    __m256i shift = _mm256_set1_epi32(4);
-    for (const int s : {5, 6}) {
-      shift = _mm256_mask_add_epi32(shift, _mm256_cmple_epi32_mask(_mm256_slli_epi32(rows, s), size),
-                                    shift, _mm256_set1_epi32(1));
-    }
-    shift = _mm256_max_epi32(shift, narrowest);
-    // Moved left at a texture row's end, so that the 64-byte loads stay in
-    // the row (and in the texture at its last row).
-    const __m256i col = _mm256_min_epi32(
-        firstCol, _mm256_sub_epi32(_mm256_set1_epi32(256), _mm256_sllv_epi32(_mm256_set1_epi32(1), shift)));
-    // Held: at most 512 bytes and 256 columns, and no column running round
-    // a row's end unless the rows are whole.
-    const __mmask8 held =
-        _mm256_cmple_epi32_mask(bytes, _mm256_set1_epi32(512)) &
-        _mm256_cmple_epi32_mask(cols, _mm256_set1_epi32(256)) &
-        (_mm256_cmpeq_epi32_mask(narrowest, _mm256_set1_epi32(8)) |
-         _mm256_cmple_epi32_mask(_mm256_add_epi32(firstCol, cols), _mm256_set1_epi32(256)));
-    const auto store = [&](int32_t* to, __m256i x) {
-      _mm256_store_si256(reinterpret_cast<__m256i*>(to + first), x);
-    };
-    store(out.firstRow, firstRow);
-    store(out.firstCol, col);
-    store(out.shape, _mm256_maskz_or_epi32(held, _mm256_slli_epi32(chunks, 4), shift));
+  // The narrowest width that holds the columns: 1 << narrowest, 16 .. 256
+  // texels (a greater count, 1 << 8 too, is refused below).
+  __m256i narrowest = _mm256_set1_epi32(4);
+  for (const int width : {16, 32, 64, 128}) {
+    narrowest = _mm256_sub_epi32(narrowest, _mm256_cmpgt_epi32(cols, _mm256_set1_epi32(width)));
+  }
+  // The fewest chunks that hold the rows at that width, and the widest
+  // rows up to 64 texels that fit them.
+  const __m256i bytes = _mm256_sllv_epi32(rows, narrowest);
+  __m256i chunks = _mm256_set1_epi32(2);
+  for (const int size : {128, 256}) {
+    chunks = _mm256_mask_slli_epi32(chunks, _mm256_cmpgt_epi32_mask(bytes, _mm256_set1_epi32(size)),
+                                    chunks, 1);
+  }
+  const __m256i size = _mm256_slli_epi32(chunks, 6);
+  __m256i shift = _mm256_set1_epi32(4);
+  for (const int s : {5, 6}) {
+    shift = _mm256_mask_add_epi32(shift, _mm256_cmple_epi32_mask(_mm256_slli_epi32(rows, s), size),
+                                  shift, _mm256_set1_epi32(1));
+  }
+  shift = _mm256_max_epi32(shift, narrowest);
+  // Moved left at a texture row's end, so that the 64-byte loads stay in
+  // the row (and in the texture at its last row).
+  const __m256i col = _mm256_min_epi32(
+      firstCol,
+      _mm256_sub_epi32(_mm256_set1_epi32(256), _mm256_sllv_epi32(_mm256_set1_epi32(1), shift)));
+  // Held: at most 512 bytes and 256 columns, and no column running round
+  // a row's end unless the rows are whole.
+  const __mmask8 held =
+      _mm256_cmple_epi32_mask(bytes, _mm256_set1_epi32(512)) &
+      _mm256_cmple_epi32_mask(cols, _mm256_set1_epi32(256)) &
+      (_mm256_cmpeq_epi32_mask(narrowest, _mm256_set1_epi32(8)) |
+       _mm256_cmple_epi32_mask(_mm256_add_epi32(firstCol, cols), _mm256_set1_epi32(256)));
+  const auto store = [&](int32_t* to, __m256i x) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(to + first), x);
+  };
+  store(out.firstRow, firstRow);
+  store(out.firstCol, col);
+  store(out.shape, _mm256_maskz_or_epi32(held, _mm256_slli_epi32(chunks, 4), shift));
 }
 
+// The windows of a row of 8 × 8 blocks, their texels bounded as ReachOf
+// bounds them, eight blocks at a time in 64-bit lanes.
 template <BlockKind kKind>
 [[gnu::always_inline]] inline void WindowsOfRow(const RowSteps& steps, RowWindows& out) {
   static_assert(RowSteps::kBlocks % 8 == 0);
@@ -140,8 +143,8 @@ template <BlockKind kKind>
                       highHalf(dh), &low, &high);
       rowLow = _mm512_srai_epi64(low, 8), rowHigh = _mm512_srai_epi64(high, 8);
     } else {
-      RangeOverBlocks(_mm512_cvtepu32_epi64(tl), _mm512_cvtepi32_epi64(h),
-                      _mm512_cvtepi32_epi64(v), _mm512_cvtepi32_epi64(dh), &low, &high);
+      RangeOverBlocks(_mm512_cvtepu32_epi64(tl), _mm512_cvtepi32_epi64(h), _mm512_cvtepi32_epi64(v),
+                      _mm512_cvtepi32_epi64(dh), &low, &high);
       rowLow = _mm512_srai_epi64(low, 24), rowHigh = _mm512_srai_epi64(high, 24);
     }
     const __m512i one = _mm512_set1_epi64(1);
@@ -236,9 +239,9 @@ template <int kShift, int kChunks, int kFirst = 0>
   if constexpr (kChunks == 2) {
     return texels;
   } else {
-    const __m512i upper = _mm512_permutex2var_epi8(WindowChunk<kShift, kFirst + 2>(w, texture),
-                                                   index,
-                                                   WindowChunk<kShift, kFirst + 3>(w, texture));
+    const __m512i upper =
+        _mm512_permutex2var_epi8(WindowChunk<kShift, kFirst + 2>(w, texture), index,
+                                 WindowChunk<kShift, kFirst + 3>(w, texture));
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), texels, upper);
   }
 }
@@ -498,11 +501,14 @@ template <BlockKind kKind>
         return _mm512_permutex2var_epi64(y[0], evens, y[1]);
       };
       const __m512i start = _mm512_cvtepu32_epi64(groupCells);
-      const __m512i low = _mm512_srai_epi64(_mm512_add_epi64(start, pairs(Lanes64::Min, lowest)), 24);
-      const __m512i high = _mm512_srai_epi64(_mm512_add_epi64(start, pairs(Lanes64::Max, highest)), 24);
+      const __m512i low =
+          _mm512_srai_epi64(_mm512_add_epi64(start, pairs(Lanes64::Min, lowest)), 24);
+      const __m512i high =
+          _mm512_srai_epi64(_mm512_add_epi64(start, pairs(Lanes64::Max, highest)), 24);
       firstRow = _mm256_and_si256(_mm512_cvtepi64_epi32(low), _mm256_set1_epi32(255));
-      rows = _mm512_cvtepi64_epi32(_mm512_min_epi64(
-          _mm512_add_epi64(_mm512_sub_epi64(high, low), _mm512_set1_epi64(1)), _mm512_set1_epi64(64)));
+      rows = _mm512_cvtepi64_epi32(
+          _mm512_min_epi64(_mm512_add_epi64(_mm512_sub_epi64(high, low), _mm512_set1_epi64(1)),
+                           _mm512_set1_epi64(64)));
     }
     WindowsOf(firstRow, firstCol, _mm256_min_epi32(rows, _mm256_set1_epi32(64)),
               _mm256_min_epi32(cols, _mm256_set1_epi32(512)), out, first);
