@@ -75,6 +75,12 @@ constexpr double kInt32Limit = 2147483647.0;
 enum class Depths { kNear, kFar };
 constexpr double kNearZ0 = 0x1p26;
 
+// How a byte cell's two bytes are joined: in 16-bit integers or in 32-bit
+// ones. The same bits; GCC 12 builds the loop over eight doubles (AVX-512)
+// only with the 32-bit join (else over four, a third slower), and the loops
+// over four and two run fastest with the 16-bit one.
+enum class ByteJoin { k16, k32 };
+
 // WallPointAlong for AxisNormal(d) > 0, without forming the root it does
 // not take: −qb + root ≥ −qb − root for root ≥ 0, rounding keeps that order
 // and so does dividing by 2 × qa > 0, so MinReal(s1, s2) is always s2. Any
@@ -93,7 +99,7 @@ constexpr double kNearZ0 = 0x1p26;
   return WallPoint{kCameraX + s * d.x, s * d.y, camera.z0 + s * d.z};
 }
 
-template <CellFormat kFormat, Depths kDepths>
+template <CellFormat kFormat, Depths kDepths, ByteJoin kJoin>
 [[gnu::always_inline]] inline void TraceRunAs(const Camera& camera, const RayRun& rays,
                                               uint32_t* cells) {
   const int count = rays.count;
@@ -126,8 +132,14 @@ template <CellFormat kFormat, Depths kDepths>
     const bool ok = (axisNormal[k] != 0) & (std::fabs(angle - nearAngle) < 0.5 - kAngleMargin) &
                     (std::fabs(depth) < (kDepths == Depths::kNear ? kInt32Limit : kReducibleLimit));
     leftOver[k] = ok ? 0 : 1;
-    cells[k] = PackCell(kFormat, uint16_t(int32_t(ok ? nearAngle : 0)),
-                        uint16_t(int32_t(ok ? nearDepth : 0)));
+    const int32_t a = int32_t(ok ? nearAngle : 0), d = int32_t(ok ? nearDepth : 0);
+    if constexpr (kFormat != CellFormat::kBytes) {
+      cells[k] = PackCell(kFormat, uint16_t(a), uint16_t(d));
+    } else if constexpr (kJoin == ByteJoin::k16) {  // as PackCell joins them
+      cells[k] = uint16_t(uint16_t(d) << 8 | uint8_t(a));
+    } else {
+      cells[k] = (uint32_t(d) << 8 | (uint32_t(a) & 0xFF)) & 0xFFFF;
+    }
     unsettled += !ok;
   }
   if (unsettled == 0) return;
@@ -149,23 +161,24 @@ template <CellFormat kFormat, Depths kDepths>
   }
 }
 
-template <Depths kDepths>
+template <Depths kDepths, ByteJoin kJoin>
 [[gnu::always_inline]] inline void TraceFormat(const Camera& camera, CellFormat format,
                                                const RayRun& rays, uint32_t* cells) {
   using enum CellFormat;
   switch (format) {
-    case kAngleLow: return TraceRunAs<kAngleLow, kDepths>(camera, rays, cells);
-    case kDepthLow: return TraceRunAs<kDepthLow, kDepths>(camera, rays, cells);
-    case kBytes: return TraceRunAs<kBytes, kDepths>(camera, rays, cells);
+    case kAngleLow: return TraceRunAs<kAngleLow, kDepths, kJoin>(camera, rays, cells);
+    case kDepthLow: return TraceRunAs<kDepthLow, kDepths, kJoin>(camera, rays, cells);
+    case kBytes: return TraceRunAs<kBytes, kDepths, kJoin>(camera, rays, cells);
   }
 }
 
+template <ByteJoin kJoin = ByteJoin::k16>
 [[gnu::always_inline]] inline void TraceIn(const Camera& camera, CellFormat format,
                                            const RayRun& rays, uint32_t* cells) {
   if (std::fabs(camera.z0) < kNearZ0) {
-    return TraceFormat<Depths::kNear>(camera, format, rays, cells);
+    return TraceFormat<Depths::kNear, kJoin>(camera, format, rays, cells);
   }
-  return TraceFormat<Depths::kFar>(camera, format, rays, cells);
+  return TraceFormat<Depths::kFar, kJoin>(camera, format, rays, cells);
 }
 
 void NormaliseBaseline(RayRun& rays) { NormaliseIn(rays); }
@@ -192,7 +205,7 @@ void TraceBaseline(const Camera& camera, CellFormat format, const RayRun& rays, 
 [[gnu::target("avx512f")]] void NormaliseAvx512(RayRun& rays) { NormaliseIn(rays); }
 [[gnu::target("avx512f")]] void TraceAvx512(const Camera& camera, CellFormat format,
                                             const RayRun& rays, uint32_t* cells) {
-  TraceIn(camera, format, rays, cells);
+  TraceIn<ByteJoin::k32>(camera, format, rays, cells);
 }
 #endif
 

@@ -200,24 +200,35 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
   for (uint8_t& t : fast.texture) t = RandomByte();
   reference.texture = fast.texture;
   for (const Pair& p : kPairs) {
-    if (p.config->cellFormat == CellFormat::kBytes) continue;  // tunnel2's cells hold no fraction
-    TracerConfig referenceConfig = *p.config;
+    const TracerConfig& config = *p.config;
+    TracerConfig referenceConfig = config;
     referenceConfig.fillBlock = p.reference;
     for (int n = 0; n < 300; ++n) {
-      // Spread per cell, in 1/256 texel: up to 1/2, 2, 8 and 32 texels.
+      // Spread per cell, in 1/256 texel: up to 1/2, 2, 8 and 32 texels; in
+      // every seventh grid the angles within 1/4 or 1 texel and the depths
+      // up to 32, 64 or 96 texels (blocks one to four rows tall and up to
+      // 256 columns wide). Byte cells keep the whole texels.
+      const bool flat = n % 7 == 6;
       const int spread = 0x80 << 2 * (n % 4);
+      const int angleSpread = flat ? 0x40 << 2 * (n % 2) : spread;
+      const int depthSpread = flat ? 0x2000 * (1 + n % 3) : spread;
       const uint16_t baseAngle = n % 3 == 0 ? uint16_t(0xFF00 + RandomByte()) : RandomWord();
       const uint16_t baseDepth = n % 5 == 0 ? uint16_t(0xF000 + RandomWord() % 0x1000) : RandomWord();
       SegBuffer g = fast.Grid();
-      for (int i = 0; i < 26; ++i) {
-        for (int j = 0; j < 41; ++j) {
-          const auto near = [&](uint16_t base) {
+      for (int i = 0; i < config.GridRows(); ++i) {
+        for (int j = 0; j < config.GridCols(); ++j) {
+          const auto near = [&](uint16_t base, int spread) {
             return uint16_t(base + (int(RandomWord()) % (2 * spread + 1)) - spread);
           };
-          const uint16_t angle = near(baseAngle), depth = near(baseDepth);
-          g.Write32(uint16_t(i * 256 + j * 4), p.config->cellFormat == CellFormat::kAngleLow
-                                                   ? uint32_t(depth) << 16 | angle
-                                                   : uint32_t(angle) << 16 | depth);
+          const uint16_t angle = near(baseAngle, angleSpread), depth = near(baseDepth, depthSpread);
+          const uint16_t at = uint16_t(i * config.RowBytes() + j * CellBytes(config.cellFormat));
+          if (config.cellFormat == CellFormat::kBytes) {
+            g.Write16(at, uint16_t((depth >> 8) << 8 | angle >> 8));
+          } else {
+            g.Write32(at, config.cellFormat == CellFormat::kAngleLow
+                              ? uint32_t(depth) << 16 | angle
+                              : uint32_t(angle) << 16 | depth);
+          }
         }
       }
       reference.grid = fast.grid;

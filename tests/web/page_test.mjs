@@ -489,6 +489,8 @@ function suite(browserName) {
       await flightEnded(page);
       const input = await page.$('#texture-file');
       await input.uploadFile(broken);
+      // The last flight's 'done' stands until the conversion begins.
+      await page.waitForFunction(() => document.body.dataset.state !== 'done');
       const ended = await flightEnded(page);
       assert.equal(ended.state, 'failed');
       assert.match(ended.report, /^broken\.png: cannot be used as a texture: .+\n$/);
