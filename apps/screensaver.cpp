@@ -63,8 +63,8 @@ std::array<Turn, 5> Turns(screensaver::Camera camera) {
   for (size_t n = 0; n < turns.size(); ++n) {
     const demo::Deliverable& deliverable = demo::kDeliverables[n];
     render::Recipe recipe = render::kProgramRecipes[n].recipe;
-    const bool own = camera == screensaver::Camera::Own || recipe.camera == render::AngleBase::kEased;
-    recipe.camera = render::AngleBase::kEased;
+    const bool own = camera == screensaver::Camera::Own || recipe.camera == render::AngleBase::kSwing;
+    recipe.camera = render::AngleBase::kSwing;
     turns[n] = own ? Turn{*deliverable.tracer, deliverable.name}
                    : Turn{render::TracerFor(recipe), std::string(deliverable.name) + " (swing camera)"};
   }

@@ -20,24 +20,24 @@ namespace render {
 
 // Cells with the angle in the low half: each corner's halves are exchanged
 // into a PackedCoord; steps are eighths of each coordinate's own difference.
-void FillBlockPackedSwapped(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+void FillBlockPackedAngleLow8x8(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                             SegBuffer frame, uint16_t pixelOffset);
 
 // Cells with the depth in the low half, used as PackedCoords as they stand;
-// steps as FillBlockPackedSwapped forms them.
-void FillBlockPacked(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+// steps as FillBlockPackedAngleLow8x8 forms them.
+void FillBlockPackedDepthLow8x8(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
                      uint16_t pixelOffset);
 
 // Cells with the depth in the low half; steps are 32-bit differences of the
 // packed corners, each half then shifted on its own, so a borrow out of the
 // depth half lowers the angle half of a step by one.
-void FillBlockPackedBorrow(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+void FillBlockPackedBorrow8x8(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                            SegBuffer frame, uint16_t pixelOffset);
 
 // The same for 4 × 4 blocks of the fine grid.
-void FillBlockPackedSwapped4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+void FillBlockPackedAngleLow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                                SegBuffer frame, uint16_t pixelOffset);
-void FillBlockPacked4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+void FillBlockPackedDepthLow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
                         uint16_t pixelOffset);
 void FillBlockPackedBorrow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                               SegBuffer frame, uint16_t pixelOffset);

@@ -5,8 +5,8 @@
 
 #include "cli/option_table.h"
 
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
+#include "render/fill_block_bytes.h"
+#include "render/fill_block_separate.h"
 #include "render/fill_block_packed.h"
 #include "render/passes/blocks_sse2.h"
 #include "render/trace_grid.h"
@@ -58,13 +58,13 @@ constexpr CellFormat CellsOf(BlockFill fill) {
 // processor has them, else the reference one; both draw the same pixels.
 constexpr BlockInterpolator NativeInterpolator(BlockFill fill) {
 #if defined(TUNNEL_FILL_BLOCK_SSE2)
-  constexpr BlockInterpolator kInterpolators[] = {FillBlock8x8Sse2, FillBlock4x4Sse2,
-                                                  FillBlockPackedSwappedSse2, FillBlockPackedSse2,
+  constexpr BlockInterpolator kInterpolators[] = {FillBlockSeparate8x8Sse2, FillBlockBytes4x4Sse2,
+                                                  FillBlockPackedAngleLowSse2, FillBlockPackedDepthLowSse2,
                                                   FillBlockPackedBorrowSse2};
 #else
-  constexpr BlockInterpolator kInterpolators[] = {FillBlock8x8, FillBlock4x4,
-                                                  FillBlockPackedSwapped, FillBlockPacked,
-                                                  FillBlockPackedBorrow};
+  constexpr BlockInterpolator kInterpolators[] = {FillBlockSeparate8x8, FillBlockBytes4x4,
+                                                  FillBlockPackedAngleLow8x8, FillBlockPackedDepthLow8x8,
+                                                  FillBlockPackedBorrow8x8};
 #endif
   return kInterpolators[int(fill)];
 }
@@ -72,7 +72,7 @@ constexpr BlockInterpolator NativeInterpolator(BlockFill fill) {
 // The reference interpolator of a fill on the grid of the other block size.
 constexpr BlockInterpolator OtherGridInterpolator(BlockFill fill) {
   constexpr BlockInterpolator kInterpolators[] = {FillBlockSeparate4x4, FillBlockBytes8x8,
-                                                  FillBlockPackedSwapped4x4, FillBlockPacked4x4,
+                                                  FillBlockPackedAngleLow4x4, FillBlockPackedDepthLow4x4,
                                                   FillBlockPackedBorrow4x4};
   return kInterpolators[int(fill)];
 }

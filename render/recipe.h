@@ -30,7 +30,7 @@ enum class BlockFill { kSeparate, kBytes, kPackedAngleLow, kPackedDepthLow, kPac
 struct Recipe {
   GridSize grid;
   RayKind rays;
-  AngleBase camera;  // kLinear: grow, kEased: swing
+  AngleBase camera;
   BlockFill fill;
   bool operator==(const Recipe&) const = default;
 };
@@ -58,14 +58,14 @@ struct ProgramRecipe {
   Recipe recipe;
 };
 inline constexpr std::array<ProgramRecipe, 5> kProgramRecipes = {{
-    {"tunnel1", {GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear, BlockFill::kSeparate}},
-    {"tunnel2", {GridSize::kFine, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes}},
+    {"tunnel1", {GridSize::kCoarse, RayKind::kCast, AngleBase::kGrow, BlockFill::kSeparate}},
+    {"tunnel2", {GridSize::kFine, RayKind::kCast, AngleBase::kGrow, BlockFill::kBytes}},
     {"tunnel3",
-     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedAngleLow}},
+     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kSwing, BlockFill::kPackedAngleLow}},
     {"tunnel4",
-     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kLinear, BlockFill::kPackedDepthLow}},
+     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kGrow, BlockFill::kPackedDepthLow}},
     {"tunnel5",
-     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedBorrow}},
+     {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kSwing, BlockFill::kPackedBorrow}},
 }};
 
 // The program whose recipe this is, if any.

@@ -291,7 +291,7 @@ TEST(MarkInspectedDetail, ArmsAroundTheBlockAtTheDetailsScale) {
 
 TEST(AllView, HeatTilesFiguresAndMarks) {
   Flown flown;
-  for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
+  for (const render::AngleBase camera : {render::AngleBase::kGrow, render::AngleBase::kSwing}) {
     SCOPED_TRACE(int(camera));
     const double t = TimeOfFrame(700);
     auto all = std::make_unique<AllTraces>();

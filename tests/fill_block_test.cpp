@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "render/block_interpolator.h"
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
+#include "render/fill_block_bytes.h"
+#include "render/fill_block_separate.h"
 #include "render/fill_block_packed.h"
 #include "render/fixed_point.h"
 #include "render/grid_cell.h"
@@ -24,17 +24,17 @@ struct Interpolator {
   int size;  // pixels per block side
   BlockInterpolator fill;
 };
-const Interpolator kSeparate8{"8x8", CellFormat::kAngleLow, 8, FillBlock8x8};
-const Interpolator kSeparate4{"4x4", CellFormat::kBytes, 4, FillBlock4x4};
-const Interpolator kSwapped{"packed swapped", CellFormat::kAngleLow, 8, FillBlockPackedSwapped};
-const Interpolator kPacked{"packed", CellFormat::kDepthLow, 8, FillBlockPacked};
-const Interpolator kBorrow{"packed borrow", CellFormat::kDepthLow, 8, FillBlockPackedBorrow};
+const Interpolator kSeparate8{"8x8", CellFormat::kAngleLow, 8, FillBlockSeparate8x8};
+const Interpolator kSeparate4{"4x4", CellFormat::kBytes, 4, FillBlockBytes4x4};
+const Interpolator kSwapped{"packed swapped", CellFormat::kAngleLow, 8, FillBlockPackedAngleLow8x8};
+const Interpolator kPacked{"packed", CellFormat::kDepthLow, 8, FillBlockPackedDepthLow8x8};
+const Interpolator kBorrow{"packed borrow", CellFormat::kDepthLow, 8, FillBlockPackedBorrow8x8};
 // The same fills on the grid of the other block size.
 const Interpolator kSeparateFine{"separate 4x4", CellFormat::kAngleLow, 4, FillBlockSeparate4x4};
 const Interpolator kBytesCoarse{"bytes 8x8", CellFormat::kBytes, 8, FillBlockBytes8x8};
 const Interpolator kSwappedFine{"packed swapped 4x4", CellFormat::kAngleLow, 4,
-                                FillBlockPackedSwapped4x4};
-const Interpolator kPackedFine{"packed 4x4", CellFormat::kDepthLow, 4, FillBlockPacked4x4};
+                                FillBlockPackedAngleLow4x4};
+const Interpolator kPackedFine{"packed 4x4", CellFormat::kDepthLow, 4, FillBlockPackedDepthLow4x4};
 const Interpolator kBorrowFine{"packed borrow 4x4", CellFormat::kDepthLow, 4,
                                FillBlockPackedBorrow4x4};
 const Interpolator* const kAll[] = {&kSeparate8,    &kSeparate4,   &kSwapped,     &kPacked,

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
+#include "render/fill_block_bytes.h"
+#include "render/fill_block_separate.h"
 #include "render/fill_block_packed.h"
 #include "cpu/simd.h"
 #include "render/frame_texels.h"
@@ -44,7 +44,7 @@ TEST(RecipeTest, WordsNameTheRecipes) {
       {"swing,packed-angle-low,coarse,normalised", tunnel3},  // any order
       {" fine , cast , grow , bytes ", kProgramRecipes[1].recipe},
       {"fine,normalised,swing,packed-borrow",
-       Recipe{GridSize::kFine, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedBorrow}},
+       Recipe{GridSize::kFine, RayKind::kNormalised, AngleBase::kSwing, BlockFill::kPackedBorrow}},
   };
   for (const Case& c : cases) {
     std::string message;
@@ -152,14 +152,14 @@ BlockInterpolator ReferenceFill(const Recipe& recipe) {
   const bool coarse = recipe.grid == GridSize::kCoarse;
   switch (recipe.fill) {
     case BlockFill::kSeparate:
-      return coarse ? BlockInterpolator{FillBlock8x8} : FillBlockSeparate4x4;
-    case BlockFill::kBytes: return coarse ? BlockInterpolator{FillBlockBytes8x8} : FillBlock4x4;
+      return coarse ? BlockInterpolator{FillBlockSeparate8x8} : FillBlockSeparate4x4;
+    case BlockFill::kBytes: return coarse ? BlockInterpolator{FillBlockBytes8x8} : FillBlockBytes4x4;
     case BlockFill::kPackedAngleLow:
-      return coarse ? FillBlockPackedSwapped : FillBlockPackedSwapped4x4;
-    case BlockFill::kPackedDepthLow: return coarse ? FillBlockPacked : FillBlockPacked4x4;
+      return coarse ? FillBlockPackedAngleLow8x8 : FillBlockPackedAngleLow4x4;
+    case BlockFill::kPackedDepthLow: return coarse ? FillBlockPackedDepthLow8x8 : FillBlockPackedDepthLow4x4;
     case BlockFill::kPackedBorrow: break;
   }
-  return coarse ? FillBlockPackedBorrow : FillBlockPackedBorrow4x4;
+  return coarse ? FillBlockPackedBorrow8x8 : FillBlockPackedBorrow4x4;
 }
 
 // The frame drawn block by block by the reference interpolator.

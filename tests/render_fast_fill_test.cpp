@@ -12,8 +12,8 @@
 
 #include "cpu/simd.h"
 #include "render/block_interpolator.h"
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
+#include "render/fill_block_bytes.h"
+#include "render/fill_block_separate.h"
 #include "render/fill_block_packed.h"
 #include "render/passes/blocks_portable.h"
 #include "render/passes/blocks_sse2.h"
@@ -37,16 +37,16 @@ struct Pair {
   BlockInterpolator fast, reference;
 };
 const Pair kPairs[] = {
-    {"tunnel1", &kTunnel1Tracer, FillBlock8x8Sse2, FillBlock8x8},
-    {"tunnel2", &kTunnel2Tracer, FillBlock4x4Sse2, FillBlock4x4},
-    {"tunnel3", &kTunnel3Tracer, FillBlockPackedSwappedSse2, FillBlockPackedSwapped},
-    {"tunnel4", &kTunnel4Tracer, FillBlockPackedSse2, FillBlockPacked},
-    {"tunnel5", &kTunnel5Tracer, FillBlockPackedBorrowSse2, FillBlockPackedBorrow},
+    {"tunnel1", &kTunnel1Tracer, FillBlockSeparate8x8Sse2, FillBlockSeparate8x8},
+    {"tunnel2", &kTunnel2Tracer, FillBlockBytes4x4Sse2, FillBlockBytes4x4},
+    {"tunnel3", &kTunnel3Tracer, FillBlockPackedAngleLowSse2, FillBlockPackedAngleLow8x8},
+    {"tunnel4", &kTunnel4Tracer, FillBlockPackedDepthLowSse2, FillBlockPackedDepthLow8x8},
+    {"tunnel5", &kTunnel5Tracer, FillBlockPackedBorrowSse2, FillBlockPackedBorrow8x8},
 };
 // The SIMD interpolator of a fill on the other grid, which the passes fall
 // back on for the blocks they cannot look up.
 const TracerConfig kCoarseBytes =
-    TracerFor({GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes});
+    TracerFor({GridSize::kCoarse, RayKind::kCast, AngleBase::kGrow, BlockFill::kBytes});
 const Pair kCoarseBytesPair{"coarse,cast,grow,bytes", &kCoarseBytes, FillBlockBytes8x8Sse2,
                             FillBlockBytes8x8};
 
@@ -240,11 +240,11 @@ TEST(RenderFastFillTest, PortablePassEqualsTheReferenceOverAFlight) {
   const struct {
     const TracerConfig* config;
     BlockInterpolator reference;
-  } cases[] = {{&kTunnel1Tracer, FillBlock8x8},
-               {&kTunnel2Tracer, FillBlock4x4},
-               {&kTunnel3Tracer, FillBlockPackedSwapped},
-               {&kTunnel4Tracer, FillBlockPacked},
-               {&kTunnel5Tracer, FillBlockPackedBorrow}};
+  } cases[] = {{&kTunnel1Tracer, FillBlockSeparate8x8},
+               {&kTunnel2Tracer, FillBlockBytes4x4},
+               {&kTunnel3Tracer, FillBlockPackedAngleLow8x8},
+               {&kTunnel4Tracer, FillBlockPackedDepthLow8x8},
+               {&kTunnel5Tracer, FillBlockPackedBorrow8x8}};
   std::vector<uint8_t> texture(kSegBytes), grid(kSegBytes);
   std::vector<uint8_t> portable(kSegBytes, 0xAA), reference(kSegBytes, 0xAA);
   for (uint8_t& t : texture) t = RandomByte();

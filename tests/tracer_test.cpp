@@ -96,7 +96,7 @@ TEST(TracerTest, NormalisedCellsAreUnnormalisedCellsWithHalvesExchanged) {
 // camera. At t = 0 the camera is the identity, so the ray (128, 0, 128) meets
 // the wall at x = −256 with s = −257/128, exactly.
 TEST(TracerTest, TakesTheWallPointBehindTheCamera) {
-  const Camera camera = MakeCamera(AngleBase::kLinear, 0);
+  const Camera camera = MakeCamera(AngleBase::kGrow, 0);
   const std::optional<WallPoint> wall = TraceRay(camera, 128, 0, 128);
   ASSERT_TRUE(wall);
   EXPECT_EQ(wall->x, -256);

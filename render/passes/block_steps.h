@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "pc/seg_buffer.h"
-#include "render/fill_block_4x4.h"
+#include "render/fill_block_bytes.h"
 #include "render/fixed_point.h"
 
 namespace render {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <variant>
 
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
+#include "render/fill_block_bytes.h"
+#include "render/fill_block_separate.h"
 #include "render/fill_block_packed.h"
 #include "render/grid_cell.h"
 #include "render/passes/block_steps.h"
@@ -102,15 +102,15 @@ struct PortablePass {
   FramePass draw;
 };
 const PortablePass kPasses[] = {
-    {FillBlock8x8, PassOf32BitCells<BlockKind::kSeparate, 8>},
-    {FillBlock4x4, PassOfByteCells<4>},
-    {FillBlockPackedSwapped, PassOf32BitCells<BlockKind::kPackedSwapped, 8>},
-    {FillBlockPacked, PassOf32BitCells<BlockKind::kPacked, 8>},
-    {FillBlockPackedBorrow, PassOf32BitCells<BlockKind::kBorrow, 8>},
+    {FillBlockSeparate8x8, PassOf32BitCells<BlockKind::kSeparate, 8>},
+    {FillBlockBytes4x4, PassOfByteCells<4>},
+    {FillBlockPackedAngleLow8x8, PassOf32BitCells<BlockKind::kPackedSwapped, 8>},
+    {FillBlockPackedDepthLow8x8, PassOf32BitCells<BlockKind::kPacked, 8>},
+    {FillBlockPackedBorrow8x8, PassOf32BitCells<BlockKind::kBorrow, 8>},
     {FillBlockSeparate4x4, PassOf32BitCells<BlockKind::kSeparate, 4>},
     {FillBlockBytes8x8, PassOfByteCells<8>},
-    {FillBlockPackedSwapped4x4, PassOf32BitCells<BlockKind::kPackedSwapped, 4>},
-    {FillBlockPacked4x4, PassOf32BitCells<BlockKind::kPacked, 4>},
+    {FillBlockPackedAngleLow4x4, PassOf32BitCells<BlockKind::kPackedSwapped, 4>},
+    {FillBlockPackedDepthLow4x4, PassOf32BitCells<BlockKind::kPacked, 4>},
     {FillBlockPackedBorrow4x4, PassOf32BitCells<BlockKind::kBorrow, 4>},
 };
 

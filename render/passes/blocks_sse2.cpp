@@ -6,8 +6,8 @@
 
 #include <variant>
 
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
+#include "render/fill_block_bytes.h"
+#include "render/fill_block_separate.h"
 #include "render/fill_block_packed.h"
 #include "render/passes/lanes_sse2.h"
 
@@ -140,10 +140,10 @@ template <Kind8 kKind>
 
 }  // namespace
 
-void FillBlock8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+void FillBlockSeparate8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
                       SegBuffer frame) {
   const uint16_t out = uint16_t(blockRow * 2560 + blockCol * 8);
-  if (out > kLastUnwrapped8) return FillBlock8x8(blockCol, blockRow, texture, grid, frame);
+  if (out > kLastUnwrapped8) return FillBlockSeparate8x8(blockCol, blockRow, texture, grid, frame);
   DrawBlock8At<Kind8::kSeparate>(texture, grid, uint16_t(blockRow * 256 + blockCol * 4),
                                  &frame[out]);
 }
@@ -155,18 +155,18 @@ void FillBlockBytes8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture
   DrawBlock8At<Kind8::kBytes>(texture, grid, uint16_t(blockRow * 256 + blockCol * 2), &frame[out]);
 }
 
-void FillBlockPackedSwappedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+void FillBlockPackedAngleLowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                                 SegBuffer frame, uint16_t pixelOffset) {
   if (pixelOffset > kLastUnwrapped8) {
-    return FillBlockPackedSwapped(texture, grid, cellOffset, frame, pixelOffset);
+    return FillBlockPackedAngleLow8x8(texture, grid, cellOffset, frame, pixelOffset);
   }
   DrawBlock8At<Kind8::kPackedSwapped>(texture, grid, cellOffset, &frame[pixelOffset]);
 }
 
-void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+void FillBlockPackedDepthLowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
                          uint16_t pixelOffset) {
   if (pixelOffset > kLastUnwrapped8) {
-    return FillBlockPacked(texture, grid, cellOffset, frame, pixelOffset);
+    return FillBlockPackedDepthLow8x8(texture, grid, cellOffset, frame, pixelOffset);
   }
   DrawBlock8At<Kind8::kPacked>(texture, grid, cellOffset, &frame[pixelOffset]);
 }
@@ -174,7 +174,7 @@ void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
 void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                                SegBuffer frame, uint16_t pixelOffset) {
   if (pixelOffset > kLastUnwrapped8) {
-    return FillBlockPackedBorrow(texture, grid, cellOffset, frame, pixelOffset);
+    return FillBlockPackedBorrow8x8(texture, grid, cellOffset, frame, pixelOffset);
   }
   DrawBlock8At<Kind8::kBorrow>(texture, grid, cellOffset, &frame[pixelOffset]);
 }
@@ -215,10 +215,10 @@ namespace {
 
 }  // namespace
 
-void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+void FillBlockBytes4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
                       SegBuffer frame) {
   const uint16_t out = uint16_t(blockRow * 1280 + blockCol * 4);
-  if (out > kLastUnwrapped4) return FillBlock4x4(blockCol, blockRow, texture, grid, frame);
+  if (out > kLastUnwrapped4) return FillBlockBytes4x4(blockCol, blockRow, texture, grid, frame);
   DrawBlock4(texture, grid, uint16_t(blockRow * 256 + blockCol * 2), &frame[out]);
 }
 
@@ -241,16 +241,16 @@ void FramePassOf(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 
 FramePass FramePassSse2(const BlockInterpolator& fill) {
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock4x4Sse2) return FramePassOf<4, 2, DrawBlock4>;
-    if (*f == FillBlock8x8Sse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kSeparate>>;
+    if (*f == FillBlockBytes4x4Sse2) return FramePassOf<4, 2, DrawBlock4>;
+    if (*f == FillBlockSeparate8x8Sse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kSeparate>>;
     if (*f == FillBlockBytes8x8) return FramePassOf<8, 2, DrawBlock8At<Kind8::kBytes>>;
     return nullptr;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwappedSse2) {
+  if (f == FillBlockPackedAngleLowSse2) {
     return FramePassOf<8, 4, DrawBlock8At<Kind8::kPackedSwapped>>;
   }
-  if (f == FillBlockPackedSse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kPacked>>;
+  if (f == FillBlockPackedDepthLowSse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kPacked>>;
   if (f == FillBlockPackedBorrowSse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kBorrow>>;
   return nullptr;
 }

@@ -1,7 +1,7 @@
 // The block interpolators in SSE2 lanes, on x86-64 (where SSE2 is part of
 // every processor) and in WebAssembly, whose SIMD instructions emscripten's
 // SSE2 header maps these integer operations onto one for one. Each draws exactly the pixels of its reference
-// counterpart (fill_block_8x8.h, fill_block_4x4.h, fill_block_packed.h),
+// counterpart (fill_block_separate.h, fill_block_bytes.h, fill_block_packed.h),
 // takes the same arguments and is chosen in its place by the deliverables'
 // TracerConfigs.
 //
@@ -28,22 +28,22 @@
 
 namespace render {
 
-// As FillBlock8x8.
-void FillBlock8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+// As FillBlockSeparate8x8.
+void FillBlockSeparate8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
                       SegBuffer frame);
 
 // As FillBlockBytes8x8 (the 8 × 8 blocks of byte cells, a recipe's).
 void FillBlockBytes8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
                            SegBuffer frame);
 
-// As FillBlock4x4.
-void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+// As FillBlockBytes4x4.
+void FillBlockBytes4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
                       SegBuffer frame);
 
-// As FillBlockPackedSwapped, FillBlockPacked and FillBlockPackedBorrow.
-void FillBlockPackedSwappedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+// As FillBlockPackedAngleLow8x8, FillBlockPackedDepthLow8x8 and FillBlockPackedBorrow8x8.
+void FillBlockPackedAngleLowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                                 SegBuffer frame, uint16_t pixelOffset);
-void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+void FillBlockPackedDepthLowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
                          uint16_t pixelOffset);
 void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                                SegBuffer frame, uint16_t pixelOffset);
@@ -55,13 +55,13 @@ template <BlockKind kKind>
 inline void FillBlockSse2(int col, int row, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   const uint16_t cell = uint16_t(row * 256 + col * 4), pixel = uint16_t(row * 2560 + col * 8);
   if constexpr (kKind == BlockKind::kSeparate) {
-    FillBlock8x8Sse2(int16_t(col), int16_t(row), texture, grid, frame);
+    FillBlockSeparate8x8Sse2(int16_t(col), int16_t(row), texture, grid, frame);
   } else if constexpr (kKind == BlockKind::kBytes) {
     FillBlockBytes8x8Sse2(int16_t(col), int16_t(row), texture, grid, frame);
   } else if constexpr (kKind == BlockKind::kPackedSwapped) {
-    FillBlockPackedSwappedSse2(texture, grid, cell, frame, pixel);
+    FillBlockPackedAngleLowSse2(texture, grid, cell, frame, pixel);
   } else if constexpr (kKind == BlockKind::kPacked) {
-    FillBlockPackedSse2(texture, grid, cell, frame, pixel);
+    FillBlockPackedDepthLowSse2(texture, grid, cell, frame, pixel);
   } else {
     FillBlockPackedBorrowSse2(texture, grid, cell, frame, pixel);
   }

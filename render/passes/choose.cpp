@@ -10,8 +10,8 @@
 #if defined(TUNNEL_FILL_BLOCK_SSE2)
 #include <variant>
 
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
+#include "render/fill_block_bytes.h"
+#include "render/fill_block_separate.h"
 #include "render/fill_block_packed.h"
 #endif
 
@@ -24,14 +24,14 @@ namespace {
 // counterpart of an interpolator in SSE2 lanes.
 BlockInterpolator ReferenceOf(const BlockInterpolator& fill) {
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock8x8Sse2) return FillBlock8x8;
-    if (*f == FillBlock4x4Sse2) return FillBlock4x4;
+    if (*f == FillBlockSeparate8x8Sse2) return FillBlockSeparate8x8;
+    if (*f == FillBlockBytes4x4Sse2) return FillBlockBytes4x4;
     return fill;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwappedSse2) return FillBlockPackedSwapped;
-  if (f == FillBlockPackedSse2) return FillBlockPacked;
-  if (f == FillBlockPackedBorrowSse2) return FillBlockPackedBorrow;
+  if (f == FillBlockPackedAngleLowSse2) return FillBlockPackedAngleLow8x8;
+  if (f == FillBlockPackedDepthLowSse2) return FillBlockPackedDepthLow8x8;
+  if (f == FillBlockPackedBorrowSse2) return FillBlockPackedBorrow8x8;
   return fill;
 }
 #else

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "render/fill_block_8x8.h"
+#include "render/fill_block_separate.h"
 #include "render/fill_block_packed.h"
 #include "render/passes/block_steps.h"
 #include "render/passes/lanes_sse2.h"
@@ -174,12 +174,12 @@ void RowPass4x4Of32BitCells(SegBuffer texture, SegBuffer grid, SegBuffer frame) 
 
 FramePass RowPass4x4For(const BlockInterpolator& fill) {
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock4x4Sse2) return RowPass4x4;
+    if (*f == FillBlockBytes4x4Sse2) return RowPass4x4;
     return *f == FillBlockSeparate4x4 ? RowPass4x4Of32BitCells<BlockKind::kSeparate> : nullptr;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwapped4x4) return RowPass4x4Of32BitCells<BlockKind::kPackedSwapped>;
-  if (f == FillBlockPacked4x4) return RowPass4x4Of32BitCells<BlockKind::kPacked>;
+  if (f == FillBlockPackedAngleLow4x4) return RowPass4x4Of32BitCells<BlockKind::kPackedSwapped>;
+  if (f == FillBlockPackedDepthLow4x4) return RowPass4x4Of32BitCells<BlockKind::kPacked>;
   if (f == FillBlockPackedBorrow4x4) return RowPass4x4Of32BitCells<BlockKind::kBorrow>;
   return nullptr;
 }

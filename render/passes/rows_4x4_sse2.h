@@ -15,8 +15,8 @@
 namespace render {
 
 // The frame pass that draws exactly the blocks `fill` draws when `fill` is
-// FillBlock4x4Sse2 or one of the 4 × 4 interpolators of 32-bit cells
-// (FillBlockSeparate4x4, FillBlockPackedSwapped4x4, FillBlockPacked4x4,
+// FillBlockBytes4x4Sse2 or one of the 4 × 4 interpolators of 32-bit cells
+// (FillBlockSeparate4x4, FillBlockPackedAngleLow4x4, FillBlockPackedDepthLow4x4,
 // FillBlockPackedBorrow4x4) and the build has SSE2 lanes; otherwise nullptr.
 FramePass RowPass4x4For(const BlockInterpolator& fill);
 

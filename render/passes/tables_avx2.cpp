@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "render/fill_block_4x4.h"
+#include "render/fill_block_bytes.h"
 #include "render/passes/blocks_sse2.h"
 
 // GCC on x86-64: the lanes are enabled for the pass alone, and the processor
@@ -150,12 +150,12 @@ FramePass ShufflePassFor(const BlockInterpolator& fill) {
   }();
   if (!kHasLanes) return nullptr;
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock8x8Sse2) return ShufflePass<BlockKind::kSeparate>;
+    if (*f == FillBlockSeparate8x8Sse2) return ShufflePass<BlockKind::kSeparate>;
     return *f == FillBlockBytes8x8 ? ShufflePass<BlockKind::kBytes> : nullptr;
   }
   const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwappedSse2) return ShufflePass<BlockKind::kPackedSwapped>;
-  if (f == FillBlockPackedSse2) return ShufflePass<BlockKind::kPacked>;
+  if (f == FillBlockPackedAngleLowSse2) return ShufflePass<BlockKind::kPackedSwapped>;
+  if (f == FillBlockPackedDepthLowSse2) return ShufflePass<BlockKind::kPacked>;
   if (f == FillBlockPackedBorrowSse2) return ShufflePass<BlockKind::kBorrow>;
   return nullptr;
 }

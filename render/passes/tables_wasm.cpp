@@ -1,6 +1,6 @@
 #include "render/passes/tables_wasm.h"
 
-#include "render/fill_block_4x4.h"
+#include "render/fill_block_bytes.h"
 #include "render/passes/blocks_sse2.h"
 
 #if defined(TUNNEL_FILL_BLOCK_SSE2) && defined(__wasm_simd128__)
@@ -124,10 +124,10 @@ void SwizzlePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 // more than the tables save.
 FramePass SwizzlePassFor(const BlockInterpolator& fill) {
   if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock8x8Sse2) return SwizzlePass<BlockKind::kSeparate>;
+    if (*f == FillBlockSeparate8x8Sse2) return SwizzlePass<BlockKind::kSeparate>;
     return *f == FillBlockBytes8x8 ? SwizzlePass<BlockKind::kBytes> : nullptr;
   }
-  return std::get<FillBlockAtOffsets>(fill) == FillBlockPackedSse2 ? SwizzlePass<BlockKind::kPacked>
+  return std::get<FillBlockAtOffsets>(fill) == FillBlockPackedDepthLowSse2 ? SwizzlePass<BlockKind::kPacked>
                                                                    : nullptr;
 }
 

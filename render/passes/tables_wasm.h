@@ -14,7 +14,7 @@
 namespace render {
 
 // The frame pass that draws exactly the blocks `fill` draws, block for block,
-// when `fill` is FillBlock8x8Sse2 or FillBlockPackedSse2 (the interpolators
+// when `fill` is FillBlockSeparate8x8Sse2 or FillBlockPackedDepthLowSse2 (the interpolators
 // of the programs whose blocks nearly all fit the tables) and the build has
 // WebAssembly's SIMD lanes; otherwise nullptr.
 FramePass SwizzlePassFor(const BlockInterpolator& fill);
