@@ -1,5 +1,7 @@
 #include "apps/deliverable.h"
 
+#include "render/recipe.h"
+
 namespace demo {
 
 const Deliverable kDeliverables[5] = {

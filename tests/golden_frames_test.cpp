@@ -17,6 +17,7 @@
 
 #include "timing/rate.h"
 #include "platform/outputs/screenshot.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "tests/checker_texture.h"
 

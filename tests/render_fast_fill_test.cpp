@@ -12,9 +12,7 @@
 
 #include "cpu/simd.h"
 #include "render/block_interpolator.h"
-#include "render/fill_block_bytes.h"
-#include "render/fill_block_separate.h"
-#include "render/fill_block_packed.h"
+#include "render/fill.h"
 #include "render/passes/blocks_portable.h"
 #include "render/passes/blocks_sse2.h"
 #include "render/passes/choose.h"
@@ -34,21 +32,16 @@ namespace {
 struct Pair {
   const char* name;
   const TracerConfig* config;
-  BlockInterpolator fast, reference;
 };
 const Pair kPairs[] = {
-    {"tunnel1", &kTunnel1Tracer, FillBlockSeparate8x8Sse2, FillBlockSeparate8x8},
-    {"tunnel2", &kTunnel2Tracer, FillBlockBytes4x4Sse2, FillBlockBytes4x4},
-    {"tunnel3", &kTunnel3Tracer, FillBlockPackedAngleLowSse2, FillBlockPackedAngleLow8x8},
-    {"tunnel4", &kTunnel4Tracer, FillBlockPackedDepthLowSse2, FillBlockPackedDepthLow8x8},
-    {"tunnel5", &kTunnel5Tracer, FillBlockPackedBorrowSse2, FillBlockPackedBorrow8x8},
+    {"tunnel1", &kTunnel1Tracer}, {"tunnel2", &kTunnel2Tracer}, {"tunnel3", &kTunnel3Tracer},
+    {"tunnel4", &kTunnel4Tracer}, {"tunnel5", &kTunnel5Tracer},
 };
 // The SIMD interpolator of a fill on the other grid, which the passes fall
 // back on for the blocks they cannot look up.
 const TracerConfig kCoarseBytes =
     TracerFor({GridSize::kCoarse, RayKind::kCast, AngleBase::kGrow, BlockFill::kBytes});
-const Pair kCoarseBytesPair{"coarse,cast,grow,bytes", &kCoarseBytes, FillBlockBytes8x8Sse2,
-                            FillBlockBytes8x8};
+const Pair kCoarseBytesPair{"coarse,cast,grow,bytes", &kCoarseBytes};
 
 uint32_t g_seed = 4711;
 uint8_t RandomByte() { return uint8_t((g_seed = g_seed * 1103515245 + 12345) >> 16); }
@@ -63,18 +56,25 @@ struct Buffers {
   SegBuffer Frame() { return SegBuffer{frame.data()}; }
 };
 
-// One block drawn by `fill`: at block (col, row), or at the two offsets.
-void Draw(const BlockInterpolator& fill, Buffers& b, int16_t col, int16_t row, uint16_t cellOffset,
-          uint16_t pixelOffset) {
+// Block (col, row) drawn by the configuration's fill in SSE2 lanes, or by
+// its reference interpolator (cells and pixels at the offsets of the block's
+// indices, modulo 65536).
+void DrawFast(const TracerConfig& config, Buffers& b, int16_t col, int16_t row) {
+  if (config.blockSize == 8) return FillBlock8x8Sse2(config.fill, col, row, b.Texture(), b.Grid(), b.Frame());
+  ASSERT_EQ(config.fill, BlockFill::kBytes);
+  FillBlockBytes4x4Sse2(col, row, b.Texture(), b.Grid(), b.Frame());
+}
+void DrawReference(const TracerConfig& config, Buffers& b, int16_t col, int16_t row) {
   std::visit(
       [&](auto f) {
         if constexpr (std::is_same_v<decltype(f), FillBlockAtOffsets>) {
-          f(b.Texture(), b.Grid(), cellOffset, b.Frame(), pixelOffset);
+          f(b.Texture(), b.Grid(), uint16_t(row * 256 + col * CellBytes(config.cellFormat)), b.Frame(),
+            uint16_t((row * 320 + col) * config.blockSize));
         } else {
           f(col, row, b.Texture(), b.Grid(), b.Frame());
         }
       },
-      fill);
+      ReferenceBlocks(config.fill, config.blockSize));
 }
 
 // Random texture and grid bytes; corners either unrelated or close to each
@@ -93,14 +93,10 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
       const bool anywhere = n % 5 == 4;  // else a block of the frame
       const int16_t col = int16_t(anywhere ? RandomWord() : RandomByte() % p.config->BlockCols());
       const int16_t row = int16_t(anywhere ? RandomWord() : RandomByte() % p.config->BlockRows());
-      const int16_t size = p.config->blockSize;
-      const uint16_t cellOffset = n % 3 ? uint16_t(row * 256 + col * cellBytes) : RandomWord();
-      const uint16_t pixelOffset = n % 3 ? uint16_t((row * 320 + col) * size) : RandomWord();
       // The four corners: unrelated, or near the top-left one as a traced
       // grid has them.
       SegBuffer g = fast.Grid();
-      const uint16_t cell = std::holds_alternative<FillBlockAtOffsets>(p.fast)
-                                ? cellOffset : uint16_t(row * 256 + col * cellBytes);
+      const uint16_t cell = uint16_t(row * 256 + col * cellBytes);
       g.Write32(cell, uint32_t(RandomWord()) << 16 | RandomWord());
       for (uint16_t corner : {cellBytes, uint16_t(256), uint16_t(256 + cellBytes)}) {
         const uint16_t at = uint16_t(cell + corner);
@@ -117,11 +113,9 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
         }
       }
       reference.grid = fast.grid;
-      Draw(p.fast, fast, col, row, cellOffset, pixelOffset);
-      Draw(p.reference, reference, col, row, cellOffset, pixelOffset);
-      ASSERT_EQ(fast.frame, reference.frame)
-          << p.name << " block " << n << " (" << col << ", " << row << ") offsets " << cellOffset
-          << ", " << pixelOffset;
+      DrawFast(*p.config, fast, col, row);
+      DrawReference(*p.config, reference, col, row);
+      ASSERT_EQ(fast.frame, reference.frame) << p.name << " block " << n << " (" << col << ", " << row << ")";
     }
   }
 }
@@ -131,15 +125,14 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
 TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
   struct Case {
     const Pair* pair;
-    int16_t col, row;    // for the interpolators that take block indexes
-    uint16_t pixelOffset;  // for those that take offsets
+    int16_t col, row;
   };
   const Case cases[] = {
-      {&kPairs[0], 231, 24, 0}, {&kPairs[0], 232, 24, 0},  // pixels from 63288, 63296
-      {&kPairs[1], 143, 50, 0}, {&kPairs[1], 144, 50, 0},  // from 64572, 64576
-      {&kPairs[2], 0, 0, 63288}, {&kPairs[2], 0, 0, 63289}, {&kPairs[3], 0, 0, 63288},
-      {&kPairs[3], 0, 0, 63289}, {&kPairs[4], 0, 0, 63288}, {&kPairs[4], 0, 0, 65535},
-      {&kCoarseBytesPair, 231, 24, 0}, {&kCoarseBytesPair, 232, 24, 0},
+      {&kPairs[0], 231, 24}, {&kPairs[0], 232, 24},  // pixels from 63288, 63296
+      {&kPairs[1], 143, 50}, {&kPairs[1], 144, 50},  // from 64572, 64576
+      {&kPairs[2], 231, 24}, {&kPairs[2], 232, 24}, {&kPairs[3], 231, 24},
+      {&kPairs[3], 232, 24}, {&kPairs[4], 231, 24}, {&kPairs[4], 191, 25},  // from 65528
+      {&kCoarseBytesPair, 231, 24}, {&kCoarseBytesPair, 232, 24},
   };
   Buffers fast, reference;
   for (uint8_t& t : fast.texture) t = RandomByte();
@@ -147,24 +140,29 @@ TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
   reference.texture = fast.texture;
   reference.grid = fast.grid;
   for (const Case& c : cases) {
-    Draw(c.pair->fast, fast, c.col, c.row, 0x1234, c.pixelOffset);
-    Draw(c.pair->reference, reference, c.col, c.row, 0x1234, c.pixelOffset);
-    ASSERT_EQ(fast.frame, reference.frame) << c.pair->name << " block (" << c.col << ", " << c.row
-                                           << ") pixel offset " << c.pixelOffset;
+    DrawFast(*c.pair->config, fast, c.col, c.row);
+    DrawReference(*c.pair->config, reference, c.col, c.row);
+    ASSERT_EQ(fast.frame, reference.frame) << c.pair->name << " block (" << c.col << ", " << c.row << ")";
   }
 }
 
-// The whole-frame passes this processor can draw `fast`'s blocks with: the
-// SIMD blocks in one loop, and the texture windows, tables and rows where
-// it has their lanes. DrawBlocks picks one; each is checked here whichever
-// it picks.
-std::vector<NamedPass> PassesFor(const Pair& p) {
+// The whole-frame passes this processor can draw a configuration's blocks
+// with: the SIMD blocks in one loop, and the texture windows, tables and
+// rows where it has their lanes. DrawBlocks picks one; each is checked here
+// whichever it picks.
+std::vector<NamedPass> PassesFor(const TracerConfig& config) {
   std::vector<NamedPass> passes;
-  if (const FramePass pass = FramePassSse2(p.fast)) passes.push_back({pass, "SIMD blocks"});
-  if (const FramePass pass = WindowPassFor(p.fast)) passes.push_back({pass, "texture windows"});
-  if (const FramePass pass = ShufflePassFor(p.fast)) passes.push_back({pass, "texture tables"});
-  if (const FramePass pass = SwizzlePassFor(p.fast)) passes.push_back({pass, "swizzled tables"});
-  if (const FramePass pass = RowPass4x4For(p.fast)) passes.push_back({pass, "rows of blocks"});
+  const struct {
+    FramePass (*passFor)(BlockFill, int16_t);
+    const char* name;
+  } kPasses[] = {{FramePassSse2, "SIMD blocks"},
+                 {WindowPassFor, "texture windows"},
+                 {ShufflePassFor, "texture tables"},
+                 {SwizzlePassFor, "swizzled tables"},
+                 {RowPass4x4For, "rows of blocks"}};
+  for (const auto& pass : kPasses) {
+    if (const FramePass draw = pass.passFor(config.fill, config.blockSize)) passes.push_back({draw, pass.name});
+  }
   return passes;
 }
 
@@ -175,15 +173,13 @@ TEST(RenderFastFillTest, FramesEqualTheReferenceOverAFlight) {
   for (uint8_t& t : fast.texture) t = RandomByte();
   reference.texture = fast.texture;
   for (const Pair& p : kPairs) {
-    TracerConfig referenceConfig = *p.config;
-    referenceConfig.fillBlock = p.reference;
     for (int n = 1; n <= 2000; ++n) {
       TraceCells(n * 0.02, *p.config, fast.Grid());
       reference.grid = fast.grid;
-      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      DrawReferenceBlocks(*p.config, reference.Texture(), reference.Grid(), reference.Frame());
       DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " frame " << n;
-      for (const NamedPass& pass : PassesFor(p)) {
+      for (const NamedPass& pass : PassesFor(*p.config)) {
         std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
         pass.draw(fast.Texture(), fast.Grid(), fast.Frame());
         ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << pass.name << " frame " << n;
@@ -201,8 +197,6 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
   reference.texture = fast.texture;
   for (const Pair& p : kPairs) {
     if (p.config->cellFormat == CellFormat::kBytes) continue;  // tunnel2's cells hold no fraction
-    TracerConfig referenceConfig = *p.config;
-    referenceConfig.fillBlock = p.reference;
     for (int n = 0; n < 300; ++n) {
       // Spread per cell, in 1/256 texel: up to 1/2, 2, 8 and 32 texels.
       const int spread = 0x80 << 2 * (n % 4);
@@ -221,10 +215,10 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
         }
       }
       reference.grid = fast.grid;
-      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      DrawReferenceBlocks(*p.config, reference.Texture(), reference.Grid(), reference.Frame());
       DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " grid " << n;
-      for (const NamedPass& pass : PassesFor(p)) {
+      for (const NamedPass& pass : PassesFor(*p.config)) {
         std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
         pass.draw(fast.Texture(), fast.Grid(), fast.Frame());
         ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << pass.name << " grid " << n;
@@ -237,30 +231,18 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
 // against the reference interpolators block by
 // block, over frames of a flight of every deliverable.
 TEST(RenderFastFillTest, PortablePassEqualsTheReferenceOverAFlight) {
-  const struct {
-    const TracerConfig* config;
-    BlockInterpolator reference;
-  } cases[] = {{&kTunnel1Tracer, FillBlockSeparate8x8},
-               {&kTunnel2Tracer, FillBlockBytes4x4},
-               {&kTunnel3Tracer, FillBlockPackedAngleLow8x8},
-               {&kTunnel4Tracer, FillBlockPackedDepthLow8x8},
-               {&kTunnel5Tracer, FillBlockPackedBorrow8x8}};
   std::vector<uint8_t> texture(kSegBytes), grid(kSegBytes);
   std::vector<uint8_t> portable(kSegBytes, 0xAA), reference(kSegBytes, 0xAA);
   for (uint8_t& t : texture) t = RandomByte();
-  for (const auto& c : cases) {
-    TracerConfig referenceConfig = *c.config;
-    referenceConfig.fillBlock = c.reference;
-    const FramePass pass = PortablePassFor(c.reference);
+  for (const Pair& p : kPairs) {
+    const FramePass pass = PortablePassFor(p.config->fill, p.config->blockSize);
     ASSERT_NE(pass, nullptr);
     for (int n = 1; n <= 500; ++n) {
-      TraceCells(n * 0.08, *c.config, SegBuffer{grid.data()});
+      TraceCells(n * 0.08, *p.config, SegBuffer{grid.data()});
       pass(SegBuffer{texture.data()}, SegBuffer{grid.data()}, SegBuffer{portable.data()});
-      // Where there are SIMD lanes, a reference interpolator's configuration
-      // is drawn block by block.
-      DrawBlocks(referenceConfig, SegBuffer{texture.data()}, SegBuffer{grid.data()},
-                 SegBuffer{reference.data()});
-      ASSERT_EQ(portable, reference) << "tunnel" << (&c - cases) + 1 << " frame " << n;
+      DrawReferenceBlocks(*p.config, SegBuffer{texture.data()}, SegBuffer{grid.data()},
+                          SegBuffer{reference.data()});
+      ASSERT_EQ(portable, reference) << p.name << " frame " << n;
     }
   }
 }
@@ -281,24 +263,12 @@ TEST(RenderFastFillTest, OtherGridPassesEqualTheReferenceBlockByBlock) {
     std::string message;
     const TracerConfig config = TracerFor(*ParseRecipe(text, &message));
     const uint16_t cellBytes = CellBytes(config.cellFormat);
-    const auto drawReference = [&] {
-      for (int16_t row = 0; row < config.BlockRows(); ++row) {
-        for (int16_t col = 0; col < config.BlockCols(); ++col) {
-          Draw(config.fillBlock, reference, col, row,
-               uint16_t(row * config.RowBytes() + col * cellBytes),
-               uint16_t((row * 320 + col) * config.blockSize));
-        }
-      }
-    };
     std::vector<NamedPass> passes;
     for (const Simd cap : {Simd::kAvx512, Simd::kAvx2, Simd::kSse2, Simd::kNone}) {
-      passes.push_back(PassFor(config.fillBlock, cap));
+      passes.push_back(PassFor(config.fill, config.blockSize, cap));
       ASSERT_NE(passes.back().draw, nullptr) << text << " cap " << cpu::SimdName(cap);
     }
-    for (const auto passFor :
-         {WindowPassFor, ShufflePassFor, SwizzlePassFor, RowPass4x4For, FramePassSse2}) {
-      if (const FramePass pass = passFor(config.fillBlock)) passes.push_back({pass, "a SIMD pass"});
-    }
+    for (const NamedPass& pass : PassesFor(config)) passes.push_back(pass);
     for (int n = 0; n < 600; ++n) {
       if (n < 300) {
         TraceCells(n * 0.37, config, fast.Grid());
@@ -324,7 +294,7 @@ TEST(RenderFastFillTest, OtherGridPassesEqualTheReferenceBlockByBlock) {
         }
       }
       reference.grid = fast.grid;
-      drawReference();
+      DrawReferenceBlocks(config, reference.Texture(), reference.Grid(), reference.Frame());
       for (const NamedPass& pass : passes) {
         std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
         pass.draw(fast.Texture(), fast.Grid(), fast.Frame());
@@ -350,24 +320,22 @@ TEST(RenderFastFillTest, TheCapLimitsThePassAndKeepsThePixels) {
   reference.texture = fast.texture;
   for (const auto& c : cases) {
     for (const Pair& p : kPairs) {
-      const NamedPass chosen = PassFor(p.fast, c.cap);
+      const NamedPass chosen = PassFor(p.config->fill, p.config->blockSize, c.cap);
       ASSERT_NE(chosen.draw, nullptr) << p.name << " cap " << cpu::SimdName(c.cap);
       for (const std::string& word : c.refused) {
         EXPECT_EQ(std::string(chosen.name).find(word), std::string::npos)
             << p.name << " cap " << cpu::SimdName(c.cap) << ": " << chosen.name;
       }
-      TracerConfig referenceConfig = *p.config;
-      referenceConfig.fillBlock = p.reference;
       TraceCells(7.5, *p.config, fast.Grid());
       reference.grid = fast.grid;
-      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      DrawReferenceBlocks(*p.config, reference.Texture(), reference.Grid(), reference.Frame());
       std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
       chosen.draw(fast.Texture(), fast.Grid(), fast.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << chosen.name;
     }
   }
-  EXPECT_STREQ(PassFor(kPairs[0].fast, Simd::kNone).name, "portable blocks");
-  EXPECT_STREQ(PassFor(kPairs[1].fast, Simd::kSse2).name, "rows of 4x4 blocks (SSE2)");
+  EXPECT_STREQ(PassFor(BlockFill::kSeparate, 8, Simd::kNone).name, "portable blocks");
+  EXPECT_STREQ(PassFor(BlockFill::kBytes, 4, Simd::kSse2).name, "rows of 4x4 blocks (SSE2)");
 }
 
 #else

@@ -10,6 +10,7 @@
 #include "render/double_rounding.h"
 #include "apps/deliverable.h"
 #include "render/grid_cell.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "render/tracer.h"
 #include "render/tracer_config.h"

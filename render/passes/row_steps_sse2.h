@@ -68,19 +68,19 @@ struct RowSteps {
 // The steps of block row `blockRow` of a coarse grid of 32-bit cells (41 of
 // 4 bytes a grid row, rows 256 bytes apart), four blocks at a time, as
 // StepsAt<kKind> forms them.
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline void StepsOfRow32(SegBuffer grid, int blockRow, RowSteps& out) {
   const auto load = [&](int offset) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&grid[uint16_t(offset)]));
   };
   const auto eighth = [](__m128i p, __m128i q) {
-    return _mm_srai_epi16(kKind == BlockKind::kBorrow ? _mm_sub_epi32(q, p) : _mm_sub_epi16(q, p),
+    return _mm_srai_epi16(StepsOfPackedCorners(kKind) ? _mm_sub_epi32(q, p) : _mm_sub_epi16(q, p),
                           3);
   };
   for (int first = 0; first < RowSteps::kBlocks; first += 4) {
     const int top = blockRow * 256 + 4 * first;
     __m128i tl = load(top), tr = load(top + 4), bl = load(top + 256), br = load(top + 260);
-    if constexpr (kKind == BlockKind::kSeparate || kKind == BlockKind::kPackedSwapped) {
+    if constexpr (CellsOf(kKind) == CellFormat::kAngleLow) {
       const auto swap = [](__m128i c) {
         return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_srli_epi32(c, 16));
       };
@@ -95,11 +95,11 @@ template <BlockKind kKind>
 }
 
 // StepsAt<kKind> of the blocks of block row `blockRow`, formed together.
-template <BlockKind kKind>
+template <BlockFill kKind>
 class BlockRowSteps {
  public:
   BlockRowSteps(SegBuffer grid, int blockRow) {
-    if constexpr (kKind == BlockKind::kBytes) {
+    if constexpr (CellsOf(kKind) == CellFormat::kBytes) {
       ByteStepsOfRow(grid, blockRow, steps_);
     } else {
       StepsOfRow32<kKind>(grid, blockRow, steps_);

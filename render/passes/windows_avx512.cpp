@@ -1,8 +1,5 @@
 #include "render/passes/windows_avx512.h"
 
-#include <variant>
-
-#include "render/fill_block_bytes.h"
 #include "render/passes/blocks_sse2.h"
 
 // GCC on x86-64: the lanes are enabled for the pass alone, and the processor
@@ -28,6 +25,7 @@
 
 #include "render/passes/block_reach.h"
 #include "render/passes/block_steps.h"
+#include "render/passes/every_fill.h"
 #include "render/passes/row_steps_sse2.h"
 
 namespace render {
@@ -44,7 +42,7 @@ struct Window {
 // Whether the block's texels fit a window of 128 or 256 bytes, and which:
 // the smaller preferred, then rows of 64 texels, loaded whole (most blocks
 // reach one or two texture rows), then fewer and wider rows.
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline bool FindWindow(const BlockSteps& s, Window* window) {
   const BlockReach reach = ReachOf<kKind>(s);
   const int64_t rows = reach.rows, cols = reach.cols;
@@ -77,7 +75,7 @@ struct Lanes {
   __m512i rows[4];
 };
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline Lanes LanesOf(const BlockSteps& s) {
   const __m512i c = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
   const __m512i r = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
@@ -204,7 +202,7 @@ template <int kShift, int kChunks>
   }
 }
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
     const BlockRowSteps<kKind> rowSteps(grid, blockRow);
@@ -224,6 +222,9 @@ void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 
 #pragma GCC pop_options
 
+constexpr auto kPasses =
+    ForEveryFill([](auto fill) -> FramePass { return WindowPass<decltype(fill)::value>; });
+
 bool HasWindowLanes() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -232,18 +233,9 @@ bool HasWindowLanes() {
 
 }  // namespace
 
-FramePass WindowPassFor(const BlockInterpolator& fill) {
+FramePass WindowPassFor(BlockFill fill, int16_t blockSize) {
   static const bool kHasLanes = HasWindowLanes();
-  if (!kHasLanes) return nullptr;
-  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlockSeparate8x8Sse2) return WindowPass<BlockKind::kSeparate>;
-    return *f == FillBlockBytes8x8 ? WindowPass<BlockKind::kBytes> : nullptr;
-  }
-  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedAngleLowSse2) return WindowPass<BlockKind::kPackedSwapped>;
-  if (f == FillBlockPackedDepthLowSse2) return WindowPass<BlockKind::kPacked>;
-  if (f == FillBlockPackedBorrowSse2) return WindowPass<BlockKind::kBorrow>;
-  return nullptr;
+  return kHasLanes && blockSize == 8 ? kPasses[size_t(fill)] : nullptr;
 }
 
 }  // namespace render
@@ -252,7 +244,7 @@ FramePass WindowPassFor(const BlockInterpolator& fill) {
 
 namespace render {
 
-FramePass WindowPassFor(const BlockInterpolator&) { return nullptr; }
+FramePass WindowPassFor(BlockFill, int16_t) { return nullptr; }
 
 }  // namespace render
 
