@@ -22,7 +22,13 @@
 namespace render {
 
 // A fill, named by its recipe word; its value is its row's place in kFills.
-enum class BlockFill : uint8_t { kSeparate, kBytes, kPackedAngleLow, kPackedDepthLow, kPackedBorrow };
+enum class BlockFill : uint8_t {
+  kSeparate,
+  kBytes,
+  kPackedAngleLow,
+  kPackedDepthLow,
+  kPackedBorrow,
+};
 
 // How a fill forms a block's steps from its corner cells: a step of each
 // coordinate from that coordinate's own (wrapped) differences, or from the
@@ -38,9 +44,9 @@ enum class Additions : uint8_t { kPerHalf, kPacked };
 struct FillRow {
   BlockFill fill;            // its own value: the row's place in kFills
   std::string_view word;     // as a recipe writes it
-  std::string_view meaning;  // in a few words, as the help, the explorer and the pages give it
+  std::string_view meaning;  // in a few words: the help's, the explorer's and the pages'
   CellFormat cells;          // the cells the grid pass stores for it
-  int16_t blockSize;         // its program's blocks: 8 (the coarse grid) or 4 (the fine one)
+  int16_t blockSize;         // its program's blocks: 8 (coarse grid) or 4 (fine grid)
   Differences differences;
   Additions additions;
   // Whether WebAssembly's texture tables draw its 8 × 8 blocks: for the
@@ -51,25 +57,39 @@ struct FillRow {
 };
 
 inline constexpr std::array kFills = {
-    FillRow{BlockFill::kSeparate, "separate", "two 16-bit 8.8 accumulators", CellFormat::kAngleLow, 8,
-            Differences::kPerCoordinate, Additions::kPerHalf, true, FillBlockSeparate8x8,
-            FillBlockSeparate4x4},
+    FillRow{BlockFill::kSeparate, "separate", "two 16-bit 8.8 accumulators",
+            CellFormat::kAngleLow, 8, Differences::kPerCoordinate, Additions::kPerHalf, true,
+            FillBlockSeparate8x8, FillBlockSeparate4x4},
     FillRow{BlockFill::kBytes, "bytes", "whole texels, 8.8 steps from wrapped byte differences",
             CellFormat::kBytes, 4, Differences::kPerCoordinate, Additions::kPerHalf, true,
             FillBlockBytes8x8, FillBlockBytes4x4},
     FillRow{BlockFill::kPackedAngleLow, "packed-angle-low",
-            "one packed 32-bit addition a pixel, the angle in the low half", CellFormat::kAngleLow, 8,
-            Differences::kPerCoordinate, Additions::kPacked, false, FillBlockPackedAngleLow8x8,
-            FillBlockPackedAngleLow4x4},
+            "one packed 32-bit addition a pixel, the angle in the low half",
+            CellFormat::kAngleLow, 8, Differences::kPerCoordinate, Additions::kPacked, false,
+            FillBlockPackedAngleLow8x8, FillBlockPackedAngleLow4x4},
     FillRow{BlockFill::kPackedDepthLow, "packed-depth-low",
-            "one packed 32-bit addition a pixel, the depth in the low half", CellFormat::kDepthLow, 8,
-            Differences::kPerCoordinate, Additions::kPacked, true, FillBlockPackedDepthLow8x8,
-            FillBlockPackedDepthLow4x4},
+            "one packed 32-bit addition a pixel, the depth in the low half",
+            CellFormat::kDepthLow, 8, Differences::kPerCoordinate, Additions::kPacked, true,
+            FillBlockPackedDepthLow8x8, FillBlockPackedDepthLow4x4},
     FillRow{BlockFill::kPackedBorrow, "packed-borrow",
-            "packed, steps from 32-bit differences (borrows between the halves)", CellFormat::kDepthLow, 8,
-            Differences::kOfPackedCorners, Additions::kPacked, false, FillBlockPackedBorrow8x8,
-            FillBlockPackedBorrow4x4},
+            "packed, steps from 32-bit differences (borrows between the halves)",
+            CellFormat::kDepthLow, 8, Differences::kOfPackedCorners, Additions::kPacked, false,
+            FillBlockPackedBorrow8x8, FillBlockPackedBorrow4x4},
 };
+
+// Each enumerator has its row: an enumerator left out of this switch warns
+// (an error where warnings are), and one past the last row fails below.
+constexpr bool Named(BlockFill fill) {
+  switch (fill) {
+    case BlockFill::kSeparate:
+    case BlockFill::kBytes:
+    case BlockFill::kPackedAngleLow:
+    case BlockFill::kPackedDepthLow:
+    case BlockFill::kPackedBorrow: return true;
+  }
+  return false;
+}
+static_assert(!Named(BlockFill(kFills.size())), "a fill without its row in kFills");
 
 // Every row in its place, of a block size there is a grid for, with both
 // reference interpolators.
@@ -80,8 +100,8 @@ static_assert(
         const auto drawn = [](const BlockInterpolator& fill) {
           return std::visit([](auto f) { return f != nullptr; }, fill);
         };
-        if (size_t(row.fill) != k || (row.blockSize != 8 && row.blockSize != 4) || !drawn(row.coarse) ||
-            !drawn(row.fine) || row.word.empty() || row.meaning.empty()) {
+        if (size_t(row.fill) != k || (row.blockSize != 8 && row.blockSize != 4) ||
+            !drawn(row.coarse) || !drawn(row.fine) || row.word.empty() || row.meaning.empty()) {
           return false;
         }
       }

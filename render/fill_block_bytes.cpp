@@ -18,7 +18,7 @@ void FillBytes(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer 
 }  // namespace
 
 void FillBlockBytes4x4(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                  SegBuffer frame) {
+                       SegBuffer frame) {
   FillBytes<4>(blockCol, blockRow, texture, grid, frame);
 }
 

@@ -29,7 +29,7 @@ void FillSeparate(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuff
 }  // namespace
 
 void FillBlockSeparate8x8(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                  SegBuffer frame) {
+                          SegBuffer frame) {
   FillSeparate<8, GridRowBytes(41, CellFormat::kAngleLow)>(blockCol, blockRow, texture, grid,
                                                            frame);
 }

@@ -236,7 +236,8 @@ TEST(FillBlockTest, AngleAcrossTheSeam) {
 }
 
 // Where the packed interpolators part from the separate accumulators: the
-// carry out of the depth half into the angle half (packed, packed swapped)
+// carry out of the depth half into the angle half (packed-depth-low,
+// packed-angle-low)
 // and the borrow of the packed differences (packed borrow).
 TEST(FillBlockTest, CarryAndBorrowBetweenPackedHalves) {
   struct Case {
@@ -276,7 +277,7 @@ TEST(FillBlockTest, CarryAndBorrowBetweenPackedHalves) {
 // Over many blocks of random corners: the packed interpolators show
 // tunnel1's texture column everywhere and at most move to a neighbouring
 // texture row (the next one through carries; next or previous through
-// borrows); the swapped and unswapped cell layouts draw the same pixels.
+// borrows); the angle-low and depth-low cell layouts draw the same pixels.
 TEST(FillBlockTest, PackedInterpolatorsStayWithinARowOfTheSeparateOne) {
   uint32_t seed = 99;
   const auto next = [&seed] { return uint16_t((seed = seed * 1664525 + 1013904223) >> 16); };
@@ -290,10 +291,10 @@ TEST(FillBlockTest, PackedInterpolatorsStayWithinARowOfTheSeparateOne) {
     }
     const Position at{11, 9};
     const Block separate = DrawTexels(kSeparate8x8, at, k[0], k[1], k[2], k[3]);
-    const Block swapped = DrawTexels(kPackedAngleLow8x8, at, k[0], k[1], k[2], k[3]);
+    const Block angleLow = DrawTexels(kPackedAngleLow8x8, at, k[0], k[1], k[2], k[3]);
     const Block packed = DrawTexels(kPackedDepthLow8x8, at, k[0], k[1], k[2], k[3]);
     const Block borrow = DrawTexels(kPackedBorrow8x8, at, k[0], k[1], k[2], k[3]);
-    ASSERT_EQ(swapped, packed) << "corners " << n;
+    ASSERT_EQ(angleLow, packed) << "corners " << n;
     for (int r = 0; r < 8; ++r) {
       for (int c = 0; c < 8; ++c) {
         const Texel s = separate[r][c];

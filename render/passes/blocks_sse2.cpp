@@ -197,7 +197,7 @@ namespace {
 }  // namespace
 
 void FillBlockBytes4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                      SegBuffer frame) {
+                           SegBuffer frame) {
   const uint16_t out = uint16_t(blockRow * 1280 + blockCol * 4);
   if (out > kLastUnwrapped4) return FillBlockBytes4x4(blockCol, blockRow, texture, grid, frame);
   DrawBlock4(texture, grid, uint16_t(blockRow * 256 + blockCol * 2), &frame[out]);
