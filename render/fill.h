@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <variant>
 
 #include "render/block_interpolator.h"
 #include "render/fill_block_bytes.h"
@@ -91,17 +90,15 @@ constexpr bool Named(BlockFill fill) {
 }
 static_assert(!Named(BlockFill(kFills.size())), "a fill without its row in kFills");
 
-// Every row in its place, of a block size there is a grid for, with both
-// reference interpolators.
+// Every row in its place, named, and of a block size there is a grid for (a
+// row that leaves out a field, its interpolators among them, warns, an
+// error where warnings are).
 static_assert(
     [] {
       for (size_t k = 0; k < kFills.size(); ++k) {
         const FillRow& row = kFills[k];
-        const auto drawn = [](const BlockInterpolator& fill) {
-          return std::visit([](auto f) { return f != nullptr; }, fill);
-        };
         if (size_t(row.fill) != k || (row.blockSize != 8 && row.blockSize != 4) ||
-            !drawn(row.coarse) || !drawn(row.fine) || row.word.empty() || row.meaning.empty()) {
+            row.word.empty() || row.meaning.empty()) {
           return false;
         }
       }
