@@ -145,9 +145,21 @@ std::string RecipeWordLines(int indent) {
   for (const Ingredient ingredient : kIngredients) {
     const std::string_view name = IngredientName(ingredient);
     text.append(size_t(indent), ' ').append(name).append(7 - name.size(), ' ');
+    // A word that would pass column 79 starts a line of its own, its bar
+    // under the first word.
+    const size_t first = size_t(indent) + 7;
+    size_t column = first;
     for (const std::string_view word : IngredientWords(ingredient)) {
-      if (word != IngredientWords(ingredient).front()) text += " | ";
+      if (word != IngredientWords(ingredient).front()) {
+        if (column + 3 + word.size() > 79) {
+          text.append("\n").append(first - 1, ' ');
+          column = first - 1;
+        }
+        text += " | ";
+        column += 3;
+      }
       text += word;
+      column += word.size();
     }
     text += '\n';
   }

@@ -53,7 +53,7 @@ TEST(Apply, Table) {
   inspecting.inspector = true;
   inspecting.probe = Pixel{0, 199};
   State lastFill;
-  lastFill.recipe.fill = render::BlockFill::kPackedBorrow;
+  lastFill.recipe.fill = render::kFills.back().fill;
   State helping;
   helping.help = true;
   helping.helpPage = 2;
