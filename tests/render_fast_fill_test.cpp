@@ -32,16 +32,26 @@ namespace {
 struct Pair {
   const char* name;
   const TracerConfig* config;
+  BlockInterpolator fast, reference;
 };
+// A configuration's blocks in SSE2 lanes (kFillBlocks8x8Sse2, or tunnel2's
+// FillBlockBytes4x4Sse2) and its fill's reference interpolator.
+Pair PairOf(const char* name, const TracerConfig* config) {
+  return Pair{name, config,
+              config->blockSize == 8 ? kFillBlocks8x8Sse2[size_t(config->fill)]
+                                     : BlockInterpolator{FillBlockBytes4x4Sse2},
+              ReferenceBlocks(config->fill, config->blockSize)};
+}
 const Pair kPairs[] = {
-    {"tunnel1", &kTunnel1Tracer}, {"tunnel2", &kTunnel2Tracer}, {"tunnel3", &kTunnel3Tracer},
-    {"tunnel4", &kTunnel4Tracer}, {"tunnel5", &kTunnel5Tracer},
+    PairOf("tunnel1", &kTunnel1Tracer), PairOf("tunnel2", &kTunnel2Tracer),
+    PairOf("tunnel3", &kTunnel3Tracer), PairOf("tunnel4", &kTunnel4Tracer),
+    PairOf("tunnel5", &kTunnel5Tracer),
 };
 // The SIMD interpolator of a fill on the other grid, which the passes fall
 // back on for the blocks they cannot look up.
 const TracerConfig kCoarseBytes =
     TracerFor({GridSize::kCoarse, RayKind::kCast, AngleBase::kGrow, BlockFill::kBytes});
-const Pair kCoarseBytesPair{"coarse,cast,grow,bytes", &kCoarseBytes};
+const Pair kCoarseBytesPair = PairOf("coarse,cast,grow,bytes", &kCoarseBytes);
 
 uint32_t g_seed = 4711;
 uint8_t RandomByte() { return uint8_t((g_seed = g_seed * 1103515245 + 12345) >> 16); }
@@ -56,25 +66,18 @@ struct Buffers {
   SegBuffer Frame() { return SegBuffer{frame.data()}; }
 };
 
-// Block (col, row) drawn by the configuration's fill in SSE2 lanes, or by
-// its reference interpolator (cells and pixels at the offsets of the block's
-// indices, modulo 65536).
-void DrawFast(const TracerConfig& config, Buffers& b, int16_t col, int16_t row) {
-  if (config.blockSize == 8) return FillBlock8x8Sse2(config.fill, col, row, b.Texture(), b.Grid(), b.Frame());
-  ASSERT_EQ(config.fill, BlockFill::kBytes);
-  FillBlockBytes4x4Sse2(col, row, b.Texture(), b.Grid(), b.Frame());
-}
-void DrawReference(const TracerConfig& config, Buffers& b, int16_t col, int16_t row) {
+// One block drawn by `fill`: at block (col, row), or at the two offsets.
+void Draw(const BlockInterpolator& fill, Buffers& b, int16_t col, int16_t row, uint16_t cellOffset,
+          uint16_t pixelOffset) {
   std::visit(
       [&](auto f) {
         if constexpr (std::is_same_v<decltype(f), FillBlockAtOffsets>) {
-          f(b.Texture(), b.Grid(), uint16_t(row * 256 + col * CellBytes(config.cellFormat)), b.Frame(),
-            uint16_t((row * 320 + col) * config.blockSize));
+          f(b.Texture(), b.Grid(), cellOffset, b.Frame(), pixelOffset);
         } else {
           f(col, row, b.Texture(), b.Grid(), b.Frame());
         }
       },
-      ReferenceBlocks(config.fill, config.blockSize));
+      fill);
 }
 
 // Random texture and grid bytes; corners either unrelated or close to each
@@ -93,10 +96,14 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
       const bool anywhere = n % 5 == 4;  // else a block of the frame
       const int16_t col = int16_t(anywhere ? RandomWord() : RandomByte() % p.config->BlockCols());
       const int16_t row = int16_t(anywhere ? RandomWord() : RandomByte() % p.config->BlockRows());
+      const int16_t size = p.config->blockSize;
+      const uint16_t cellOffset = n % 3 ? uint16_t(row * 256 + col * cellBytes) : RandomWord();
+      const uint16_t pixelOffset = n % 3 ? uint16_t((row * 320 + col) * size) : RandomWord();
       // The four corners: unrelated, or near the top-left one as a traced
       // grid has them.
       SegBuffer g = fast.Grid();
-      const uint16_t cell = uint16_t(row * 256 + col * cellBytes);
+      const uint16_t cell = std::holds_alternative<FillBlockAtOffsets>(p.fast)
+                                ? cellOffset : uint16_t(row * 256 + col * cellBytes);
       g.Write32(cell, uint32_t(RandomWord()) << 16 | RandomWord());
       for (uint16_t corner : {cellBytes, uint16_t(256), uint16_t(256 + cellBytes)}) {
         const uint16_t at = uint16_t(cell + corner);
@@ -113,9 +120,11 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
         }
       }
       reference.grid = fast.grid;
-      DrawFast(*p.config, fast, col, row);
-      DrawReference(*p.config, reference, col, row);
-      ASSERT_EQ(fast.frame, reference.frame) << p.name << " block " << n << " (" << col << ", " << row << ")";
+      Draw(p.fast, fast, col, row, cellOffset, pixelOffset);
+      Draw(p.reference, reference, col, row, cellOffset, pixelOffset);
+      ASSERT_EQ(fast.frame, reference.frame)
+          << p.name << " block " << n << " (" << col << ", " << row << ") offsets " << cellOffset
+          << ", " << pixelOffset;
     }
   }
 }
@@ -125,14 +134,15 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
 TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
   struct Case {
     const Pair* pair;
-    int16_t col, row;
+    int16_t col, row;    // for the interpolators that take block indexes
+    uint16_t pixelOffset;  // for those that take offsets
   };
   const Case cases[] = {
-      {&kPairs[0], 231, 24}, {&kPairs[0], 232, 24},  // pixels from 63288, 63296
-      {&kPairs[1], 143, 50}, {&kPairs[1], 144, 50},  // from 64572, 64576
-      {&kPairs[2], 231, 24}, {&kPairs[2], 232, 24}, {&kPairs[3], 231, 24},
-      {&kPairs[3], 232, 24}, {&kPairs[4], 231, 24}, {&kPairs[4], 191, 25},  // from 65528
-      {&kCoarseBytesPair, 231, 24}, {&kCoarseBytesPair, 232, 24},
+      {&kPairs[0], 231, 24, 0}, {&kPairs[0], 232, 24, 0},  // pixels from 63288, 63296
+      {&kPairs[1], 143, 50, 0}, {&kPairs[1], 144, 50, 0},  // from 64572, 64576
+      {&kPairs[2], 0, 0, 63288}, {&kPairs[2], 0, 0, 63289}, {&kPairs[3], 0, 0, 63288},
+      {&kPairs[3], 0, 0, 63289}, {&kPairs[4], 0, 0, 63288}, {&kPairs[4], 0, 0, 65535},
+      {&kCoarseBytesPair, 231, 24, 0}, {&kCoarseBytesPair, 232, 24, 0},
   };
   Buffers fast, reference;
   for (uint8_t& t : fast.texture) t = RandomByte();
@@ -140,9 +150,10 @@ TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
   reference.texture = fast.texture;
   reference.grid = fast.grid;
   for (const Case& c : cases) {
-    DrawFast(*c.pair->config, fast, c.col, c.row);
-    DrawReference(*c.pair->config, reference, c.col, c.row);
-    ASSERT_EQ(fast.frame, reference.frame) << c.pair->name << " block (" << c.col << ", " << c.row << ")";
+    Draw(c.pair->fast, fast, c.col, c.row, 0x1234, c.pixelOffset);
+    Draw(c.pair->reference, reference, c.col, c.row, 0x1234, c.pixelOffset);
+    ASSERT_EQ(fast.frame, reference.frame) << c.pair->name << " block (" << c.col << ", " << c.row
+                                           << ") pixel offset " << c.pixelOffset;
   }
 }
 

@@ -25,7 +25,8 @@ struct BlockSteps {
 template <BlockFill kKind, int kWidth = 8, uint16_t kRowBytes = 256>
 [[gnu::always_inline]] inline BlockSteps StepsAt(SegBuffer grid, uint16_t cell) {
   if constexpr (CellsOf(kKind) == CellFormat::kBytes) {
-    static_assert(kWidth == 8 && kRowBytes == 256);
+    static_assert(kWidth == 8 && kRowBytes == 256 && !StepsOfPackedCorners(kKind),
+                  "byte cells: 8 × 8 blocks, steps of their own differences");
     const ByteBlockSteps s = ByteStepsAt<8>(grid, cell);
     return BlockSteps{Pack(s.angle.rowStart, s.depth.rowStart), Pack(s.angle.step, s.depth.step),
                       Pack(s.angle.rowStep, s.depth.rowStep),

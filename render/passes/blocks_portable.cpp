@@ -96,6 +96,7 @@ void PassOfByteCells(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 template <BlockFill kFill, int kWidth>
 void PortablePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   if constexpr (CellsOf(kFill) == CellFormat::kBytes) {
+    static_assert(AddsPerHalf(kFill) && !StepsOfPackedCorners(kFill), "the passes draw byte cells with steps of their own differences, added per coordinate");
     PassOfByteCells<kWidth>(texture, grid, frame);
   } else {
     PassOf32BitCells<kFill, kWidth>(texture, grid, frame);

@@ -4,7 +4,6 @@
 
 #include <emmintrin.h>
 
-#include <type_traits>
 #include <variant>
 
 #include "render/fill.h"
@@ -134,31 +133,37 @@ template <BlockFill kFill>
   }
 }
 
-// Block (blockCol, blockRow) of `kFill`, its reference interpolator's where
-// the block runs round the end of the frame's SegBuffer.
+// The 8 × 8 block of `kFill` at the reference interpolator's arguments; a
+// block that runs round the end of the frame's SegBuffer is the reference's
+// own.
 template <BlockFill kFill>
-void FillBlock8x8Of(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                    SegBuffer frame) {
+void FillBlock8x8AtOffsets(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+                           uint16_t pixelOffset) {
+  constexpr FillBlockAtOffsets kReference = std::get<FillBlockAtOffsets>(FillOf(kFill).coarse);
+  if (pixelOffset > kLastUnwrapped8) return kReference(texture, grid, cellOffset, frame, pixelOffset);
+  DrawBlock8At<kFill>(texture, grid, cellOffset, &frame[pixelOffset]);
+}
+template <BlockFill kFill>
+void FillBlock8x8AtIndex(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                         SegBuffer frame) {
+  constexpr FillBlockAtIndex kReference = std::get<FillBlockAtIndex>(FillOf(kFill).coarse);
   const uint16_t out = uint16_t(blockRow * 2560 + blockCol * 8);
-  const uint16_t cell = uint16_t(blockRow * 256 + blockCol * CellBytes(CellsOf(kFill)));
-  if (out > kLastUnwrapped8) {
-    return std::visit(
-        [&](auto reference) {
-          if constexpr (std::is_same_v<decltype(reference), FillBlockAtOffsets>) {
-            reference(texture, grid, cell, frame, out);
-          } else {
-            reference(blockCol, blockRow, texture, grid, frame);
-          }
-        },
-        FillOf(kFill).coarse);
-  }
-  DrawBlock8At<kFill>(texture, grid, cell, &frame[out]);
+  if (out > kLastUnwrapped8) return kReference(blockCol, blockRow, texture, grid, frame);
+  DrawBlock8At<kFill>(texture, grid, uint16_t(blockRow * 256 + blockCol * CellBytes(CellsOf(kFill))),
+                      &frame[out]);
 }
 
 }  // namespace
 
-constinit const std::array<FillBlockAtIndex, kFills.size()> kFillBlocks8x8Sse2 =
-    ForEveryFill([](auto fill) -> FillBlockAtIndex { return FillBlock8x8Of<decltype(fill)::value>; });
+constinit const std::array<BlockInterpolator, kFills.size()> kFillBlocks8x8Sse2 =
+    ForEveryFill([](auto fill) -> BlockInterpolator {
+      constexpr BlockFill kFill = decltype(fill)::value;
+      if constexpr (std::holds_alternative<FillBlockAtOffsets>(FillOf(kFill).coarse)) {
+        return FillBlock8x8AtOffsets<kFill>;
+      } else {
+        return FillBlock8x8AtIndex<kFill>;
+      }
+    });
 
 namespace {
 
@@ -231,7 +236,10 @@ constexpr auto kCoarsePasses = ForEveryFill([](auto fill) -> FramePass {
 constexpr auto kFinePasses = ForEveryFill([](auto fill) -> FramePass {
   constexpr BlockFill kFill = decltype(fill)::value;
   if constexpr (FillOf(kFill).blockSize == 4) {
-    static_assert(CellsOf(kFill) == CellFormat::kBytes, "the SIMD 4 × 4 blocks are of byte cells");
+    static_assert(CellsOf(kFill) == CellFormat::kBytes && AddsPerHalf(kFill) &&
+                      !StepsOfPackedCorners(kFill),
+                  "the SIMD 4 × 4 blocks are of byte cells, their steps of their own differences, "
+                  "added per coordinate");
     return FramePassOf<4, 2, DrawBlock4>;
   } else {
     return nullptr;

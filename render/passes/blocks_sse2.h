@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <variant>
 
 #include "pc/seg_buffer.h"
 #include "render/block_interpolator.h"
@@ -28,15 +29,25 @@
 
 namespace render {
 
-// Block (blockCol, blockRow) of `fill` on the coarse grid: exactly the 64
-// pixels its reference interpolator draws there (cells from blockRow × 256 +
-// blockCol × cell width, pixels from blockRow × 2560 + blockCol × 8, both
-// modulo 65536); for the passes that take most blocks another way and leave
-// the rest to these.
-extern const std::array<FillBlockAtIndex, kFills.size()> kFillBlocks8x8Sse2;
-inline void FillBlock8x8Sse2(BlockFill fill, int16_t blockCol, int16_t blockRow, SegBuffer texture,
-                             SegBuffer grid, SegBuffer frame) {
-  kFillBlocks8x8Sse2[size_t(fill)](blockCol, blockRow, texture, grid, frame);
+// Every fill's 8 × 8 block interpolator, taking its reference interpolator's
+// arguments (render/fill.h) and drawing exactly that one's pixels.
+extern const std::array<BlockInterpolator, kFills.size()> kFillBlocks8x8Sse2;
+
+// Block (blockCol, blockRow) of a frame of the coarse grid drawn by kFill's
+// interpolator above: for the passes that take most blocks another way and
+// leave the rest to these.
+template <BlockFill kFill>
+inline void FillBlock8x8Sse2(int blockCol, int blockRow, SegBuffer texture, SegBuffer grid,
+                             SegBuffer frame) {
+  const BlockInterpolator& fill = kFillBlocks8x8Sse2[size_t(kFill)];
+  if constexpr (std::holds_alternative<FillBlockAtOffsets>(FillOf(kFill).coarse)) {
+    const uint16_t cell = uint16_t(blockRow * 256 + blockCol * CellBytes(CellsOf(kFill)));
+    (*std::get_if<FillBlockAtOffsets>(&fill))(texture, grid, cell, frame,
+                                               uint16_t(blockRow * 2560 + blockCol * 8));
+  } else {
+    (*std::get_if<FillBlockAtIndex>(&fill))(int16_t(blockCol), int16_t(blockRow), texture, grid,
+                                             frame);
+  }
 }
 
 // As FillBlockBytes4x4.

@@ -172,6 +172,7 @@ void RowPass4x4Of32BitCells(SegBuffer texture, SegBuffer grid, SegBuffer frame) 
 constexpr auto kPasses = ForEveryFill([](auto fill) -> FramePass {
   constexpr BlockFill kFill = decltype(fill)::value;
   if constexpr (CellsOf(kFill) == CellFormat::kBytes) {
+    static_assert(AddsPerHalf(kFill) && !StepsOfPackedCorners(kFill), "the passes draw byte cells with steps of their own differences, added per coordinate");
     return RowPass4x4;
   } else {
     return RowPass4x4Of32BitCells<kFill>;

@@ -102,7 +102,7 @@ void SwizzlePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
       const BlockSteps steps = rowSteps.At(blockCol);
       TextureTables t;
       if (!FindTables(ReachOf<kKind>(steps), &t)) {
-        FillBlock8x8Sse2(kKind, int16_t(blockCol), int16_t(blockRow), texture, grid, frame);  // texel by texel
+        FillBlock8x8Sse2<kKind>(blockCol, blockRow, texture, grid, frame);  // texel by texel
         continue;
       }
       // The window's first row and column taken off every coordinate's
