@@ -1,10 +1,9 @@
 #include "apps/options.h"
 
-#include <cctype>
-#include <charconv>
+#include <cstdint>
 #include <string_view>
 
-#include "cli/option_table.h"
+#include "cli/parse.h"
 
 #include "encode/gif.h"
 
@@ -13,30 +12,55 @@ namespace {
 
 using cli::Value;
 
+// The options as they are read, and what the checks between them need.
+struct Reading : Options {
+  bool recordingTuned = false;  // --record-from or --record-scale given
+};
+
+bool Record(Options& options, std::string_view name, std::string* message) {
+  if (!platform::RecordableName(name)) {
+    *message = "--record writes a GIF, an MP4 or a WebM video: the file name must end in .gif, .mp4 or "
+               ".webm, not '" + std::string(name) + "'";
+    return false;
+  }
+  options.recording.path = std::string(name);
+  return true;
+}
+
+void RecordFrom(Reading& reading, uint64_t frame) {
+  reading.recording.firstFrame = frame;
+  reading.recordingTuned = true;
+}
+
+void RecordScale(Reading& reading, int scale) {
+  reading.recording.scale = scale;
+  reading.recordingTuned = true;
+}
+
 constexpr cli::Option kOptions[] = {
 #if defined(_WIN32)  // no terminal display
-    {"--display", Value::Word, "MODE",
+    {"--display", cli::Word<&Options::display>(), "MODE",
      "where to show the flight: auto (default), window or none (headless). auto picks a window "
      "when one can be opened, else none",
      platform::kDisplayWords},
 #else
-    {"--display", Value::Word, "MODE",
+    {"--display", cli::Word<&Options::display>(), "MODE",
      "where to show the flight: auto (default), window, terminal or none (headless). auto picks a "
      "window when one can be opened, else the terminal when standard input and output are "
      "terminals that can move the cursor (as TERM says), else none",
      platform::kDisplayWords},
-    {"--terminal-graphics", Value::Word, "MODE",
+    {"--terminal-graphics", cli::Word<&Options::terminalGraphics>(), "MODE",
      "how the terminal display draws: auto (default) asks the terminal and takes kitty graphics, "
      "else sixel, else blocks (half-block characters; also inside tmux or screen); kitty, sixel or "
      "blocks draw so unasked",
      platform::kTerminalGraphicsWords},
 #endif
-    {"--frames", Value::Text, "N",
+    {"--frames", cli::Number<&Options::frameLimit, 1, UINT64_MAX>("a whole number of at least 1"), "N",
      "end after the N-th frame as if a key were pressed then; the keyboard is not consulted "
      "(Ctrl+C still is)"},
-    {"--screenshot", Value::File, "FILE",
+    {"--screenshot", cli::Text<&Options::screenshot>({}, Value::File), "FILE",
      "after the flight, write the last frame as a 320x200 indexed PNG", {}, "png"},
-    {"--record", Value::File, "FILE",
+    {"--record", cli::Text<Record>({}, Value::File), "FILE",
      "record the flight, every frame presented, written as the flight goes, in the format the "
      "name's extension asks for. FILE.gif: an animated GIF that loops forever, lossless (the "
      "display's colours, each pixel its colour index); each frame shows for 2 centiseconds and "
@@ -48,98 +72,42 @@ constexpr cli::Option kOptions[] = {
      "its progress shown. tunnel3 to tunnel5 then report a rate that includes the cost of "
      "recording",
      {}, "@(gif|mp4|webm)"},
-    {"--record-from", Value::Text, "N", "start the recording at frame N (default 1)"},
-    {"--record-scale", Value::Text, "K", "scale the recording K times, 1 to 4 (default 4 for .mp4, else 1), with sharp pixels"},
-    {"--texture", Value::File, "FILE",
+    {"--record-from", cli::Number<RecordFrom, 1, UINT64_MAX>("a frame number of at least 1"), "N",
+     "start the recording at frame N (default 1)"},
+    {"--record-scale", cli::Number<RecordScale, 1, encode::kGifMaxScale>("1, 2, 3 or 4"), "K",
+     "scale the recording K times, 1 to 4 (default 4 for .mp4, else 1), with sharp pixels"},
+    {"--texture", cli::Text<&Options::texture>({}, Value::File), "FILE",
      "fly through FILE instead of ./texmap.pcx, told by its content: a PCX file (first byte "
      "10), loaded as texmap.pcx is, or a PNG or JPEG picture, converted as tunnel-texture "
      "converts it; anything else is refused. The bundled texture is installed as "
      TUNNEL_INSTALLED_TEXTURE_PLACE},
-    {"--help", Value::None, {}, "show this help and exit"},
-    {"--version", Value::None, {}, "show the version and exit"},
+    {"--help", cli::Help(), {}, "show this help and exit"},
+    {"--version", cli::Version(), {}, "show the version and exit"},
 };
-
-bool ParseCount(std::string_view value, uint64_t* count) {
-  const char* end = value.data() + value.size();
-  auto [ptr, error] = std::from_chars(value.data(), end, *count);
-  return error == std::errc() && ptr == end && *count >= 1;
-}
+static_assert(encode::kGifMaxScale == 4, "--record-scale's rule names 1 to 4");
 
 }  // namespace
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
-  bool recordingTuned = false;  // --record-from or --record-scale given
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return Command::Help;
-    if (arg == "--version") return Command::Version;
-    const auto equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const bool hasValue = equals != std::string_view::npos;
-    const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
-    const cli::Option* option = cli::Find(CommandLine(""), name);
-    if (!option || option->value == Value::None) {
-      *message = cli::UnknownOption(CommandLine(""), arg, name);
-      return Command::Invalid;
-    }
-    if (!hasValue || value.empty()) {
-      *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
-      return Command::Invalid;
-    }
-    if (name == "--display") {
-      if (!cli::ParseWord(*option, value, &options->display)) {
-        *message = "--display must be " + cli::WordChoices(*option) + ", not '" + std::string(value) + "'" +
-                   cli::DidYouMean(cli::NearestWord(*option, value));
-        return Command::Invalid;
-      }
-    } else if (name == "--frames") {
-      if (!ParseCount(value, &options->frameLimit)) {
-        *message = "--frames must be a whole number of at least 1, not '" + std::string(value) + "'";
-        return Command::Invalid;
-      }
-    } else if (name == "--terminal-graphics") {
-      if (!cli::ParseWord(*option, value, &options->terminalGraphics)) {
-        *message = "--terminal-graphics must be " + cli::WordChoices(*option) + ", not '" +
-                   std::string(value) + "'" + cli::DidYouMean(cli::NearestWord(*option, value));
-        return Command::Invalid;
-      }
-    } else if (name == "--screenshot") {
-      options->screenshot = std::string(value);
-    } else if (name == "--texture") {
-      options->texture = std::string(value);
-    } else if (name == "--record") {
-      if (!platform::RecordableName(value)) {
-        *message = "--record writes a GIF, an MP4 or a WebM video: the file name must end in .gif, .mp4 or "
-                   ".webm, not '" + std::string(value) + "'";
-        return Command::Invalid;
-      }
-      options->recording.path = std::string(value);
-    } else if (name == "--record-from") {
-      if (!ParseCount(value, &options->recording.firstFrame)) {
-        *message = "--record-from must be a frame number of at least 1, not '" + std::string(value) + "'";
-        return Command::Invalid;
-      }
-      recordingTuned = true;
-    } else if (name == "--record-scale") {
-      uint64_t scale = 0;
-      if (!ParseCount(value, &scale) || scale > uint64_t(encode::kGifMaxScale)) {
-        *message = "--record-scale must be 1, 2, 3 or 4, not '" + std::string(value) + "'";
-        return Command::Invalid;
-      }
-      options->recording.scale = int(scale);
-      recordingTuned = true;
-    }
+  Reading reading;
+  static_cast<Options&>(reading) = *options;
+  switch (cli::Parse(CommandLine(""), argc, argv, message, static_cast<Options*>(&reading), &reading)) {
+    case cli::Outcome::Help: return Command::Help;
+    case cli::Outcome::Version: return Command::Version;
+    case cli::Outcome::Invalid: return Command::Invalid;
+    case cli::Outcome::Read: break;
   }
-  const platform::RecordingOptions& recording = options->recording;
-  if (recordingTuned && recording.path.empty()) {
+  const platform::RecordingOptions& recording = reading.recording;
+  if (reading.recordingTuned && recording.path.empty()) {
     *message = "--record-from and --record-scale shape a recording: give --record=FILE too";
     return Command::Invalid;
   }
-  if (!recording.path.empty() && options->frameLimit && recording.firstFrame > options->frameLimit) {
+  if (!recording.path.empty() && reading.frameLimit && recording.firstFrame > reading.frameLimit) {
     *message = "--record-from=" + std::to_string(recording.firstFrame) + " is after the last frame (--frames=" +
-               std::to_string(options->frameLimit) + "): nothing would be recorded";
+               std::to_string(reading.frameLimit) + "): nothing would be recorded";
     return Command::Invalid;
   }
+  *options = reading;
   return Command::Fly;
 }
 

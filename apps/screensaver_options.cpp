@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "apps/texture_choice.h"
+#include "cli/parse.h"
 
 namespace screensaver {
 namespace {
@@ -11,35 +12,35 @@ namespace {
 using cli::Value;
 
 constexpr int kMostCycleSeconds = 86400;  // a day
+constexpr std::string_view kCycleRule = "a whole number of seconds from 1 to 86400";
+
+bool WindowId(Options& options, std::string_view text, std::string*) {
+  return ParseWindowId(std::string(text), &options.windowId);
+}
 
 constexpr cli::Option kOptions[] = {
-    {"-root", Value::None, {},
+    {"-root", cli::Flag<&Options::root>(), {},
      "draw on the screen's root window, or on the virtual root a screensaver or a desktop has put "
      "in its place"},
-    {"-window-id", Value::Text, "ID", "draw into the X window ID (decimal, or hexadecimal after 0x)"},
-    {"-fps", Value::None, {}, "show what is flying and the frame rate in the lower left corner"},
-    {"-exact", Value::None, {},
+    {"-window-id", cli::Text<WindowId>("an X window id (decimal, or hexadecimal after 0x)"), "ID",
+     "draw into the X window ID (decimal, or hexadecimal after 0x)"},
+    {"-fps", cli::Flag<&Options::showRate>(), {}, "show what is flying and the frame rate in the lower left corner"},
+    {"-exact", cli::Flag<&Options::exact>(), {},
      "fly the exact tunnel at the window's own pixels, every pixel the texel its own ray hits, "
      "with each program's rays in turn (and the camera -camera chooses)"},
-    {"-cycle", Value::Text, "SECONDS",
+    {"-cycle", cli::Number<&Options::cycleSeconds, 1, kMostCycleSeconds>(kCycleRule), "SECONDS",
      "fly each of the five for SECONDS seconds, 1 to 86400 (default 60)"},
-    {"-camera", Value::Word, "CAMERA",
+    {"-camera", cli::Word<&Options::camera>(), "CAMERA",
      "swing (default): each program through the swinging camera, its recipe with swing, so that "
      "every turn looks down the tunnel; own: each with its own camera, as the program flies "
      "(tunnel1, tunnel2 and tunnel4 soon turn to the wall and stay there)",
      "swing own"},
-    {"-texture", Value::File, "FILE",
+    {"-texture", cli::Text<&Options::texture>({}, Value::File), "FILE",
      "fly through FILE instead of the installed texture: a PCX texture, or a PNG or JPEG picture converted "
      "as tunnel-texture converts it"},
-    {"--help", Value::None, {}, "show this help and exit"},
-    {"--version", Value::None, {}, "show the version and exit"},
+    {"--help", cli::Help(), {}, "show this help and exit"},
+    {"--version", cli::Version(), {}, "show the version and exit"},
 };
-
-bool ParseSeconds(std::string_view text, int* seconds) {
-  const char* end = text.data() + text.size();
-  auto [ptr, error] = std::from_chars(text.data(), end, *seconds);
-  return error == std::errc() && ptr == end && *seconds >= 1 && *seconds <= kMostCycleSeconds;
-}
 
 }  // namespace
 
@@ -54,64 +55,13 @@ bool ParseWindowId(const std::string& text, uint64_t* id) {
 }
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return Command::Help;
-    if (arg == "--version") return Command::Version;
-    // xscreensaver writes its hacks' options with one dash or with two; a
-    // value follows as the next argument, or after '=' (-camera=own).
-    const size_t equals = arg.find('=');
-    std::string name = arg.substr(0, equals);
-    if (name.starts_with("--")) name.erase(0, 1);
-    const cli::Option* option = cli::Find(kCommandLine, name);
-    if (!option || name.starts_with("--")) {
-      *message = cli::UnknownOption(kCommandLine, arg, name);
-      return Command::Invalid;
-    }
-    if (equals != std::string::npos && option->value == Value::None) {
-      *message = "option " + name + " takes no value";
-      return Command::Invalid;
-    }
-    std::string value;
-    if (equals != std::string::npos) {
-      value = arg.substr(equals + 1);
-    } else if (option->value != Value::None) {
-      if (i + 1 == argc) {
-        *message = "option " + name + " needs a value (" + name + " " + std::string(option->placeholder) + ")";
-        return Command::Invalid;
-      }
-      value = argv[++i];
-    }
-    if (name == "-root") {
-      options->root = true;
-    } else if (name == "-fps") {
-      options->showRate = true;
-    } else if (name == "-exact") {
-      options->exact = true;
-    } else if (name == "-window-id") {
-      if (!ParseWindowId(value, &options->windowId)) {
-        *message = "-window-id must be an X window id (decimal, or hexadecimal after 0x), not '" + value + "'";
-        return Command::Invalid;
-      }
-    } else if (name == "-cycle") {
-      if (!ParseSeconds(value, &options->cycleSeconds)) {
-        *message = "-cycle must be a whole number of seconds from 1 to " +
-                   std::to_string(kMostCycleSeconds) + ", not '" + value + "'";
-        return Command::Invalid;
-      }
-    } else if (name == "-camera") {
-      if (!cli::ParseWord(*option, value, &options->camera)) {
-        *message = "-camera must be " + cli::WordChoices(*option) + ", not '" + value + "'" +
-                   cli::DidYouMean(cli::NearestWord(*option, value));
-        return Command::Invalid;
-      }
-    } else if (name == "-texture") {
-      if (value.empty()) {
-        *message = "-texture needs a file name";
-        return Command::Invalid;
-      }
-      options->texture = value;
-    }
+  // xscreensaver writes its hacks' options with one dash or with two; a
+  // value follows as the next argument, or after '=' (-camera=own).
+  switch (cli::Parse(kCommandLine, argc, argv, message, options)) {
+    case cli::Outcome::Help: return Command::Help;
+    case cli::Outcome::Version: return Command::Version;
+    case cli::Outcome::Invalid: return Command::Invalid;
+    case cli::Outcome::Read: break;
   }
   return Command::Run;
 }

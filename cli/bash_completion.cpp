@@ -14,7 +14,7 @@ std::string FunctionName(std::string_view program) {
 
 // What completes a value of this kind (the case's body), empty for none.
 std::string ValueCompletion(const Option& option) {
-  switch (option.value) {
+  switch (option.read.value) {
     case Value::Word:
       return "COMPREPLY=($(compgen -W '" + std::string(option.words) + "' -- \"$cur\"))";
     case Value::File:
@@ -60,8 +60,8 @@ std::string BashCompletion(const CommandLine& line) {
   for (const Option& option : line.options) {
     if (!names.empty()) names += ' ';
     names.append(option.name);
-    if (joined && option.value != Value::None) names += '=';
-    if (option.value == Value::None) continue;
+    if (joined && option.read.value != Value::None) names += '=';
+    if (option.read.value == Value::None) continue;
     const std::string body = ValueCompletion(option);
     if (body.empty()) {
       quiet.emplace_back(option.name);

@@ -1,6 +1,8 @@
-// A program's command line as one table: its --help lists the options from
-// it and its shell completion is generated from it (bash_completion.h), so
-// that what the help promises and what the shell offers cannot drift apart.
+// A program's command line as one table: the parser reads the arguments
+// by it (parse.h), its --help lists the options from it and its shell
+// completion is generated from it (bash_completion.h), so that what the help
+// promises, what the shell offers and what the program takes cannot drift
+// apart.
 #pragma once
 
 #include <cstddef>
@@ -9,22 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "cli/reader.h"
+
 namespace cli {
 
-// What an option's value (or an operand) is, as far as completion cares.
-enum class Value : uint8_t {
-  None,       // a flag: the option takes no value
-  Text,       // a number, a range, anything: nothing to offer
-  Word,       // one of Option::words
-  File,       // a file name, ending in Option::suffix when one is set
-  Directory,  // a folder name
-  List,       // comma-separated words: Option::words is groups split by ';', the first the
-              // values that stand alone, then the words of each place in the list in turn
-};
-
 struct Option {
-  std::string_view name;             // "--display", "-cycle"
-  Value value = Value::None;
+  std::string_view name;              // "--display", "-cycle"
+  Reader read;                        // how the parser reads it (reader.h), and its kind of value
   std::string_view placeholder = {};  // "MODE", shown after the name in --help; empty for a flag
   std::string_view help = {};         // one paragraph; OptionList wraps it
   std::string_view words = {};        // Value::Word: the words, separated by spaces (Value::List: above)
@@ -40,6 +33,9 @@ struct CommandLine {
   std::span<const Option> options;
   Value operands = Value::None;  // the arguments that are no option: none, or files
   size_t helpColumn = 21;        // where --help starts each option's help
+  // What an argument that is no option is told when no operands are taken:
+  // "unexpected argument 'ARG'", or (false) "unknown option 'ARG'".
+  bool unexpectedArguments = false;
 };
 
 // The option of that name, or null.
@@ -49,16 +45,6 @@ const Option* Find(const CommandLine& line, std::string_view name);
 int WordIndex(const Option& option, std::string_view value);
 // The words for a message: "auto, window, terminal or none".
 std::string WordChoices(const Option& option);
-// The option's word `value` as the enumerator in its place, the option's
-// words naming `Choice`'s enumerators in their order; false for any other.
-template <typename Choice>
-bool ParseWord(const Option& option, std::string_view value, Choice* choice) {
-  const int index = WordIndex(option, value);
-  if (index < 0) return false;
-  *choice = Choice(index);
-  return true;
-}
-
 // A mistyped name's nearest among `known`, for a "did you mean": the one
 // fewest edits away (a letter added, left out, changed, or two swapped),
 // within one edit for a name of up to four letters and two for a longer one

@@ -1,13 +1,27 @@
 // The interface every display backend implements: none (headless), terminal,
-// window and, in the WebAssembly build, web. A backend only displays: it
+// window and, in the browser page's build, web. A backend only displays: it
 // shows the virtual display, reads the keyboard it owns and gives the user's
 // terminal or desktop back. It installs no signal handler and ends no
 // process: the machine (machine.h) owns the process and tells it when to
 // suspend, resume or restore.
 //
-// Adding a backend: one file in backends/ (a folder for a larger one) that
-// defines its Open…Backend function, declared below, and one line in
-// backends/choose.cpp.
+// Adding a backend, one a user picks as --display=NAME:
+// - its file in backends/ (a folder for a larger one) defining
+//   OpenNAMEBackend, declared below;
+// - its sources in platform/CMakeLists.txt, under whatever it needs, and
+//   where that is missing a stand-in whose OpenNAMEBackend says why (as
+//   backends/window/unavailable.cpp does);
+// - its DisplayChoice and its word in kDisplayWords, in the same order and
+//   before Terminal, which Windows' words leave out: the programs'
+//   --display parsers and the shell completion take the words from there;
+// - its case in backends/choose.cpp (and its turn in Auto, if Auto should
+//   try it) and in backends/choose_web.cpp (the page, which has only its
+//   canvas, refuses it with the others);
+// - the --display rows' descriptions, which name the choices in words
+//   (apps/options.cpp, tools/explore/options.cpp);
+// - where the displays are listed for people: man/tunnel1.6 (--display and
+//   DISPLAYS), man/tunnel-explore.1, docs/options.md, docs/displays.md, and
+//   the words' table in tests/option_table_test.cpp.
 #pragma once
 
 #include <cstdint>
@@ -140,7 +154,7 @@ std::unique_ptr<Backend> OpenBackend(DisplayChoice choice, const BackendOptions&
 std::unique_ptr<Backend> OpenNoneBackend(const BackendOptions& options);
 std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions& options, std::string* error);
 std::unique_ptr<Backend> OpenWindowBackend(const BackendOptions& options, std::string* error);
-// Only in the WebAssembly build, where it is the one display (backends/choose_web.cpp).
+// Only in the browser page's build, where it is the one display (backends/choose_web.cpp).
 std::unique_ptr<Backend> OpenWebBackend(const BackendOptions& options, std::string* error);
 
 }  // namespace platform

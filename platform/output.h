@@ -1,5 +1,5 @@
 // The interface every output implements: something that records the flight
-// in a file beside the display that shows it (the screenshot today).
+// in a file beside the display that shows it: a screenshot, a recording.
 //
 // Outputs are made before the flight, so that a file which cannot be written
 // is refused before anything is shown. The machine hands each output every

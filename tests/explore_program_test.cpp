@@ -473,6 +473,7 @@ TEST(ExploreProgram, BreakAndTerminate) {
     ProcessOptions options;
     options.workingDirectory = scratch.dir.string();
     options.whileRunning = [sig](int pid) {
+      testing_support::AwaitHandler(pid, sig);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       testing_support::SendSignal(pid, sig);
     };

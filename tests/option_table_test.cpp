@@ -8,20 +8,31 @@
 #include <utility>
 
 #include "cli/option_table.h"
+#include "cli/parse.h"
 #include "platform/backend.h"
 
 namespace {
 
 using cli::Value;
 
+struct Chosen {
+  platform::DisplayChoice display{};
+  platform::TerminalGraphics graphics{};
+  std::string text;
+};
+
 constexpr cli::Option kOptions[] = {
-    {"--display", Value::Word, "MODE", "where to show it", "auto window none"},
-    {"--terminal-graphics", Value::Word, "MODE", "how", "auto blocks"},
-    {"--long", Value::Text, "N",
+    {"--display", cli::Word<&Chosen::display>(), "MODE", "where to show it", "auto window none"},
+    {"--terminal-graphics", cli::Word<&Chosen::graphics>(), "MODE", "how", "auto blocks"},
+    {"--long", cli::Text<&Chosen::text>(), "N",
      "a help text long enough to need more than one line of the help, so that it is wrapped at a "
      "word boundary and indented under the first line's text"},
-    {"--help", Value::None, {}, "show this help"},
+    {"--help", cli::Help(), {}, "show this help"},
 };
+
+// A row is made with the reader of its value: one without cannot be written.
+static_assert(!std::is_default_constructible_v<cli::Reader>);
+static_assert(!std::is_constructible_v<cli::Option, std::string_view>);
 
 TEST(OptionTable, ListsEachOptionWithItsHelpBesideOrBelow) {
   const cli::CommandLine line{"demo", cli::Spelling::Joined, kOptions};
@@ -89,11 +100,18 @@ TEST(OptionTable, NearestNameForAMistypedOne) {
 TEST(OptionTable, DisplayWordsParseAsTheirChoices) {
   using platform::DisplayChoice, platform::TerminalGraphics;
   const auto expectChoices = [](std::string_view words, const auto& table) {
-    const cli::Option option{"--option", Value::Word, "MODE", "", words};
+    struct Choice {
+      std::remove_cvref_t<decltype(table.begin()->second)> choice{};
+    };
+    const cli::Option options[] = {{"--option", cli::Word<&Choice::choice>(), "MODE", "", words}};
+    const cli::CommandLine line{"demo", cli::Spelling::Joined, options};
     for (const auto& [word, choice] : table) {
-      std::remove_cvref_t<decltype(choice)> parsed{};
-      EXPECT_TRUE(cli::ParseWord(option, word, &parsed)) << word;
-      EXPECT_EQ(parsed, choice) << word;
+      const std::string arg = "--option=" + std::string(word);
+      const char* argv[] = {"demo", arg.c_str()};
+      Choice parsed;
+      std::string message;
+      EXPECT_EQ(cli::Parse(line, 2, argv, &message, &parsed), cli::Outcome::Read) << word << ": " << message;
+      EXPECT_EQ(parsed.choice, choice) << word;
     }
   };
   expectChoices(platform::kDisplayWords,
@@ -108,10 +126,14 @@ TEST(OptionTable, DisplayWordsParseAsTheirChoices) {
                 std::initializer_list<std::pair<std::string_view, TerminalGraphics>>{
                     {"auto", TerminalGraphics::Auto}, {"kitty", TerminalGraphics::Kitty},
                     {"sixel", TerminalGraphics::Sixel}, {"blocks", TerminalGraphics::Blocks}});
-  const cli::Option display{"--display", Value::Word, "MODE", "", platform::kDisplayWords};
-  DisplayChoice untouched = DisplayChoice::Window;
-  EXPECT_FALSE(cli::ParseWord(display, "sixel", &untouched));
-  EXPECT_EQ(untouched, DisplayChoice::Window);
+  const cli::Option display[] = {{"--display", cli::Word<&Chosen::display>(), "MODE", "", platform::kDisplayWords}};
+  Chosen untouched;
+  untouched.display = DisplayChoice::Window;
+  const char* argv[] = {"demo", "--display=sixel"};
+  std::string message;
+  EXPECT_EQ(cli::Parse(cli::CommandLine{"demo", cli::Spelling::Joined, display}, 2, argv, &message, &untouched),
+            cli::Outcome::Invalid);
+  EXPECT_EQ(untouched.display, DisplayChoice::Window);
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 // gave the program (the others are not sent).
 void SendSignal(int pid, int sig);
 
+// Waits until the program catches `sig` (its handler installed), for at most
+// 30 s, where the system tells (Linux's /proc); elsewhere returns at once.
+// A signal sent before then would end a busy machine's program as the
+// default action does, not as the program's own handling.
+void AwaitHandler(int pid, int sig);
+
 // Sets the environment variable `name` of this process to `value`, or
 // removes it when `value` is null (on Windows an empty value removes it too).
 void SetEnvironment(const std::string& name, const char* value);

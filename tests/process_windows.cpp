@@ -155,6 +155,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 // on every system): the first event waits for the console and a second
 // more; an event lost while a console is set up is sent again every half
 // second until the program ends (one more break changes nothing).
+void AwaitHandler(int, int) {}
+
 void SendSignal(int pid, int sig) {
   if (sig != SIGINT) return;
   const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));

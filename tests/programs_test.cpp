@@ -194,6 +194,7 @@ TEST(Programs, WhatStandardOutputLosesIsAnError) {
   testing_support::ProcessOptions endless;
   endless.stdinPath = "";
   endless.whileRunning = [](int pid) {
+    testing_support::AwaitHandler(pid, SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     testing_support::SendSignal(pid, SIGINT);
   };

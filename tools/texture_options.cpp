@@ -4,8 +4,8 @@ namespace texture_tool {
 namespace {
 
 constexpr cli::Option kOptions[] = {
-    {"--help", cli::Value::None, {}, "show this help and exit"},
-    {"--version", cli::Value::None, {}, "show the version and exit"},
+    {"--help", cli::Help(), {}, "show this help and exit"},
+    {"--version", cli::Version(), {}, "show the version and exit"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/parse.h"
 #include "platform/machine.h"
 #include "platform/services/console.h"
 #include "platform/services/whole_file.h"
@@ -25,20 +26,18 @@ int main(int argc, char** argv) {
   platform::KeepStandardStreams();
   platform::SetProgramName("tunnel-texture");
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+  std::string message;
+  switch (cli::ParseArguments(texture_tool::kCommandLine, argc, argv, {}, &files, &message)) {
+    case cli::Outcome::Help:
       platform::WriteText(texture_tool::HelpText());
       return platform::StandardOutputKept("the help") ? 0 : 2;
-    }
-    if (arg == "--version") {
+    case cli::Outcome::Version:
       platform::WriteLine("tunnel-texture " TUNNEL_VERSION);
       return platform::StandardOutputKept("the version") ? 0 : 2;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      return Usage(cli::UnknownOption(texture_tool::kCommandLine, arg, arg.substr(0, arg.find('='))));
-    }
-    files.push_back(arg);
+    case cli::Outcome::Invalid:
+      return Usage(message);
+    case cli::Outcome::Read:
+      break;
   }
   if (files.size() != 2) return Usage("expected INPUT and OUTPUT.pcx");
   // A file that cannot be read is left for the conversion to report.

@@ -7,7 +7,7 @@
 
 #include "explore/programs.h"
 #include "render/recipe.h"
-#include "tools/explore/options.h"
+#include "explore/start_options.h"
 
 namespace web {
 namespace {
@@ -53,7 +53,7 @@ bool WholeNumber(const std::string& text, int64_t* number) {
 }  // namespace
 
 LinkReading ReadLink(std::string_view fragment) {
-  tools_explore::Options options;
+  explore::State state = explore::DefaultStart();
   std::string said;
   // The words in order, a camera last: it is the camera of whichever
   // program or recipe the link names, as --camera is.
@@ -76,19 +76,14 @@ LinkReading ReadLink(std::string_view fragment) {
       continue;
     }
     const std::string option = std::string(word->option) + (equals == std::string::npos ? "" : "=" + value);
-    tools_explore::Options tried = options;
     std::string message;
-    const char* argv[] = {"tunnel-explore", option.c_str()};
-    if (tools_explore::ParseOptions(2, argv, &tried, &message) == tools_explore::Command::Explore) {
-      options = tried;
-      continue;
-    }
+    if (explore::ApplyStartOption(option, &state, &message)) continue;
     int64_t frame = 0;
     if (name == "frame" && WholeNumber(value, &frame)) {
-      options.state.frame = std::clamp<int64_t>(frame, 1, explore::kLastFrame);
+      state.frame = std::clamp<int64_t>(frame, 1, explore::kLastFrame);
       said += "The link's frame " + value + " is out of range (1 to " +
               std::to_string(explore::kLastFrame) + "): showing frame " +
-              std::to_string(options.state.frame) + ".\n";
+              std::to_string(state.frame) + ".\n";
     } else {
       if (message.starts_with("--")) message.erase(0, 2);
       // A recipe's message goes on to list the words: its first sentence.
@@ -97,7 +92,7 @@ LinkReading ReadLink(std::string_view fragment) {
       said += "The link's “" + part + "” was left out: " + message + ".\n";
     }
   }
-  return LinkReading{options.state, said};
+  return LinkReading{state, said};
 }
 
 std::string LinkOf(const explore::State& state) {

@@ -1,7 +1,7 @@
 // The page's links to the explorer: the state in the address's fragment,
 // e.g. "explore&program=3&frame=173&view=heat&overlay=grid,blocks&paused",
-// its words tunnel-explore's options (--program=3 …), read by its option
-// parser.
+// its words tunnel-explore's options (--program=3 …), read by the rows of
+// the explorer's start (explore/start_options.h).
 #pragma once
 
 #include <string>

@@ -1260,8 +1260,15 @@ function suite(browserName) {
             await settle(page);
             assert.deepEqual(page.problems, [], `after pressing ${control.id || control.name}`);
           }
-          // A GIF begun by Save GIF ends (or is refused with a sentence) before the modes change.
-          await page.waitForFunction(() => document.getElementById('gif-cancel').hidden, {timeout: 30000});
+          // A GIF begun by Save GIF is given a moment to end (or to be refused with a sentence);
+          // one still being saved is cancelled, as a person in a hurry would, before the modes change.
+          const gifEnded = () => document.getElementById('gif-cancel').hidden;
+          await page.waitForFunction(gifEnded, {timeout: 5000}).catch(async () => {
+            const cancel = (await visibleControls(page)).find((c) => c.id === 'gif-cancel');
+            if (cancel) await pressControl(page, cancel.probe, phone);
+            await page.waitForFunction(gifEnded);
+          });
+          assert.deepEqual(page.problems, [], 'after Save GIF');
           const other = mode === 'Fly' ? 'explore' : 'fly';
           await pressControl(page, (await visibleControls(page)).find((c) => c.id === `mode-${other}`).probe, phone);
           await page.waitForFunction((other) => document.body.dataset.mode === other

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "cli/option_table.h"
+#include "cli/parse.h"
 #include "encode/video_format.h"
 #include "render/recipe.h"
 
@@ -18,115 +18,103 @@ bool ParseFrameNumber(std::string_view text, int64_t* number) {
 
 using cli::Value;
 
+// The options as they are read, and what the checks between them need.
+struct Reading : Options {
+  bool frameGiven = false, rangeGiven = false;
+};
+
+void SetFrame(Reading& reading, int64_t frame) {
+  reading.firstFrame = reading.lastFrame = frame;
+  reading.frameGiven = true;
+}
+
+bool SetRange(Reading& reading, std::string_view value, std::string*) {
+  const auto dots = value.find("..");
+  if (dots == std::string_view::npos || !ParseFrameNumber(value.substr(0, dots), &reading.firstFrame) ||
+      !ParseFrameNumber(value.substr(dots + 2), &reading.lastFrame) || reading.firstFrame > reading.lastFrame) {
+    return false;
+  }
+  reading.rangeGiven = true;
+  return true;
+}
+
+bool SetVideo(Options& options, std::string_view value, std::string* message) {
+  encode::VideoFormat format{};
+  if (!encode::VideoFormatOf(value, &format)) {
+    *message = "--video writes an MP4 or a WebM video: the name must end in .mp4 or .webm, not '" +
+               std::string(value) + "'";
+    return false;
+  }
+  options.video = std::string(value);
+  return true;
+}
+
+bool AddRecipe(Options& options, std::string_view value, std::string* message) {
+  std::string why;
+  const auto recipe = render::ParseRecipe(value, &why);
+  if (!recipe) {
+    *message = "--recipe: " + why;
+    return false;
+  }
+  for (const render::Recipe& given : options.recipes) {
+    if (given == *recipe) {
+      *message = "--recipe: " + render::FormatRecipe(*recipe) + " is given twice";
+      return false;
+    }
+  }
+  options.recipes.push_back(*recipe);
+  return true;
+}
+
+constexpr std::string_view kFrameRule = "a whole number from 1 to 100000000";
+constexpr std::string_view kRangeRule = "A..B with A <= B, each a whole number from 1 to 100000000";
+static_assert(kLastFrameNumber == 100'000'000, "the rules name the last frame");
+
 constexpr cli::Option kOptions[] = {
-    {"--frame", Value::Text, "N", "the frame to compare (default 100; 1 is the first frame)"},
-    {"--frames", Value::Text, "A..B", "average the figures over frames A to B; the pictures show B"},
-    {"--texture", Value::File, "FILE",
+    {"--frame", cli::Number<SetFrame, 1, kLastFrameNumber>(kFrameRule), "N",
+     "the frame to compare (default 100; 1 is the first frame)"},
+    {"--frames", cli::Text<SetRange>(kRangeRule), "A..B",
+     "average the figures over frames A to B; the pictures show B"},
+    {"--texture", cli::Text<&Options::texture>({}, Value::File), "FILE",
      "the texture, as the programs' --texture takes it: a PCX file, or a PNG or JPEG picture "
      "converted (default texmap.pcx in the current directory, else the installed texture, or "
      "run from a build tree the bundled one, as standard error then says; black frames when "
      "none is)"},
-    {"--out", Value::Directory, "DIR", "where to write, created when missing (default compare)"},
-    {"--gif", Value::None, {}, "also write compare.gif: the flights side by side"},
-    {"--video", Value::File, "NAME",
+    {"--out", cli::Text<&Options::out>({}, Value::Directory), "DIR",
+     "where to write, created when missing (default compare)"},
+    {"--gif", cli::Flag<&Options::gif>(), {}, "also write compare.gif: the flights side by side"},
+    {"--video", cli::Text<SetVideo>({}, Value::File), "NAME",
      "also write the flights side by side as video, a frame for every frame compared at 70 a "
      "second: NAME.mp4 (H.264, 4 times the size) or NAME.webm (VP9, lossless)",
      {}, "@(mp4|webm)"},
-    {"--recipe", Value::Text, "R",
+    {"--recipe", cli::Text<AddRecipe>(), "R",
      "compare recipe R instead of the five programs; repeated, a row a recipe in the order "
      "given (see Recipes below)"},
-    {"--help", Value::None, {}, "show this help and exit"},
-    {"--version", Value::None, {}, "show the version and exit"},
+    {"--help", cli::Help(), {}, "show this help and exit"},
+    {"--version", cli::Version(), {}, "show the version and exit"},
 };
-
-std::string FrameNumberRule() {
-  return "a whole number from 1 to " + std::to_string(kLastFrameNumber);
-}
 
 }  // namespace
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
-  bool frameGiven = false, rangeGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return Command::Help;
-    if (arg == "--version") return Command::Version;
-    const auto equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const bool hasValue = equals != std::string_view::npos;
-    const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
-    const cli::Option* option = cli::Find(kCommandLine, name);
-    if (!option || name == "--help" || name == "--version") {
-      *message = arg.starts_with("-") ? cli::UnknownOption(kCommandLine, arg, name)
-                                      : "unexpected argument '" + std::string(arg) + "'";
-      return Command::Invalid;
-    }
-    if (option->value == Value::None) {
-      if (hasValue) {
-        *message = "option " + std::string(name) + " takes no value";
-        return Command::Invalid;
-      }
-      options->gif = true;  // the one flag besides --help
-      continue;
-    }
-    if (value.empty()) {
-      *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
-      return Command::Invalid;
-    }
-    if (name == "--video") {
-      encode::VideoFormat format{};
-      if (!encode::VideoFormatOf(value, &format)) {
-        *message = "--video writes an MP4 or a WebM video: the name must end in .mp4 or .webm, not '" +
-                   std::string(value) + "'";
-        return Command::Invalid;
-      }
-      options->video = std::string(value);
-    } else if (name == "--frame") {
-      if (!ParseFrameNumber(value, &options->firstFrame)) {
-        *message = "--frame must be " + FrameNumberRule() + ", not '" + std::string(value) + "'";
-        return Command::Invalid;
-      }
-      options->lastFrame = options->firstFrame;
-      frameGiven = true;
-    } else if (name == "--frames") {
-      const auto dots = value.find("..");
-      if (dots == std::string_view::npos ||
-          !ParseFrameNumber(value.substr(0, dots), &options->firstFrame) ||
-          !ParseFrameNumber(value.substr(dots + 2), &options->lastFrame) ||
-          options->firstFrame > options->lastFrame) {
-        *message = "--frames must be A..B with A <= B, each " + FrameNumberRule() + ", not '" +
-                   std::string(value) + "'";
-        return Command::Invalid;
-      }
-      rangeGiven = true;
-    } else if (name == "--recipe") {
-      std::string why;
-      const auto recipe = render::ParseRecipe(value, &why);
-      if (!recipe) {
-        *message = "--recipe: " + why;
-        return Command::Invalid;
-      }
-      for (const render::Recipe& given : options->recipes) {
-        if (given == *recipe) {
-          *message = "--recipe: " + render::FormatRecipe(*recipe) + " is given twice";
-          return Command::Invalid;
-        }
-      }
-      options->recipes.push_back(*recipe);
-    } else if (name == "--texture") {
-      options->texture = std::string(value);
-    } else {
-      options->out = std::string(value);
-    }
+  Reading reading;
+  static_cast<Options&>(reading) = *options;
+  switch (cli::Parse(kCommandLine, argc, argv, message, static_cast<Options*>(&reading), &reading)) {
+    case cli::Outcome::Help: return Command::Help;
+    case cli::Outcome::Version: return Command::Version;
+    case cli::Outcome::Invalid: return Command::Invalid;
+    case cli::Outcome::Read: break;
   }
-  if (frameGiven && rangeGiven) {
+  if (reading.frameGiven && reading.rangeGiven) {
     *message = "--frame and --frames cannot be used together";
     return Command::Invalid;
   }
+  *options = reading;
   return Command::Compare;
 }
 
-const cli::CommandLine kCommandLine{"tunnel-compare", cli::Spelling::Joined, kOptions, Value::None, 18};
+const cli::CommandLine kCommandLine{.program = "tunnel-compare", .options = kOptions, .helpColumn = 18,
+                                    .unexpectedArguments = true};
 
 std::string HelpText() {
   return

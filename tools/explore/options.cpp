@@ -1,14 +1,14 @@
 #include "tools/explore/options.h"
 
-#include <charconv>
-#include <optional>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "cli/parse.h"
 #include "explore/keys.h"
-#include "explore/programs.h"
+#include "explore/start_options.h"
 #include "platform/outputs/recording.h"
-#include "render/exact_frame.h"
 #include "render/recipe.h"
 
 namespace tools_explore {
@@ -16,271 +16,72 @@ namespace {
 
 using cli::Value;
 
-// --recipe's words for its completion: the programs' names, then each
-// ingredient's words in the order GRID,RAYS,CAMERA,FILL.
-const std::string& RecipeWords() {
-  static const std::string words = [] {
-    std::string text;
-    for (const render::ProgramRecipe& program : render::kProgramRecipes) {
-      (text += text.empty() ? "" : " ") += program.name;
-    }
-    for (const render::Ingredient ingredient : render::kIngredients) {
-      text += ';';
-      for (const std::string_view word : render::IngredientWords(ingredient)) {
-        (text += text.back() == ';' ? "" : " ") += word;
-      }
-    }
-    return text;
-  }();
-  return words;
-}
-
-// --camera's words: the recipes' CAMERA words.
-const std::string& CameraWords() {
-  static const std::string words = [] {
-    std::string text;
-    for (const std::string_view word : render::IngredientWords(render::Ingredient::kCamera)) {
-      (text += text.empty() ? "" : " ") += word;
-    }
-    return text;
-  }();
-  return words;
-}
-
-// --camera's help, each word with its meaning from the recipe table.
-const std::string& CameraHelp() {
-  static const std::string help = [] {
-    std::string text = "the camera of the recipe shown, for every view: ";
-    const auto words = render::IngredientWords(render::Ingredient::kCamera);
-    for (size_t k = 0; k < words.size(); ++k) {
-      if (k) text += k + 1 == words.size() ? " or " : ", ";
-      text += std::string(words[k]) + " (" +
-              std::string(render::IngredientMeaning(render::Ingredient::kCamera, int(k))) + ")";
-    }
-    return text + "; default the recipe's own (the all view: tunnel3's, swing)";
-  }();
-  return help;
-}
-
-const cli::Option kOptions[] = {
-    {"--program", Value::Word, "P", "the program shown first, 1 to 5 (default 3)", "1 2 3 4 5"},
-    {"--recipe", Value::List, "R",
-     "the recipe shown first, in place of a program: GRID,RAYS,CAMERA,FILL or a program's name "
-     "(see Recipes below)",
-     RecipeWords()},
-    {"--frame", Value::Text, "N",
-     "the frame shown first, 1 to 100000000 (default 1): what tunnelP draws as its N-th frame"},
-    {"--paused", Value::None, {}, "start paused (default: playing at the programs' pace, 70 frames a second)"},
-    {"--view", Value::Word, "VIEW",
-     "program (default), exact (the exact per-pixel trace), heat (the texel error as a heat map), "
-     "split (the frame and the exact trace side by side) or all (the five and the exact trace "
-     "through one camera, 3 x 2)",
-     "program exact heat split all"},
-    {"--exact-size", Value::Text, "SIZE",
-     "the exact trace's size in the exact view and the split's half: display (default: the "
-     "window's own pixels; elsewhere the picture's), picture (320x200, scaled up as the "
-     "program's frame is) or WxH (a display of W x H pixels, up to 7680x4320, the trace at "
-     "4:3 on it with bars; what s and --screenshot then write)"},
-    {"--camera", Value::Word, "CAMERA", CameraHelp(), CameraWords()},
-    {"--overlay", Value::Word, "LIST",
-     "laid over the picture, comma-separated: grid (where the program casts its rays), blocks "
-     "(the edges of its blocks); none (default)",
-     "grid blocks grid,blocks none"},
-    {"--texture", Value::File, "FILE",
-     "the texture, a PCX file or a PNG or JPEG picture converted (default texmap.pcx in the "
-     "current directory, else the installed texture, or run from a build tree the bundled one, "
-     "as standard error then says)"},
-#if defined(_WIN32)  // no terminal display
-    {"--display", Value::Word, "MODE", "auto (default: a window when one can be opened), window or none",
-     platform::kDisplayWords},
-#else
-    {"--display", Value::Word, "MODE",
-     "auto (default: a window when one can be opened, else the terminal), window, terminal or none",
-     platform::kDisplayWords},
-    {"--terminal-graphics", Value::Word, "MODE",
-     "how the terminal display draws: auto (default), kitty, sixel or blocks",
-     platform::kTerminalGraphicsWords},
-#endif
-    {"--frames", Value::Text, "K", "end after showing K pictures (while playing, a picture a frame)"},
-    {"--screenshot", Value::File, "FILE", "at the end, write the picture shown as a PNG, as the s key writes it"},
-    {"--record", Value::File, "FILE",
-     "record the frames played, each the program's (or recipe's) frame whatever the view, as "
-     "tunnelP --record records its flight: FILE.gif, FILE.mp4 or FILE.webm. While recording, "
-     "playing shows every frame in turn, one a picture",
-     {}, "@(gif|mp4|webm)"},
-    {"--help", Value::None, {}, "show this help and exit"},
-    {"--version", Value::None, {}, "show the version and exit"},
-};
-
-// Each option's help from column 24, beside the longest names.
-const cli::CommandLine kCommandLine{"tunnel-explore", cli::Spelling::Joined, kOptions, Value::None, 24};
-
-bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t* number) {
-  const char* end = text.data() + text.size();
-  auto [ptr, error] = std::from_chars(text.data(), end, *number);
-  return error == std::errc() && ptr == end && *number >= low && *number <= high;
-}
-
-bool ParseView(std::string_view value, explore::View* view) {
-  for (explore::View v : {explore::View::Program, explore::View::Exact, explore::View::Heat,
-                          explore::View::Split, explore::View::All}) {
-    if (value == explore::ViewName(v)) {
-      *view = v;
-      return true;
-    }
-  }
-  return false;
-}
-
-// display, picture, or W x H within 1 … 7680 and 1 … 4320.
-bool ParseExactSize(std::string_view value, explore::ExactSize* size) {
-  using Kind = explore::ExactSize::Kind;
-  if (value == "display" || value == "picture") {
-    *size = {value == "display" ? Kind::Display : Kind::Picture};
-    return true;
-  }
-  const size_t x = value.find('x');
-  int64_t width = 0, height = 0;
-  if (x == std::string_view::npos || !ParseNumber(value.substr(0, x), 1, render::kMaxExactWidth, &width) ||
-      !ParseNumber(value.substr(x + 1), 1, render::kMaxExactHeight, &height)) {
-    return false;
-  }
-  *size = {Kind::Given, int(width), int(height)};
+bool Record(Options& options, std::string_view name, std::string*) {
+  if (!platform::RecordableName(name)) return false;
+  options.record = std::string(name);
   return true;
 }
 
-bool ParseOverlays(std::string_view value, explore::State* state) {
-  if (value == "none") return true;
-  for (;;) {
-    const size_t comma = value.find(',');
-    const std::string_view word = value.substr(0, comma);
-    if (word == "grid") state->grid = true;
-    else if (word == "blocks") state->blocks = true;
-    else return false;
-    if (comma == std::string_view::npos) return true;
-    value.remove_prefix(comma + 1);
-  }
+// The explorer's start (explore/start_options.h), then the machine's rows.
+const std::vector<cli::Option>& Rows() {
+  static const std::vector<cli::Option> rows = [] {
+    std::vector<cli::Option> all(explore::StartOptions().begin(), explore::StartOptions().end());
+    const cli::Option machine[] = {
+        {"--texture", cli::Text<&Options::texture>({}, Value::File), "FILE",
+         "the texture, a PCX file or a PNG or JPEG picture converted (default texmap.pcx in the "
+         "current directory, else the installed texture, or run from a build tree the bundled one, "
+         "as standard error then says)"},
+#if defined(_WIN32)  // no terminal display
+        {"--display", cli::Word<&Options::display>(), "MODE",
+         "auto (default: a window when one can be opened), window or none", platform::kDisplayWords},
+#else
+        {"--display", cli::Word<&Options::display>(), "MODE",
+         "auto (default: a window when one can be opened, else the terminal), window, terminal or none",
+         platform::kDisplayWords},
+        {"--terminal-graphics", cli::Word<&Options::terminalGraphics>(), "MODE",
+         "how the terminal display draws: auto (default), kitty, sixel or blocks",
+         platform::kTerminalGraphicsWords},
+#endif
+        {"--frames", cli::Number<&Options::frames, 1, INT64_MAX>("a whole number of at least 1"), "K",
+         "end after showing K pictures (while playing, a picture a frame)"},
+        {"--screenshot", cli::Text<&Options::screenshot>({}, Value::File), "FILE",
+         "at the end, write the picture shown as a PNG, as the s key writes it"},
+        {"--record", cli::Text<Record>("a name ending in .gif, .mp4 or .webm", Value::File), "FILE",
+         "record the frames played, each the program's (or recipe's) frame whatever the view, as "
+         "tunnelP --record records its flight: FILE.gif, FILE.mp4 or FILE.webm. While recording, "
+         "playing shows every frame in turn, one a picture",
+         {}, "@(gif|mp4|webm)"},
+        {"--help", cli::Help(), {}, "show this help and exit"},
+        {"--version", cli::Version(), {}, "show the version and exit"},
+    };
+    all.insert(all.end(), std::begin(machine), std::end(machine));
+    return all;
+  }();
+  return rows;
 }
 
-// A word option's message ends with the word nearest `value`, if one is near.
-std::string Invalid(const cli::Option& option, const std::string& rule, std::string_view value) {
-  return std::string(option.name) + " must be " + rule + ", not '" + std::string(value) + "'" +
-         (option.value == Value::Word ? cli::DidYouMean(cli::NearestWord(option, value)) : "");
+// Each option's help from column 24, beside the longest names.
+const cli::CommandLine& Line() {
+  static const cli::CommandLine line{.program = "tunnel-explore", .options = Rows(), .helpColumn = 24,
+                                     .unexpectedArguments = true};
+  return line;
 }
 
 }  // namespace
 
-cli::CommandLine CommandLine() { return kCommandLine; }
+cli::CommandLine CommandLine() { return Line(); }
 
 Command ParseOptions(int argc, const char* const* argv, Options* options, std::string* message) {
-  bool programGiven = false, recipeGiven = false;
-  std::optional<render::AngleBase> camera;  // applied to the recipe however the options are ordered
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return Command::Help;
-    if (arg == "--version") return Command::Version;
-    const size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const bool hasValue = equals != std::string_view::npos;
-    const std::string_view value = hasValue ? arg.substr(equals + 1) : std::string_view{};
-    const cli::Option* option = cli::Find(CommandLine(), name);
-    if (!option) {
-      *message = arg.starts_with("-") ? cli::UnknownOption(CommandLine(), arg, name)
-                                      : "unexpected argument '" + std::string(arg) + "'";
-      return Command::Invalid;
-    }
-    if (option->value == cli::Value::None) {
-      if (hasValue) {
-        *message = "option " + std::string(name) + " takes no value";
-        return Command::Invalid;
-      }
-    } else if (value.empty()) {
-      *message = "option " + std::string(name) + " needs a value (" + std::string(name) + "=...)";
-      return Command::Invalid;
-    }
-    explore::State& state = options->state;
-    int64_t number = 0;
-    if (name == "--program") {
-      if (!ParseNumber(value, 1, explore::kProgramCount, &number)) {
-        *message = Invalid(*option, cli::WordChoices(*option), value);
-        return Command::Invalid;
-      }
-      state.recipe = render::kProgramRecipes[size_t(number - 1)].recipe;
-      programGiven = true;
-    } else if (name == "--recipe") {
-      std::string why;
-      const std::optional<render::Recipe> recipe = render::ParseRecipe(value, &why);
-      if (!recipe) {
-        *message = "--recipe: " + why;
-        return Command::Invalid;
-      }
-      state.recipe = *recipe;
-      recipeGiven = true;
-    } else if (name == "--frame") {
-      if (!ParseNumber(value, 1, explore::kLastFrame, &state.frame)) {
-        *message = Invalid(*option, "a frame number from 1 to " + std::to_string(explore::kLastFrame), value);
-        return Command::Invalid;
-      }
-    } else if (name == "--paused") {
-      state.paused = true;
-    } else if (name == "--view") {
-      if (!ParseView(value, &state.view)) {
-        *message = Invalid(*option, cli::WordChoices(*option), value);
-        return Command::Invalid;
-      }
-    } else if (name == "--exact-size") {
-      if (!ParseExactSize(value, &state.exactSize)) {
-        *message = Invalid(*option,
-                           "display, picture or a size WxH up to " + std::to_string(render::kMaxExactWidth) + "x" +
-                               std::to_string(render::kMaxExactHeight),
-                           value);
-        return Command::Invalid;
-      }
-    } else if (name == "--camera") {
-      render::AngleBase base{};
-      if (!cli::ParseWord(*option, value, &base)) {
-        *message = Invalid(*option, cli::WordChoices(*option), value);
-        return Command::Invalid;
-      }
-      camera = base;
-    } else if (name == "--overlay") {
-      state.grid = state.blocks = false;
-      if (!ParseOverlays(value, &state)) {
-        *message = Invalid(*option, "grid, blocks, both comma-separated (grid,blocks) or none", value);
-        return Command::Invalid;
-      }
-    } else if (name == "--texture") {
-      options->texture = std::string(value);
-    } else if (name == "--display") {
-      if (!cli::ParseWord(*option, value, &options->display)) {
-        *message = Invalid(*option, cli::WordChoices(*option), value);
-        return Command::Invalid;
-      }
-    } else if (name == "--terminal-graphics") {
-      if (!cli::ParseWord(*option, value, &options->terminalGraphics)) {
-        *message = Invalid(*option, cli::WordChoices(*option), value);
-        return Command::Invalid;
-      }
-    } else if (name == "--frames") {
-      if (!ParseNumber(value, 1, INT64_MAX, &options->frames)) {
-        *message = Invalid(*option, "a whole number of at least 1", value);
-        return Command::Invalid;
-      }
-    } else if (name == "--screenshot") {
-      options->screenshot = std::string(value);
-    } else if (name == "--record") {
-      if (!platform::RecordableName(value)) {
-        *message = Invalid(*option, "a name ending in .gif, .mp4 or .webm", value);
-        return Command::Invalid;
-      }
-      options->record = std::string(value);
-    }
+  explore::Start start;
+  start.state = options->state;
+  switch (cli::Parse(Line(), argc, argv, message, &start, options)) {
+    case cli::Outcome::Help: return Command::Help;
+    case cli::Outcome::Version: return Command::Version;
+    case cli::Outcome::Invalid: return Command::Invalid;
+    case cli::Outcome::Read: break;
   }
-  if (programGiven && recipeGiven) {
-    *message = "--program and --recipe cannot be used together (--recipe=tunnelP is --program=P)";
-    return Command::Invalid;
-  }
-  if (camera) options->state.recipe.camera = *camera;
+  if (!explore::FinishStart(&start, message)) return Command::Invalid;
+  options->state = start.state;
   return Command::Explore;
 }
 
@@ -293,7 +94,7 @@ std::string HelpText() {
       "block edges over the picture.\n"
       "\n"
       "Options:\n";
-  text += cli::OptionList(kCommandLine);
+  text += cli::OptionList(Line());
   text += "\nRecipes: the four ingredients a picture is drawn with, GRID,RAYS,CAMERA,FILL\n"
           "(in any order, each once), or a program's name for its four:\n";
   text += render::RecipeWordLines(2) + render::ProgramRecipeLines(2);

@@ -1,12 +1,14 @@
-// tunnel-explore's command line: one table of its options (name, the words
-// its value may be, help), from which the parser, --help and the shell
-// completion are made.
+// tunnel-explore's command line: one table of its options (name, how its
+// value is read, the words it may be, help), the explorer's start
+// (explore/start_options.h) and then the machine's, from which the parser,
+// --help and the shell completion are made.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "cli/option_table.h"
+#include "explore/start_options.h"
 #include "explore/state.h"
 #include "platform/backend.h"
 
@@ -18,11 +20,7 @@ cli::CommandLine CommandLine();
 
 struct Options {
   // The state the explorer starts in: by default the exact trace at the display's size.
-  explore::State state = [] {
-    explore::State start;
-    start.exactSize = {explore::ExactSize::Kind::Display};
-    return start;
-  }();
+  explore::State state = explore::DefaultStart();
   std::string texture;   // empty: ./texmap.pcx, else the installed or bundled texture
   platform::DisplayChoice display = platform::DisplayChoice::Auto;
   platform::TerminalGraphics terminalGraphics = platform::TerminalGraphics::Auto;

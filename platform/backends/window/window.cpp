@@ -1,46 +1,43 @@
 // The window backend: the virtual display in a desktop window, through SDL2.
 //
-// The window is made (hidden) when the backend opens, so that a display that
-// cannot show one is known before the flight; it appears in the graphics mode
-// and goes away in the text mode. One 320 × 200 streaming texture holds the
-// frame, converted through a colour lookup rebuilt when the colour table
-// changes, and is drawn at 4:3 into the largest centred rectangle the window
-// has room for, nearest-neighbour (SDL_RENDER_SCALE_QUALITY=linear in the
-// environment smooths it). A program that waits for retrace gets a renderer
-// that presents in step with the display's refresh; the others present as
-// soon as a frame is drawn.
+// The window is made (hidden) when the backend opens, on the desktop found
+// for it (desktop.h), so that a display that cannot show one is known before
+// the flight; it appears in the graphics mode and goes away in the text
+// mode. One 320 × 200 streaming texture holds the frame, converted through a
+// colour lookup rebuilt when the colour table changes, and is drawn at 4:3
+// into the largest centred rectangle the window has room for,
+// nearest-neighbour (SDL_RENDER_SCALE_QUALITY=linear in the environment
+// smooths it). A program that waits for retrace gets a renderer that
+// presents in step with the display's refresh (refresh.h); the others
+// present as soon as a frame is drawn. In another program's window (a
+// screensaver's) the X server scales the frame (foreign_picture.h).
 //
-// Keys: any key press ends a flight but one that is only a modifier or a lock,
-// as those put no key in a PC's keyboard buffer; Alt+Enter (Cmd+Enter on
-// macOS) toggles fullscreen and is no key either; Ctrl+C (or Ctrl+Break) is
-// the keyboard break, raised as SIGINT so that it takes the same way as one
-// from the terminal. Keys are noted, never taken away: the one that ended a
-// flight is still waiting afterwards. Closing the window is a close request,
-// which ends every flight, also one that does not consult the keyboard.
+// Keys (key_press.h): any key press ends a flight but one that is only a
+// modifier or a lock; Alt+Enter (Cmd+Enter on macOS) toggles fullscreen and
+// is no key either; Ctrl+C (or Ctrl+Break) is the keyboard break, raised as
+// SIGINT so that it takes the same way as one from the terminal. Keys are
+// noted, never taken away: the one that ended a flight is still waiting
+// afterwards. Closing the window is a close request, which ends every
+// flight, also one that does not consult the keyboard.
 //
-// A program that reads typed input (BackendOptions::typedInput) gets, instead
-// of a key waiting, every key as an event: a character as SDL's text input
-// types it, a named key (arrows, Home, F1, Backspace, …) from its press,
-// repeats included; the pointer over the picture as the picture's own
-// pixels, its clicks and wheel; new sizes; closes. Ctrl+C stays the keyboard
-// break and Alt+Enter the fullscreen toggle. Its scenes are composed at the
-// window's own resolution (draw/display_picture.h) and drawn 1:1, so their
-// text is sharp; the last one is drawn again when the window is resized or
-// uncovered. Waiting for input sleeps on the X connection until something
-// arrives or a signal interrupts it.
+// A program that reads typed input gets every key and the pointer as events
+// instead (typed_input.h), and shows scenes (shown_scene.h). Waiting for
+// input sleeps on the X connection until something arrives or a signal
+// interrupts it.
 #include <SDL.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <optional>
 
-#include "draw/display_picture.h"
 #include "encode/argb.h"
 #include "platform/backend.h"
+#include "platform/backends/window/desktop.h"
 #include "platform/backends/window/foreign.h"
 #include "platform/backends/window/foreign_picture.h"
+#include "platform/backends/window/key_press.h"
 #include "platform/backends/window/picture.h"
 #include "platform/backends/window/refresh.h"
+#include "platform/backends/window/shown_scene.h"
 #include "platform/backends/window/typed_input.h"
 #include "platform/backends/window/x11.h"
 #include "platform/services/ticks.h"
@@ -50,72 +47,6 @@ namespace {
 
 constexpr int kWindowWidth = 960;  // screen coordinates: the 4:3 picture three times over
 constexpr int kWindowHeight = 720;
-
-// The desktop displays the environment names, and the SDL video drivers
-// that may show the window on them: X11 when DISPLAY names a server, Wayland
-// when WAYLAND_DISPLAY or WAYLAND_SOCKET names a compositor. Left to itself
-// SDL would settle for its offscreen driver, or take the console over through
-// KMS, where no window is seen; and libwayland complains on standard error
-// when it has nothing to connect to.
-struct Desktop {
-  std::string drivers;  // for SDL_HINT_VIDEODRIVER; empty: no desktop display
-  std::string names;    // "DISPLAY=:0", for messages
-};
-
-Desktop NamedDesktop() {
-  Desktop desktop;
-#if defined(_WIN32)
-  return desktop;  // one desktop, shown by SDL's one driver for it (DISPLAY is Wine's business)
-#endif
-  auto add = [&](const char* driver, const char* variable) {
-    const char* value = std::getenv(variable);
-    if (!value || !*value) return;
-    if (desktop.drivers.find(driver) == std::string::npos) {
-      if (!desktop.drivers.empty()) desktop.drivers += ',';
-      desktop.drivers += driver;
-    }
-    if (!desktop.names.empty()) desktop.names += ", ";
-    desktop.names.append(variable).append("=").append(value);
-  };
-  add("x11", "DISPLAY");
-  add("wayland", "WAYLAND_DISPLAY");
-  add("wayland", "WAYLAND_SOCKET");
-  return desktop;
-}
-
-// Modifiers and locks: alone they put no key in the keyboard buffer.
-bool IsModifierOrLock(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-    case SDLK_LALT:
-    case SDLK_RALT:
-    case SDLK_LGUI:
-    case SDLK_RGUI:
-    case SDLK_MODE:
-    case SDLK_CAPSLOCK:
-    case SDLK_NUMLOCKCLEAR:
-    case SDLK_SCROLLLOCK:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsFullscreenToggle(const SDL_Keysym& key) {
-#if defined(__APPLE__)
-  constexpr Uint16 kToggleModifier = KMOD_ALT | KMOD_GUI;
-#else
-  constexpr Uint16 kToggleModifier = KMOD_ALT;
-#endif
-  return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & kToggleModifier);
-}
-
-bool IsBreak(const SDL_Keysym& key) {
-  return (key.mod & KMOD_CTRL) && (key.sym == SDLK_c || key.scancode == SDL_SCANCODE_PAUSE);
-}
 
 class WindowBackend final : public Backend {
  public:
@@ -142,7 +73,7 @@ class WindowBackend final : public Backend {
   void Present(const VirtualDisplay& display) override;
 
   // With a renderer that keeps vsync the present that follows does the
-  // waiting (see window_refresh.h); otherwise the clock does it here.
+  // waiting (see refresh.h); otherwise the clock does it here.
   void WaitRefresh() override {
     if (shown_ && !windowGone_ && vsync_ && pacer_.Synchronised()) return;
     const int64_t next = pacer_.NextRefresh(MonotonicNanoseconds());
@@ -158,7 +89,7 @@ class WindowBackend final : public Backend {
   void DiscardKeys() override {
     PumpEvents();
     keyWaiting_ = false;
-    input_.clear();
+    typed_.Clear();
   }
 
   void Restore() override;
@@ -169,12 +100,7 @@ class WindowBackend final : public Backend {
 
   void PresentScene(const Scene& scene) override {
     PumpEvents();
-    if (scene.width <= 0 || scene.height <= 0 ||
-        scene.rgb.size() < size_t(scene.width) * size_t(scene.height) * 3) {
-      return;
-    }
-    scene_ = scene;
-    DrawScene();
+    if (scene_.Keep(scene)) DrawScene();
   }
 
   bool SceneSize(int* width, int* height) override {
@@ -190,8 +116,7 @@ class WindowBackend final : public Backend {
 
   void TakeInput(std::vector<input::Event>* events) override {
     PumpEvents();
-    events->insert(events->end(), input_.begin(), input_.end());
-    input_.clear();
+    typed_.TakeInto(events);
   }
 
   void WaitInput(int timeoutMs) override;
@@ -199,21 +124,9 @@ class WindowBackend final : public Backend {
  private:
   void PumpEvents();
   void Handle(const SDL_Event& event);
-  void HandleTyped(const SDL_Event& event);
-  void Push(input::Event::Type type, int x = 0, int y = 0) {
-    input::Event event;
-    event.type = type;
-    event.x = x;
-    event.y = y;
-    input_.push_back(event);
+  void DrawScene() {
+    if (shown_ && !windowGone_) scene_.Draw(window_, renderer_, foreignPicture_.get());
   }
-  // The picture pixel under the window point (x, y) (screen coordinates);
-  // false outside the picture.
-  bool PicturePoint(int x, int y, int* px, int* py) const;
-  void DrawScene();
-  // The scene composed at another program's window's size, shown pixel for
-  // pixel through the foreign picture.
-  void DrawForeignScene();
   void ToggleFullscreen();
 
   BackendOptions options_;
@@ -233,24 +146,13 @@ class WindowBackend final : public Backend {
   uint32_t lookupVersion_ = 0;  // the colour table's version the lookup was built from
   RefreshPacer pacer_{0};
   // A program that reads typed input.
-  std::vector<input::Event> input_;  // events not yet taken
-  Scene scene_;                    // the last scene presented; none while its width is 0
-  SDL_Texture* sceneTexture_ = nullptr;  // the composed scene, output pixels
-  int sceneTextureWidth_ = 0, sceneTextureHeight_ = 0;
-  std::vector<uint8_t> composed_;  // RGB at the output's size
-  draw::Rect placed_;              // where the scene's picture lies in the output
-  bool pointerInside_ = false;     // the pointer was last seen over the picture
-  int pointerX_ = -1, pointerY_ = -1;  // … at this picture pixel
+  TypedEvents typed_;
+  ShownScene scene_;  // the last scene presented
 };
 
 bool WindowBackend::Open(std::string* error) {
-  const Desktop desktop = NamedDesktop();
-#if !defined(__APPLE__) && !defined(_WIN32)
-  if (desktop.drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
-    *error = "no desktop display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return false;
-  }
-#endif
+  Desktop desktop;
+  if (!FindDesktop(&desktop, error)) return false;
   // Before SDL starts: the program's own SIGINT handler is the keyboard break.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Hints give way to the environment: SDL_VIDEODRIVER still picks the driver.
@@ -350,169 +252,16 @@ void WindowBackend::Present(const VirtualDisplay& display) {
   }
 }
 
-void WindowBackend::DrawScene() {
-  if (!shown_ || windowGone_ || scene_.width <= 0) return;
-  if (foreignPicture_) return DrawForeignScene();
-  if (!renderer_) return;
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  if (width <= 0 || height <= 0) return;
-  if (!sceneTexture_ || width != sceneTextureWidth_ || height != sceneTextureHeight_) {
-    if (sceneTexture_) SDL_DestroyTexture(sceneTexture_);
-    sceneTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                      width, height);
-    sceneTextureWidth_ = width;
-    sceneTextureHeight_ = height;
-    if (!sceneTexture_) return;
-  }
-  composed_.resize(size_t(width) * size_t(height) * 3);
-  draw::ComposeDisplay(scene_.rgb.data(), scene_.width, scene_.height, scene_.status, scene_.help,
-                       draw::RgbView(composed_.data(), width, height),
-                       draw::HelpPaging{scene_.helpPage, scene_.helpMore}, DetailOf(scene_));
-  placed_ = draw::FitPicture(scene_.width, scene_.height, width, height);
-  SDL_UpdateTexture(sceneTexture_, nullptr, composed_.data(), width * 3);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, sceneTexture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
-}
-
-void WindowBackend::DrawForeignScene() {
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  if (width <= 0 || height <= 0 || !foreignPicture_->Resize(width, height)) return;
-  composed_.resize(size_t(width) * size_t(height) * 3);
-  draw::ComposeDisplay(scene_.rgb.data(), scene_.width, scene_.height, scene_.status, scene_.help,
-                       draw::RgbView(composed_.data(), width, height),
-                       draw::HelpPaging{scene_.helpPage, scene_.helpMore}, DetailOf(scene_));
-  placed_ = draw::FitPicture(scene_.width, scene_.height, width, height);
-  auto* out = static_cast<uint8_t*>(foreignPicture_->Pixels());
-  const int pitch = foreignPicture_->Pitch();
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* in = &composed_[3 * size_t(y) * size_t(width)];
-    uint32_t* row = reinterpret_cast<uint32_t*>(out + size_t(y) * size_t(pitch));
-    for (int x = 0; x < width; ++x, in += 3) row[x] = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-  }
-  foreignPicture_->Show(width, height, PictureRect{0, 0, width, height});
-}
-
-bool WindowBackend::PicturePoint(int x, int y, int* px, int* py) const {
-  if (scene_.width <= 0 || !renderer_) return false;
-  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  if (windowWidth <= 0 || windowHeight <= 0) return false;
-  // Screen coordinates to output pixels (more of them on a high-DPI screen).
-  const int ox = int(int64_t(x) * width / windowWidth), oy = int(int64_t(y) * height / windowHeight);
-  return draw::PicturePixel(placed_, scene_.width, scene_.height, ox, oy, px, py);
-}
-
 // Sleeps in poll on the X connection, which a signal interrupts; SDL's own
 // wait would sleep on through one.
 void WindowBackend::WaitInput(int timeoutMs) {
   PumpEvents();
-  if (!input_.empty()) return;
+  if (!typed_.Empty()) return;
   if (!WaitX11Input(timeoutMs) && videoStarted_) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
   }
   PumpEvents();
-}
-
-void WindowBackend::HandleTyped(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_QUIT:
-      Push(input::Event::Type::Close);
-      break;
-    case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          Push(input::Event::Type::Close);
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          int width = 0, height = 0;
-          SDL_GetRendererOutputSize(renderer_, &width, &height);
-          Push(input::Event::Type::Resize, width, height);
-          DrawScene();
-          break;
-        }
-        case SDL_WINDOWEVENT_EXPOSED:
-          DrawScene();
-          break;
-        case SDL_WINDOWEVENT_LEAVE:
-          if (pointerInside_) Push(input::Event::Type::PointerLeave);
-          pointerInside_ = false;
-          break;
-        default:
-          break;
-      }
-      break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if (IsBreak(key) || IsFullscreenToggle(key)) break;
-      input::Event typed;
-      typed.modifiers = WindowModifiers(key.mod);
-      typed.key = NamedWindowKey(key.sym);
-      // Text input types no character while Ctrl is held (unless with
-      // AltGr, which types one): the key's own.
-      if (typed.key == 0 && (key.mod & KMOD_CTRL) && !HoldsAltGr(key.mod) && key.sym >= 0x20 && key.sym < 0x7F) {
-        typed.key = input::KeyCode(key.sym);
-        typed.modifiers &= uint8_t(~input::kShift);
-      }
-      if (typed.key != 0) input_.push_back(typed);
-      break;
-    }
-    case SDL_TEXTINPUT:
-      if (!(SDL_GetModState() & KMOD_CTRL) || HoldsAltGr(SDL_GetModState())) {
-        AppendTypedText(event.text.text, SDL_GetModState(), &input_);
-      }
-      break;
-    case SDL_MOUSEMOTION: {
-      int px = 0, py = 0;
-      if (PicturePoint(event.motion.x, event.motion.y, &px, &py)) {
-        if (!pointerInside_ || px != pointerX_ || py != pointerY_) {
-          Push(input::Event::Type::PointerMove, px, py);
-        }
-        pointerInside_ = true;
-        pointerX_ = px;
-        pointerY_ = py;
-      } else if (pointerInside_) {
-        Push(input::Event::Type::PointerLeave);
-        pointerInside_ = false;
-      }
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN: {
-      int px = 0, py = 0;
-      const int button = event.button.button == SDL_BUTTON_LEFT     ? 1
-                         : event.button.button == SDL_BUTTON_MIDDLE ? 2
-                         : event.button.button == SDL_BUTTON_RIGHT  ? 3
-                                                                    : 0;
-      if (button == 0 || !PicturePoint(event.button.x, event.button.y, &px, &py)) break;
-      Push(input::Event::Type::Click, px, py);
-      input_.back().button = button;
-      input_.back().modifiers = WindowModifiers(SDL_GetModState());
-      break;
-    }
-    case SDL_MOUSEWHEEL: {
-      int steps = event.wheel.y;
-      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-      if (steps == 0) break;
-      // Anywhere in the window; at the picture pixel nearest the pointer.
-      int x = 0, y = 0, px = 0, py = 0;
-      SDL_GetMouseState(&x, &y);
-      if (!PicturePoint(x, y, &px, &py)) {
-        px = pointerInside_ ? pointerX_ : scene_.width / 2;
-        py = pointerInside_ ? pointerY_ : scene_.height / 2;
-      }
-      Push(input::Event::Type::Wheel, px, py);
-      input_.back().wheel = steps;
-      input_.back().modifiers = WindowModifiers(SDL_GetModState());
-      break;
-    }
-    default:
-      break;
-  }
 }
 
 void WindowBackend::PumpEvents() {
@@ -522,7 +271,7 @@ void WindowBackend::PumpEvents() {
 }
 
 void WindowBackend::Handle(const SDL_Event& event) {
-  if (options_.typedInput) HandleTyped(event);
+  if (options_.typedInput && typed_.Handle(event, scene_, window_, renderer_)) DrawScene();
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -536,18 +285,22 @@ void WindowBackend::Handle(const SDL_Event& event) {
         closeRequested_ = true;
       }
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if (IsBreak(key)) {
-        keyWaiting_ = true;  // a break leaves a key waiting, as on the PC
-        std::raise(SIGINT);
-      } else if (IsFullscreenToggle(key)) {
-        if (!event.key.repeat && !windowGone_) ToggleFullscreen();
-      } else if (!IsModifierOrLock(key.sym)) {
-        keyWaiting_ = true;
+    case SDL_KEYDOWN:
+      switch (KindOfKeyPress(event.key.keysym)) {
+        case KeyPress::Break:
+          keyWaiting_ = true;  // a break leaves a key waiting, as on the PC
+          std::raise(SIGINT);
+          break;
+        case KeyPress::FullscreenToggle:
+          if (!event.key.repeat && !windowGone_) ToggleFullscreen();
+          break;
+        case KeyPress::Key:
+          keyWaiting_ = true;
+          break;
+        case KeyPress::ModifierOrLock:
+          break;
       }
       break;
-    }
     default:
       break;
   }
@@ -577,8 +330,7 @@ void WindowBackend::ToggleFullscreen() {
 }
 
 void WindowBackend::Restore() {
-  if (sceneTexture_) SDL_DestroyTexture(sceneTexture_);
-  sceneTexture_ = nullptr;
+  scene_.DestroyTexture();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   foreignPicture_.reset();
