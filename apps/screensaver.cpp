@@ -63,8 +63,8 @@ std::array<Turn, render::kPrograms.size()> Turns(screensaver::Camera camera) {
   for (size_t n = 0; n < turns.size(); ++n) {
     const render::Program& program = render::kPrograms[n];
     render::Recipe recipe = program.recipe;
-    const bool own = camera == screensaver::Camera::Own || recipe.camera == render::AngleBase::kEased;
-    recipe.camera = render::AngleBase::kEased;
+    const bool own = camera == screensaver::Camera::Own || recipe.camera == render::AngleBase::kSwing;
+    recipe.camera = render::AngleBase::kSwing;
     turns[n] = own ? Turn{render::TracerFor(program.recipe), std::string(program.name)}
                    : Turn{render::TracerFor(recipe), std::string(program.name) + " (swing camera)"};
   }

@@ -9,6 +9,7 @@
 
 #include "bench/bench_frames.h"
 #include "render/frame_texels.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 
 namespace {

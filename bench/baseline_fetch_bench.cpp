@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_frames.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/palette.h"
+#include "render/recipe.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
 

@@ -9,6 +9,7 @@
 
 #include "bench/bench_frames.h"
 #include "render/exact_frame.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 
 namespace {

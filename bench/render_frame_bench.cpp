@@ -100,7 +100,7 @@ const bool kRegistered = [] {
   benchmark::AddCustomContext("grid pass loops", render::ChosenRayLoops());
   for (int k = 0; k < 5; ++k) {
     benchmark::AddCustomContext("block pass tunnel" + std::to_string(k + 1),
-                                render::PassFor(kConfigs[k]->fillBlock, cpu::SimdCap()).name);
+                                render::PassFor(kConfigs[k]->fill, kConfigs[k]->blockSize, cpu::SimdCap()).name);
   }
   using Run = void (*)(benchmark::State&, const TracerConfig*);
   const struct {
@@ -124,12 +124,15 @@ const bool kRegistered = [] {
   // Every recipe, the five programs' among them, in the order of the words.
   static std::vector<TracerConfig> recipes;  // kept for the benchmarks' lifetime
   std::vector<std::string> names;
-  for (int grid = 0; grid < 2; ++grid) {
-    for (int rays = 0; rays < 2; ++rays) {
-      for (int camera = 0; camera < 2; ++camera) {
-        for (int fill = 0; fill < 5; ++fill) {
+  const auto count = [](render::Ingredient ingredient) {
+    return int(render::IngredientWords(ingredient).size());
+  };
+  for (int grid = 0; grid < count(render::Ingredient::kGrid); ++grid) {
+    for (int rays = 0; rays < count(render::Ingredient::kRays); ++rays) {
+      for (int camera = 0; camera < count(render::Ingredient::kCamera); ++camera) {
+        for (const render::FillRow& fill : render::kFills) {
           const render::Recipe recipe{render::GridSize(grid), render::RayKind(rays),
-                                      render::AngleBase(camera), render::BlockFill(fill)};
+                                      render::AngleBase(camera), fill.fill};
           recipes.push_back(render::TracerFor(recipe));
           names.push_back("Recipe/" + render::FormatRecipe(recipe));
         }

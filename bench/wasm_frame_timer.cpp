@@ -13,6 +13,7 @@
 
 #include "bench/bench_frames.h"
 #include "bench/explore_picture.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 
 namespace {

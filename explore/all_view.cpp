@@ -133,7 +133,7 @@ namespace {
 const Picture& Backdrop(render::AngleBase camera) {
   static const std::array<Picture, 2> backdrops = [] {
     std::array<Picture, 2> pictures;
-    for (const render::AngleBase c : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
+    for (const render::AngleBase c : {render::AngleBase::kGrow, render::AngleBase::kSwing}) {
       Picture& picture = pictures[size_t(c)];
       picture.width = kAllWidth;
       picture.height = kAllHeight;

@@ -54,7 +54,7 @@ std::vector<std::string> StatusLines(const State& state, const Readings& reading
     } else {
       lines.push_back(RecipeLine(state.recipe));
       if (const render::Program* program = ProgramRowOf(state.recipe)) lines.push_back(TradeLine(*program, state.recipe));
-      if (readings.facesWall && state.recipe.camera == render::AngleBase::kLinear) {
+      if (readings.facesWall && state.recipe.camera == render::AngleBase::kGrow) {
         lines.push_back("the camera has turned to the wall: " + KeysFor(Verb::Ingredient, 2) +
                         " for the swinging camera, " + KeysFor(Verb::View, int64_t(View::All)) +
                         " for all five through it");

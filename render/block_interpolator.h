@@ -21,7 +21,7 @@ using FillBlockAtOffsets = void (*)(SegBuffer texture, SegBuffer grid, uint16_t 
 
 using BlockInterpolator = std::variant<FillBlockAtIndex, FillBlockAtOffsets>;
 
-// Draws every block of the 320 × 200 frame from the CoordGrid in `grid`, as
+// Draws every block of the 320 × 200 frame from the GridCells in `grid`, as
 // one interpolator would block by block.
 using FramePass = void (*)(SegBuffer texture, SegBuffer grid, SegBuffer frame);
 

@@ -5,7 +5,7 @@
 namespace render {
 
 Camera MakeCamera(AngleBase base, double t) {
-  const double d = base == AngleBase::kLinear ? 0.03 * t : std::sin(t) * 2 * 0.03;
+  const double d = base == AngleBase::kGrow ? 0.03 * t : std::sin(t) * 2 * 0.03;
   constexpr double kP = 3.1415;  // the camera's own half turn, not π
   const double a = kP * d;
   const double b = (d / 2) * kP;

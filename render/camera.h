@@ -3,10 +3,11 @@
 
 namespace render {
 
-// How the camera's angle base d follows the animation time t.
+// How the camera's angle base d follows the animation time t, named by the
+// recipe's CAMERA words.
 enum class AngleBase {
-  kLinear,  // d = 0.03 × t: the angles keep growing
-  kEased,   // d = sin(t) × 2 × 0.03: the angles swing within ±0.06 × 3.1415
+  kGrow,   // d = 0.03 × t: the angles keep growing
+  kSwing,  // d = sin(t) × 2 × 0.03: the angles swing within ±0.06 × 3.1415
 };
 
 struct Camera {

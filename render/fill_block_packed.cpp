@@ -26,7 +26,8 @@ Corners ReadCorners(SegBuffer grid, uint16_t cellOffset) {
                  grid.Read32(uint16_t(cellOffset + kRowBytes + 4))};
 }
 
-Corners Swapped(const Corners& k) {
+// Cells with the angle low as PackedCoords: each cell's halves exchanged.
+Corners AngleHigh(const Corners& k) {
   return Corners{SwapHalves(k.tl), SwapHalves(k.tr), SwapHalves(k.bl), SwapHalves(k.br)};
 }
 
@@ -72,32 +73,32 @@ constexpr uint16_t kFineRowBytes = GridRowBytes(81, CellFormat::kDepthLow);
 
 }  // namespace
 
-void FillBlockPackedSwapped(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                            SegBuffer frame, uint16_t pixelOffset) {
-  const Corners k = Swapped(ReadCorners<kCoarseRowBytes>(grid, cellOffset));
+void FillBlockPackedAngleLow8x8(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset) {
+  const Corners k = AngleHigh(ReadCorners<kCoarseRowBytes>(grid, cellOffset));
   DrawPacked<8>(k.tl, StepsPerHalf<8>(k), texture, frame, pixelOffset);
 }
 
-void FillBlockPacked(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
-                     uint16_t pixelOffset) {
+void FillBlockPackedDepthLow8x8(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset) {
   const Corners k = ReadCorners<kCoarseRowBytes>(grid, cellOffset);
   DrawPacked<8>(k.tl, StepsPerHalf<8>(k), texture, frame, pixelOffset);
 }
 
-void FillBlockPackedBorrow(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                           SegBuffer frame, uint16_t pixelOffset) {
+void FillBlockPackedBorrow8x8(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                              SegBuffer frame, uint16_t pixelOffset) {
   const Corners k = ReadCorners<kCoarseRowBytes>(grid, cellOffset);
   DrawPacked<8>(k.tl, StepsFromPackedDifferences<8>(k), texture, frame, pixelOffset);
 }
 
-void FillBlockPackedSwapped4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                               SegBuffer frame, uint16_t pixelOffset) {
-  const Corners k = Swapped(ReadCorners<kFineRowBytes>(grid, cellOffset));
+void FillBlockPackedAngleLow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset) {
+  const Corners k = AngleHigh(ReadCorners<kFineRowBytes>(grid, cellOffset));
   DrawPacked<4>(k.tl, StepsPerHalf<4>(k), texture, frame, pixelOffset);
 }
 
-void FillBlockPacked4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
-                        uint16_t pixelOffset) {
+void FillBlockPackedDepthLow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset) {
   const Corners k = ReadCorners<kFineRowBytes>(grid, cellOffset);
   DrawPacked<4>(k.tl, StepsPerHalf<4>(k), texture, frame, pixelOffset);
 }

@@ -1,6 +1,7 @@
-// The register block interpolators: blocks drawn with both texture
-// coordinates of a pixel in one 32-bit PackedCoord (angle in the high half,
-// depth in the low half), advanced by one 32-bit addition per pixel. The
+// The register block interpolators of the three packed fills: blocks drawn
+// with both texture coordinates of a pixel in one 32-bit PackedCoord (angle
+// in the high half, depth in the low half), advanced by one 32-bit addition
+// per pixel. The
 // carry out of the depth half passes into the angle half; that coupling is
 // part of the picture these interpolators draw.
 //
@@ -18,27 +19,28 @@
 
 namespace render {
 
-// Cells with the angle in the low half: each corner's halves are exchanged
-// into a PackedCoord; steps are eighths of each coordinate's own difference.
-void FillBlockPackedSwapped(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                            SegBuffer frame, uint16_t pixelOffset);
+// packed-angle-low: cells with the angle in the low half, so each corner's
+// two halves are exchanged into a PackedCoord (angle high, depth low);
+// steps are eighths of each coordinate's own difference.
+void FillBlockPackedAngleLow8x8(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset);
 
-// Cells with the depth in the low half, used as PackedCoords as they stand;
-// steps as FillBlockPackedSwapped forms them.
-void FillBlockPacked(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
-                     uint16_t pixelOffset);
+// packed-depth-low: cells with the depth in the low half, PackedCoords as
+// they stand; steps as FillBlockPackedAngleLow8x8 forms them.
+void FillBlockPackedDepthLow8x8(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset);
 
-// Cells with the depth in the low half; steps are 32-bit differences of the
-// packed corners, each half then shifted on its own, so a borrow out of the
-// depth half lowers the angle half of a step by one.
-void FillBlockPackedBorrow(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                           SegBuffer frame, uint16_t pixelOffset);
+// packed-borrow: cells with the depth in the low half; steps are 32-bit
+// differences of the packed corners, each half then shifted on its own, so a
+// borrow out of the depth half lowers the angle half of a step by one.
+void FillBlockPackedBorrow8x8(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                              SegBuffer frame, uint16_t pixelOffset);
 
 // The same for 4 × 4 blocks of the fine grid.
-void FillBlockPackedSwapped4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                               SegBuffer frame, uint16_t pixelOffset);
-void FillBlockPacked4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
-                        uint16_t pixelOffset);
+void FillBlockPackedAngleLow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset);
+void FillBlockPackedDepthLow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
+                                SegBuffer frame, uint16_t pixelOffset);
 void FillBlockPackedBorrow4x4(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
                               SegBuffer frame, uint16_t pixelOffset);
 

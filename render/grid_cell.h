@@ -1,6 +1,6 @@
 // GridCell formats: a wall point's two texture coordinates as stored in the
-// CoordGrid (rows of GridRowBytes, cell (i, j) at i × GridRowBytes + j × cell
-// width).
+// grid of a frame (rows of GridRowBytes, cell (i, j) at i × GridRowBytes + j ×
+// cell width).
 #pragma once
 
 #include <cstdint>

@@ -33,7 +33,7 @@ struct Program {
 inline constexpr std::array kPrograms = {
     Program{
         .name = "tunnel1",
-        .recipe = {GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear, BlockFill::kSeparate},
+        .recipe = {GridSize::kCoarse, RayKind::kCast, AngleBase::kGrow, BlockFill::kSeparate},
         .clearsGrid = false,
         .waitsForRetrace = true,
         .printsWrapDelta = true,
@@ -45,7 +45,7 @@ inline constexpr std::array kPrograms = {
     },
     Program{
         .name = "tunnel2",
-        .recipe = {GridSize::kFine, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes},
+        .recipe = {GridSize::kFine, RayKind::kCast, AngleBase::kGrow, BlockFill::kBytes},
         .clearsGrid = false,
         .waitsForRetrace = true,
         .printsWrapDelta = true,
@@ -57,7 +57,7 @@ inline constexpr std::array kPrograms = {
     },
     Program{
         .name = "tunnel3",
-        .recipe = {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedAngleLow},
+        .recipe = {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kSwing, BlockFill::kPackedAngleLow},
         .clearsGrid = true,
         .waitsForRetrace = false,
         .printsWrapDelta = true,
@@ -70,7 +70,7 @@ inline constexpr std::array kPrograms = {
     },
     Program{
         .name = "tunnel4",
-        .recipe = {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kLinear, BlockFill::kPackedDepthLow},
+        .recipe = {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kGrow, BlockFill::kPackedDepthLow},
         .clearsGrid = true,
         .waitsForRetrace = false,
         .printsWrapDelta = true,
@@ -82,7 +82,7 @@ inline constexpr std::array kPrograms = {
     },
     Program{
         .name = "tunnel5",
-        .recipe = {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedBorrow},
+        .recipe = {GridSize::kCoarse, RayKind::kNormalised, AngleBase::kSwing, BlockFill::kPackedBorrow},
         .clearsGrid = true,
         .waitsForRetrace = false,
         .printsWrapDelta = false,

@@ -4,13 +4,7 @@
 #include <iterator>
 
 #include "cli/option_table.h"
-
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
-#include "render/passes/blocks_sse2.h"
 #include "render/program_table.h"
-#include "render/trace_grid.h"
 
 namespace render {
 
@@ -20,8 +14,17 @@ namespace {
 constexpr std::string_view kGridWords[] = {"coarse", "fine"};
 constexpr std::string_view kRayWords[] = {"cast", "normalised"};
 constexpr std::string_view kCameraWords[] = {"grow", "swing"};
-constexpr std::string_view kFillWords[] = {"separate", "bytes", "packed-angle-low",
-                                           "packed-depth-low", "packed-borrow"};
+// The fills' words and meanings, in their rows' order.
+constexpr auto kFillWords = [] {
+  std::array<std::string_view, kFills.size()> words{};
+  for (const FillRow& row : kFills) words[size_t(row.fill)] = row.word;
+  return words;
+}();
+constexpr auto kFillMeanings = [] {
+  std::array<std::string_view, kFills.size()> meanings{};
+  for (const FillRow& row : kFills) meanings[size_t(row.fill)] = row.meaning;
+  return meanings;
+}();
 
 // What each word means, in the same places: the one description of each
 // choice that the help, the display and the pages give.
@@ -29,54 +32,8 @@ constexpr std::string_view kGridMeanings[] = {"41 × 26 rays, 8 × 8 blocks", "8
 constexpr std::string_view kRayMeanings[] = {
     "as the grid casts them", "normalised to one length: the same wall points, so the same picture"};
 constexpr std::string_view kCameraMeanings[] = {"angles that grow with time", "angles that swing back and forth"};
-constexpr std::string_view kFillMeanings[] = {
-    "two 16-bit 8.8 accumulators", "whole texels, 8.8 steps from wrapped byte differences",
-    "one packed 32-bit addition a pixel, the angle in the low half",
-    "one packed 32-bit addition a pixel, the depth in the low half",
-    "packed, steps from 32-bit differences (borrows between the halves)"};
-
 static_assert(std::size(kGridMeanings) == std::size(kGridWords) && std::size(kRayMeanings) == std::size(kRayWords) &&
-              std::size(kCameraMeanings) == std::size(kCameraWords) &&
-              std::size(kFillMeanings) == std::size(kFillWords));
-
-// The grid each fill's program draws on.
-constexpr GridSize NativeGrid(BlockFill fill) {
-  return fill == BlockFill::kBytes ? GridSize::kFine : GridSize::kCoarse;
-}
-
-constexpr CellFormat CellsOf(BlockFill fill) {
-  switch (fill) {
-    case BlockFill::kSeparate:
-    case BlockFill::kPackedAngleLow: return CellFormat::kAngleLow;
-    case BlockFill::kBytes: return CellFormat::kBytes;
-    case BlockFill::kPackedDepthLow:
-    case BlockFill::kPackedBorrow: break;
-  }
-  return CellFormat::kDepthLow;
-}
-
-// The interpolator of a fill on its program's grid: in SSE2 lanes where the
-// processor has them, else the reference one; both draw the same pixels.
-constexpr BlockInterpolator NativeInterpolator(BlockFill fill) {
-#if defined(TUNNEL_FILL_BLOCK_SSE2)
-  constexpr BlockInterpolator kInterpolators[] = {FillBlock8x8Sse2, FillBlock4x4Sse2,
-                                                  FillBlockPackedSwappedSse2, FillBlockPackedSse2,
-                                                  FillBlockPackedBorrowSse2};
-#else
-  constexpr BlockInterpolator kInterpolators[] = {FillBlock8x8, FillBlock4x4,
-                                                  FillBlockPackedSwapped, FillBlockPacked,
-                                                  FillBlockPackedBorrow};
-#endif
-  return kInterpolators[int(fill)];
-}
-
-// The reference interpolator of a fill on the grid of the other block size.
-constexpr BlockInterpolator OtherGridInterpolator(BlockFill fill) {
-  constexpr BlockInterpolator kInterpolators[] = {FillBlockSeparate4x4, FillBlockBytes8x8,
-                                                  FillBlockPackedSwapped4x4, FillBlockPacked4x4,
-                                                  FillBlockPackedBorrow4x4};
-  return kInterpolators[int(fill)];
-}
+              std::size(kCameraMeanings) == std::size(kCameraWords));
 
 constexpr TracerConfig MakeTracer(const Recipe& r) {
   const bool coarse = r.grid == GridSize::kCoarse;
@@ -88,8 +45,7 @@ constexpr TracerConfig MakeTracer(const Recipe& r) {
                       r.rays == RayKind::kNormalised,
                       r.camera,
                       CellsOf(r.fill),
-                      r.grid == NativeGrid(r.fill) ? NativeInterpolator(r.fill)
-                                                   : OtherGridInterpolator(r.fill)};
+                      r.fill};
 }
 
 std::string_view Trim(std::string_view text) {
@@ -190,9 +146,21 @@ std::string RecipeWordLines(int indent) {
   for (const Ingredient ingredient : kIngredients) {
     const std::string_view name = IngredientName(ingredient);
     text.append(size_t(indent), ' ').append(name).append(7 - name.size(), ' ');
+    // A word that would pass column 79 starts a line of its own, its bar
+    // under the first word.
+    const size_t first = size_t(indent) + 7;
+    size_t column = first;
     for (const std::string_view word : IngredientWords(ingredient)) {
-      if (word != IngredientWords(ingredient).front()) text += " | ";
+      if (word != IngredientWords(ingredient).front()) {
+        if (column + 3 + word.size() > 79) {
+          text.append("\n").append(first - 1, ' ');
+          column = first - 1;
+        }
+        text += " | ";
+        column += 3;
+      }
       text += word;
+      column += word.size();
     }
     text += '\n';
   }

@@ -3,10 +3,11 @@
 // one (81 × 51 rays, 4 × 4 blocks); RAYS: as the grid casts them, or
 // normalised; CAMERA: angles that grow with time, or swing back and forth;
 // FILL: how a block is filled between its corner cells, which also decides
-// the cells' format, as the program with that fill stores them.
+// the cells' format, as the program with that fill stores them (one row of
+// render/fill.h each).
 //
 // Written as the words GRID,RAYS,CAMERA,FILL (in any order, each ingredient
-// once), or as the name of the program that has them. Every one of the 40 is
+// once), or as the name of the program that has them. Every recipe is
 // drawn: a fill on the grid of the other block size divides its steps by
 // that block's width instead (a quarter of a difference where its program
 // takes an eighth, and the reverse).
@@ -19,18 +20,18 @@
 #include <string_view>
 
 #include "render/camera.h"
+#include "render/fill.h"
 #include "render/tracer_config.h"
 
 namespace render {
 
 enum class GridSize { kCoarse, kFine };
 enum class RayKind { kCast, kNormalised };
-enum class BlockFill { kSeparate, kBytes, kPackedAngleLow, kPackedDepthLow, kPackedBorrow };
 
 struct Recipe {
   GridSize grid;
   RayKind rays;
-  AngleBase camera;  // kLinear: grow, kEased: swing
+  AngleBase camera;
   BlockFill fill;
   bool operator==(const Recipe&) const = default;
 };
@@ -75,9 +76,14 @@ std::string ProgramRecipeLines(int indent);
 // the last without its newline.
 std::string RecipeSyntax();
 
-// The tracer that draws the recipe: for the five programs' recipes exactly
-// their tracers (kTunnel1Tracer ...), for every other recipe one of the
-// same block interpolators, or on the other block size the reference one.
+// The tracer that draws the recipe.
 TracerConfig TracerFor(const Recipe& recipe);
+
+// The five programs' tracers, TracerFor their recipes.
+extern const TracerConfig kTunnel1Tracer;
+extern const TracerConfig kTunnel2Tracer;
+extern const TracerConfig kTunnel3Tracer;
+extern const TracerConfig kTunnel4Tracer;
+extern const TracerConfig kTunnel5Tracer;
 
 }  // namespace render

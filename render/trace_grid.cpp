@@ -5,6 +5,7 @@
 #include <mutex>
 #include <tuple>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "render/double_rounding.h"
@@ -120,8 +121,13 @@ void TraceCells(double t, const TracerConfig& config, SegBuffer grid) {
 }
 
 void DrawBlocks(const TracerConfig& config, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
-  if (const FramePass pass = FramePassFor(config.fillBlock)) return pass(texture, grid, frame);
-  std::visit([&](auto fill) { BlockPass(config, fill, texture, grid, frame); }, config.fillBlock);
+  FramePassFor(config.fill, config.blockSize)(texture, grid, frame);
+}
+
+void DrawReferenceBlocks(const TracerConfig& config, SegBuffer texture, SegBuffer grid,
+                         SegBuffer frame) {
+  std::visit([&](auto fill) { BlockPass(config, fill, texture, grid, frame); },
+             ReferenceBlocks(config.fill, config.blockSize));
 }
 
 void TraceGrid(double t, const TracerConfig& config, SegBuffer texture, SegBuffer grid,

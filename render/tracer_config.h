@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "render/block_interpolator.h"
 #include "render/camera.h"
+#include "render/fill.h"
 #include "render/grid_cell.h"
 
 namespace render {
@@ -16,8 +16,8 @@ struct TracerConfig {
   int16_t forwardRow;     //   grid point (i, j) casts the ray (j − forwardCol, i − forwardRow, 128)
   bool normaliseRays;     // divide each ray by its length before turning it into world space
   AngleBase angleBase;    // how the camera's angles follow time
-  CellFormat cellFormat;  // width and layout of a GridCell
-  BlockInterpolator fillBlock;
+  CellFormat cellFormat;  // width and layout of a GridCell: the fill's cells
+  BlockFill fill;         // how the blocks are filled between the cells
 
   constexpr int16_t BlockCols() const { return int16_t(320 / blockSize); }
   constexpr int16_t BlockRows() const { return int16_t(200 / blockSize); }

@@ -17,6 +17,7 @@
 
 #include "explore/views.h"
 #include "render/program_table.h"
+#include "render/fill.h"
 #include "tests/option_names.h"
 #include "tests/process.h"
 
@@ -136,8 +137,13 @@ TEST_F(Completion, OptionsTheirWordsAndFileNames) {
       {"tunnel-explore --recipe=fine,", {"fine,cast,", "fine,normalised,"}},
       {"tunnel-explore --recipe=coarse,n", {"coarse,normalised,"}},
       {"tunnel-explore --recipe=coarse,cast,", {"coarse,cast,grow,", "coarse,cast,swing,"}},
-      {"tunnel-explore --recipe=coarse,cast,swing,packed-",
-       {"coarse,cast,swing,packed-angle-low", "coarse,cast,swing,packed-borrow", "coarse,cast,swing,packed-depth-low"}},
+      {"tunnel-explore --recipe=coarse,cast,swing,packed-", [] {
+         std::set<std::string> packed;  // the fills' words that start so, in the shell's order
+         for (const render::FillRow& fill : render::kFills) {
+           if (fill.word.starts_with("packed-")) packed.insert("coarse,cast,swing," + std::string(fill.word));
+         }
+         return std::vector<std::string>(packed.begin(), packed.end());
+       }()},
       {"tunnel-explore --recipe=coarse,cast,swing,bytes,", {}},
       {"tunnel-explore --overlay=g", {"grid", "grid,blocks"}},
       {"tunnel-explore --program=", ProgramNumbers()},

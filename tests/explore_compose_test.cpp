@@ -339,7 +339,7 @@ TEST(AllView, EveryTileIsItsRecipeComposedAlone) {
   auto shared = std::make_unique<FrameTraces>();
   auto single = std::make_unique<FrameTraces>();
   for (const int frame : {1, 930, 2417}) {
-    for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
+    for (const render::AngleBase camera : {render::AngleBase::kGrow, render::AngleBase::kSwing}) {
       SCOPED_TRACE("frame " + std::to_string(frame) + " camera " + CameraWord(camera));
       const double t = TimeOfFrame(frame);
       TraceAllPrograms(t, camera, bytes, *all);
@@ -401,7 +401,7 @@ TEST(AllView, EveryTileIsItsRecipeComposedAlone) {
 
 TEST(AllView, HeatTilesFiguresAndMarks) {
   Flown flown;
-  for (const render::AngleBase camera : {render::AngleBase::kLinear, render::AngleBase::kEased}) {
+  for (const render::AngleBase camera : {render::AngleBase::kGrow, render::AngleBase::kSwing}) {
     SCOPED_TRACE(int(camera));
     const double t = TimeOfFrame(700);
     auto all = std::make_unique<AllTraces>();

@@ -273,7 +273,7 @@ TEST(ExploreProgram, TheAllViewShowsEachRecipesFrameThroughOneCamera) {
       for (int tile = 0; tile < explore::kTileCount; ++tile) {
         const bool exact = tile == explore::kExactTile;
         render::Recipe recipe = render::kPrograms[size_t(exact ? 0 : tile)].recipe;
-        recipe.camera = camera == "grow" ? render::AngleBase::kLinear : render::AngleBase::kEased;
+        recipe.camera = camera == "grow" ? render::AngleBase::kGrow : render::AngleBase::kSwing;
         ExploreShot({"--recipe=" + render::FormatRecipe(recipe), at, "--frames=1",
                      exact ? "--view=exact" : "--view=program"}, scratch.dir);
         EXPECT_TRUE(HoldsFrame(all, ReadPicture(scratch.dir / "e.png"), explore::TileLeft(tile),

@@ -53,7 +53,7 @@ TEST(Apply, Table) {
   inspecting.inspector = true;
   inspecting.probe = Pixel{0, 199};
   State lastFill;
-  lastFill.recipe.fill = render::BlockFill::kPackedBorrow;
+  lastFill.recipe.fill = render::kFills.back().fill;
   State helping;
   helping.help = true;
   helping.helpPage = 2;
@@ -98,7 +98,7 @@ TEST(Apply, Table) {
          s.note = "rays cast: as the grid casts them";
        }},
       {"the other camera", State{}, {Verb::Ingredient, 2},
-       [](State& s) { s.recipe.camera = render::AngleBase::kLinear; s.note = "camera grow: angles that grow with time"; }},
+       [](State& s) { s.recipe.camera = render::AngleBase::kGrow; s.note = "camera grow: angles that grow with time"; }},
       {"the next fill", State{}, {Verb::Ingredient, 3},
        [](State& s) {
          s.recipe.fill = render::BlockFill::kPackedDepthLow;

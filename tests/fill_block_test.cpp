@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "render/block_interpolator.h"
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
+#include "render/fill.h"
 #include "render/fixed_point.h"
 #include "render/grid_cell.h"
 
@@ -19,27 +17,35 @@ namespace render {
 namespace {
 
 struct Interpolator {
-  const char* name;
+  std::string name;
   CellFormat format;
   int size;  // pixels per block side
   BlockInterpolator fill;
 };
-const Interpolator kSeparate8{"8x8", CellFormat::kAngleLow, 8, FillBlock8x8};
-const Interpolator kSeparate4{"4x4", CellFormat::kBytes, 4, FillBlock4x4};
-const Interpolator kSwapped{"packed swapped", CellFormat::kAngleLow, 8, FillBlockPackedSwapped};
-const Interpolator kPacked{"packed", CellFormat::kDepthLow, 8, FillBlockPacked};
-const Interpolator kBorrow{"packed borrow", CellFormat::kDepthLow, 8, FillBlockPackedBorrow};
+// A fill's reference interpolator on the grid of blocks of `size`.
+Interpolator Of(BlockFill fill, int16_t size) {
+  return Interpolator{std::string(FillOf(fill).word) + (size == 8 ? " 8x8" : " 4x4"), CellsOf(fill), size,
+                      ReferenceBlocks(fill, size)};
+}
+const Interpolator kSeparate8x8 = Of(BlockFill::kSeparate, 8);
+const Interpolator kBytes4x4 = Of(BlockFill::kBytes, 4);
+const Interpolator kPackedAngleLow8x8 = Of(BlockFill::kPackedAngleLow, 8);
+const Interpolator kPackedDepthLow8x8 = Of(BlockFill::kPackedDepthLow, 8);
+const Interpolator kPackedBorrow8x8 = Of(BlockFill::kPackedBorrow, 8);
 // The same fills on the grid of the other block size.
-const Interpolator kSeparateFine{"separate 4x4", CellFormat::kAngleLow, 4, FillBlockSeparate4x4};
-const Interpolator kBytesCoarse{"bytes 8x8", CellFormat::kBytes, 8, FillBlockBytes8x8};
-const Interpolator kSwappedFine{"packed swapped 4x4", CellFormat::kAngleLow, 4,
-                                FillBlockPackedSwapped4x4};
-const Interpolator kPackedFine{"packed 4x4", CellFormat::kDepthLow, 4, FillBlockPacked4x4};
-const Interpolator kBorrowFine{"packed borrow 4x4", CellFormat::kDepthLow, 4,
-                               FillBlockPackedBorrow4x4};
-const Interpolator* const kAll[] = {&kSeparate8,    &kSeparate4,   &kSwapped,     &kPacked,
-                                    &kBorrow,       &kSeparateFine, &kBytesCoarse, &kSwappedFine,
-                                    &kPackedFine,   &kBorrowFine};
+const Interpolator kSeparate4x4 = Of(BlockFill::kSeparate, 4);
+const Interpolator kBytes8x8 = Of(BlockFill::kBytes, 8);
+const Interpolator kPackedAngleLow4x4 = Of(BlockFill::kPackedAngleLow, 4);
+const Interpolator kPackedDepthLow4x4 = Of(BlockFill::kPackedDepthLow, 4);
+const Interpolator kPackedBorrow4x4 = Of(BlockFill::kPackedBorrow, 4);
+// Every fill on both grids.
+const std::vector<Interpolator> kAll = [] {
+  std::vector<Interpolator> all;
+  for (const FillRow& row : kFills) {
+    for (const int16_t size : {int16_t(8), int16_t(4)}) all.push_back(Of(row.fill, size));
+  }
+  return all;
+}();
 
 // The bytes from one grid row to the next on the interpolator's grid.
 uint16_t RowBytes(const Interpolator& interp) {
@@ -170,7 +176,8 @@ void ExpectBlock(const Interpolator& interp, Coord tl, Coord tr, Coord bl, Coord
 // Every interpolator writes each pixel of its block and no other byte, at
 // the first, a middle and the last block of the frame.
 TEST(FillBlockTest, DrawsExactlyItsBlock) {
-  for (const Interpolator* interp : kAll) {
+  for (const Interpolator& each : kAll) {
+    const Interpolator* interp = &each;
     const int cols = 320 / interp->size, rows = 200 / interp->size;
     for (Position at : {Position{0, 0}, Position{7, 5}, Position{int16_t(cols - 1), int16_t(rows - 1)}}) {
       BlockFixture fixture(*interp, at);
@@ -184,7 +191,8 @@ TEST(FillBlockTest, DrawsExactlyItsBlock) {
 }
 
 TEST(FillBlockTest, EqualCornersGiveOneTexel) {
-  for (const Interpolator* interp : kAll) {
+  for (const Interpolator& each : kAll) {
+    const Interpolator* interp = &each;
     const Coord c = interp->format == CellFormat::kBytes ? Coord{0xC3, 0x5A} : Coord{0xC3F7, 0x5AFF};
     ExpectBlock(*interp, c, c, c, c, [](int, int) { return Texel{0xC3, 0x5A}; }, "equal corners");
   }
@@ -199,7 +207,7 @@ TEST(FillBlockTest, BilinearSteps) {
     const int depth = 0x2000 + r * 0x100 + c * (0x10 + 2 * r);
     return Texel{angle >> 8 & 0xFF, depth >> 8 & 0xFF};
   };
-  for (const Interpolator* interp : {&kSeparate8, &kSwapped, &kPacked, &kBorrow}) {
+  for (const Interpolator* interp : {&kSeparate8x8, &kPackedAngleLow8x8, &kPackedDepthLow8x8, &kPackedBorrow8x8}) {
     ExpectBlock(*interp, {0x1000, 0x2000}, {0x1100, 0x2080}, {0x1040, 0x2800}, {0x1180, 0x2900},
                 expect, "bilinear");
   }
@@ -211,24 +219,25 @@ TEST(FillBlockTest, BilinearSteps) {
 // The eighth of a difference rounds towards minus infinity: −7 gives a step
 // of −1, +7 a step of 0.
 TEST(FillBlockTest, EighthOfSmallDifferences) {
-  ExpectBlock(kSeparate8, {0x1000, 0x2000}, {0x0FF9, 0x2007}, {0x1000, 0x2000}, {0x0FF9, 0x2007},
+  ExpectBlock(kSeparate8x8, {0x1000, 0x2000}, {0x0FF9, 0x2007}, {0x1000, 0x2000}, {0x0FF9, 0x2007},
               [](int c, int) { return Texel{c == 0 ? 0x10 : 0x0F, 0x20}; }, "differences of -7 and +7");
 }
 
 // Corners on both sides of the texture's seam interpolate the short way.
 TEST(FillBlockTest, AngleAcrossTheSeam) {
   const Expectation fourAndFour = [](int c, int) { return Texel{c < 4 ? 0xFF : 0x00, 0x40}; };
-  for (const Interpolator* interp : {&kSeparate8, &kSwapped, &kPacked, &kBorrow}) {
+  for (const Interpolator* interp : {&kSeparate8x8, &kPackedAngleLow8x8, &kPackedDepthLow8x8, &kPackedBorrow8x8}) {
     ExpectBlock(*interp, {0xFF00, 0x4000}, {0x0100, 0x4000}, {0xFF00, 0x4000}, {0x0100, 0x4000},
                 fourAndFour, "seam FF00h to 0100h");
   }
   // FF80h, FFA0h, ..., 0060h along each row.
-  ExpectBlock(kSeparate8, {0xFF80, 0x4000}, {0x0080, 0x4000}, {0xFF80, 0x4000}, {0x0080, 0x4000},
+  ExpectBlock(kSeparate8x8, {0xFF80, 0x4000}, {0x0080, 0x4000}, {0xFF80, 0x4000}, {0x0080, 0x4000},
               fourAndFour, "seam FF80h to 0080h");
 }
 
 // Where the packed interpolators part from the separate accumulators: the
-// carry out of the depth half into the angle half (packed, packed swapped)
+// carry out of the depth half into the angle half (packed-depth-low,
+// packed-angle-low)
 // and the borrow of the packed differences (packed borrow).
 TEST(FillBlockTest, CarryAndBorrowBetweenPackedHalves) {
   struct Case {
@@ -258,17 +267,17 @@ TEST(FillBlockTest, CarryAndBorrowBetweenPackedHalves) {
        [](int c, int) { return c == 0 ? Texel{0x50, 0x60} : Texel{0x50, 0x5F}; }},
   };
   for (const Case& k : cases) {
-    ExpectBlock(kSeparate8, k.tl, k.tr, k.bl, k.br, k.separate, k.name);
-    ExpectBlock(kSwapped, k.tl, k.tr, k.bl, k.br, k.carry, k.name);
-    ExpectBlock(kPacked, k.tl, k.tr, k.bl, k.br, k.carry, k.name);
-    ExpectBlock(kBorrow, k.tl, k.tr, k.bl, k.br, k.borrow, k.name);
+    ExpectBlock(kSeparate8x8, k.tl, k.tr, k.bl, k.br, k.separate, k.name);
+    ExpectBlock(kPackedAngleLow8x8, k.tl, k.tr, k.bl, k.br, k.carry, k.name);
+    ExpectBlock(kPackedDepthLow8x8, k.tl, k.tr, k.bl, k.br, k.carry, k.name);
+    ExpectBlock(kPackedBorrow8x8, k.tl, k.tr, k.bl, k.br, k.borrow, k.name);
   }
 }
 
 // Over many blocks of random corners: the packed interpolators show
 // tunnel1's texture column everywhere and at most move to a neighbouring
 // texture row (the next one through carries; next or previous through
-// borrows); the swapped and unswapped cell layouts draw the same pixels.
+// borrows); the angle-low and depth-low cell layouts draw the same pixels.
 TEST(FillBlockTest, PackedInterpolatorsStayWithinARowOfTheSeparateOne) {
   uint32_t seed = 99;
   const auto next = [&seed] { return uint16_t((seed = seed * 1664525 + 1013904223) >> 16); };
@@ -281,11 +290,11 @@ TEST(FillBlockTest, PackedInterpolatorsStayWithinARowOfTheSeparateOne) {
                                                uint16_t(k[0].depth + (next() & 0x7FF) - 0x400)};
     }
     const Position at{11, 9};
-    const Block separate = DrawTexels(kSeparate8, at, k[0], k[1], k[2], k[3]);
-    const Block swapped = DrawTexels(kSwapped, at, k[0], k[1], k[2], k[3]);
-    const Block packed = DrawTexels(kPacked, at, k[0], k[1], k[2], k[3]);
-    const Block borrow = DrawTexels(kBorrow, at, k[0], k[1], k[2], k[3]);
-    ASSERT_EQ(swapped, packed) << "corners " << n;
+    const Block separate = DrawTexels(kSeparate8x8, at, k[0], k[1], k[2], k[3]);
+    const Block angleLow = DrawTexels(kPackedAngleLow8x8, at, k[0], k[1], k[2], k[3]);
+    const Block packed = DrawTexels(kPackedDepthLow8x8, at, k[0], k[1], k[2], k[3]);
+    const Block borrow = DrawTexels(kPackedBorrow8x8, at, k[0], k[1], k[2], k[3]);
+    ASSERT_EQ(angleLow, packed) << "corners " << n;
     for (int r = 0; r < 8; ++r) {
       for (int c = 0; c < 8; ++c) {
         const Texel s = separate[r][c];
@@ -323,7 +332,7 @@ TEST(FillBlockTest, FineGridBlocks) {
          return Texel{kAngles[r][c], 4 * r};
        }},
   };
-  for (const Case& k : cases) ExpectBlock(kSeparate4, k.tl, k.tr, k.bl, k.br, k.expect, k.name);
+  for (const Case& k : cases) ExpectBlock(kBytes4x4, k.tl, k.tr, k.bl, k.br, k.expect, k.name);
 }
 
 // A fill on the grid of the other block size divides its steps by that
@@ -348,21 +357,21 @@ TEST(FillBlockTest, FillsOnTheOtherBlockSize) {
   const Coord tl{0x1000, 0x2000}, tr{0x1100, 0x2400}, bl{0x1200, 0x1F00}, br{0x1400, 0x2300};
   const Expectation seam4 = [](int c, int) { return Texel{c < 2 ? 0xFF : 0x00, 0x40}; };
   const Case cases[] = {
-      {"bilinear", &kSeparateFine, tl, tr, bl, br, bilinear4},
-      {"bilinear", &kSwappedFine, tl, tr, bl, br, bilinear4},
-      {"bilinear", &kPackedFine, tl, tr, bl, br, bilinear4},
-      {"bilinear", &kBorrowFine, tl, tr, bl, br, bilinear4},
-      {"seam FF00h to 0100h", &kSeparateFine, {0xFF00, 0x4000}, {0x0100, 0x4000},
+      {"bilinear", &kSeparate4x4, tl, tr, bl, br, bilinear4},
+      {"bilinear", &kPackedAngleLow4x4, tl, tr, bl, br, bilinear4},
+      {"bilinear", &kPackedDepthLow4x4, tl, tr, bl, br, bilinear4},
+      {"bilinear", &kPackedBorrow4x4, tl, tr, bl, br, bilinear4},
+      {"seam FF00h to 0100h", &kSeparate4x4, {0xFF00, 0x4000}, {0x0100, 0x4000},
        {0xFF00, 0x4000}, {0x0100, 0x4000}, seam4},
-      {"seam FF00h to 0100h", &kPackedFine, {0xFF00, 0x4000}, {0x0100, 0x4000},
+      {"seam FF00h to 0100h", &kPackedDepthLow4x4, {0xFF00, 0x4000}, {0x0100, 0x4000},
        {0xFF00, 0x4000}, {0x0100, 0x4000}, seam4},
       // The eighth of 8 texels is one texel a pixel, of 24 three: the step
       // grows by 2 texels over the 8 rows, 40h a row in 8.8.
-      {"bytes bilinear", &kBytesCoarse, {0, 0}, {8, 0}, {0, 16}, {24, 16},
+      {"bytes bilinear", &kBytes8x8, {0, 0}, {8, 0}, {0, 16}, {24, 16},
        [](int c, int r) { return Texel{(0x100 * c + 0x40 * c * r) >> 8, 2 * r}; }},
-      {"bytes seam", &kBytesCoarse, {250, 10}, {2, 10}, {250, 10}, {2, 10},
+      {"bytes seam", &kBytes8x8, {250, 10}, {2, 10}, {250, 10}, {2, 10},
        [](int c, int) { return Texel{(250 + c) & 0xFF, 10}; }},
-      {"bytes half turn", &kBytesCoarse, {0, 9}, {128, 9}, {0, 9}, {128, 9},
+      {"bytes half turn", &kBytes8x8, {0, 9}, {128, 9}, {0, 9}, {128, 9},
        [](int c, int) { return Texel{16 * c, 9}; }},
   };
   for (const Case& k : cases) ExpectBlock(*k.interp, k.tl, k.tr, k.bl, k.br, k.expect, k.name);
@@ -378,10 +387,10 @@ TEST(FillBlockTest, CarryBetweenPackedHalvesOnTheFineGrid) {
   const Expectation carry = [](int c, int) {
     return c == 0 ? Texel{0x10, 0x80} : Texel{c < 2 ? 0x10 : 0x11, 0x7F};
   };
-  ExpectBlock(kSeparateFine, tl, tr, tl, tr, separate, "negative depth step");
-  ExpectBlock(kSwappedFine, tl, tr, tl, tr, carry, "negative depth step");
-  ExpectBlock(kPackedFine, tl, tr, tl, tr, carry, "negative depth step");
-  ExpectBlock(kBorrowFine, tl, tr, tl, tr, separate, "negative depth step");
+  ExpectBlock(kSeparate4x4, tl, tr, tl, tr, separate, "negative depth step");
+  ExpectBlock(kPackedAngleLow4x4, tl, tr, tl, tr, carry, "negative depth step");
+  ExpectBlock(kPackedDepthLow4x4, tl, tr, tl, tr, carry, "negative depth step");
+  ExpectBlock(kPackedBorrow4x4, tl, tr, tl, tr, separate, "negative depth step");
 }
 
 }  // namespace

@@ -1,17 +1,14 @@
 // Recipes: the words, the tracers they make, and the frames those draw,
-// every one of the 40 against the reference interpolators block by block.
+// every one of them against the reference interpolators block by block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <type_traits>
+#include <iterator>
 #include <vector>
 
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
 #include "cpu/simd.h"
 #include "render/frame_texels.h"
 #include "render/passes/choose.h"
@@ -23,13 +20,15 @@
 namespace render {
 namespace {
 
+int ChoiceCount(Ingredient ingredient) { return int(IngredientWords(ingredient).size()); }
+
 std::vector<Recipe> AllRecipes() {
   std::vector<Recipe> all;
-  for (int g = 0; g < 2; ++g)
-    for (int r = 0; r < 2; ++r)
-      for (int c = 0; c < 2; ++c)
-        for (int f = 0; f < 5; ++f)
-          all.push_back(Recipe{GridSize(g), RayKind(r), AngleBase(c), BlockFill(f)});
+  for (int g = 0; g < ChoiceCount(Ingredient::kGrid); ++g)
+    for (int r = 0; r < ChoiceCount(Ingredient::kRays); ++r)
+      for (int c = 0; c < ChoiceCount(Ingredient::kCamera); ++c)
+        for (const FillRow& fill : kFills)
+          all.push_back(Recipe{GridSize(g), RayKind(r), AngleBase(c), fill.fill});
   return all;
 }
 
@@ -45,7 +44,7 @@ TEST(RecipeTest, WordsNameTheRecipes) {
       {"swing,packed-angle-low,coarse,normalised", tunnel3},  // any order
       {" fine , cast , grow , bytes ", kPrograms[1].recipe},
       {"fine,normalised,swing,packed-borrow",
-       Recipe{GridSize::kFine, RayKind::kNormalised, AngleBase::kEased, BlockFill::kPackedBorrow}},
+       Recipe{GridSize::kFine, RayKind::kNormalised, AngleBase::kSwing, BlockFill::kPackedBorrow}},
   };
   for (const Case& c : cases) {
     std::string message;
@@ -66,7 +65,9 @@ TEST(RecipeTest, EveryRecipeIsWrittenAndReadBack) {
     ASSERT_TRUE(back) << text << ": " << message;
     EXPECT_EQ(*back, recipe) << text;
   }
-  EXPECT_EQ(texts.size(), 40u);
+  size_t count = 1;
+  for (const Ingredient ingredient : kIngredients) count *= size_t(ChoiceCount(ingredient));
+  EXPECT_EQ(texts.size(), count);
 }
 
 TEST(RecipeTest, BadRecipesSayWhatIsWrongAndNameTheWords) {
@@ -102,14 +103,14 @@ TEST(RecipeTest, ChoicesGoRoundTheirWords) {
   const Recipe start = kPrograms[0].recipe;
   Recipe r = start;
   std::set<int> fills;
-  for (int k = 0; k < 5; ++k) {
+  for (size_t k = 0; k < kFills.size(); ++k) {
     fills.insert(ChoiceOf(r, Ingredient::kFill));
     r = WithNextChoice(r, Ingredient::kFill);
     EXPECT_EQ(r.grid, start.grid);
   }
   EXPECT_EQ(r, start);
-  EXPECT_EQ(fills.size(), 5u);
-  EXPECT_EQ(WithNextChoice(start, Ingredient::kFill, -1).fill, BlockFill::kPackedBorrow);
+  EXPECT_EQ(fills.size(), kFills.size());
+  EXPECT_EQ(WithNextChoice(start, Ingredient::kFill, -1).fill, kFills.back().fill);
   EXPECT_EQ(WithNextChoice(start, Ingredient::kGrid).grid, GridSize::kFine);
   EXPECT_EQ(WithNextChoice(WithNextChoice(start, Ingredient::kGrid), Ingredient::kGrid), start);
 }
@@ -121,11 +122,12 @@ void ExpectSameTracer(const TracerConfig& a, const TracerConfig& b, const std::s
   EXPECT_EQ(a.normaliseRays, b.normaliseRays) << label;
   EXPECT_EQ(a.angleBase, b.angleBase) << label;
   EXPECT_EQ(a.cellFormat, b.cellFormat) << label;
-  EXPECT_TRUE(a.fillBlock == b.fillBlock) << label;
+  EXPECT_EQ(a.fill, b.fill) << label;
 }
 
-// The five recipes are the five programs; every other recipe on a fill's own
-// block size draws with that fill's program's interpolator.
+// The five recipes are the five programs, each fill's row naming its
+// program's cells and block size; every recipe draws with its fill and the
+// fill's cells.
 TEST(RecipeTest, TheProgramsAreTheirRecipes) {
   const TracerConfig* const programs[] = {&kTunnel1Tracer, &kTunnel2Tracer, &kTunnel3Tracer,
                                           &kTunnel4Tracer, &kTunnel5Tracer};
@@ -133,56 +135,20 @@ TEST(RecipeTest, TheProgramsAreTheirRecipes) {
     const Program& program = kPrograms[k];
     EXPECT_EQ(program.name, "tunnel" + std::to_string(k + 1));
     EXPECT_EQ(ProgramOf(program.recipe), program.name);
-    // The tracers render/trace_grid.h names are their programs'.
+    // The tracers render/recipe.h names are their programs..
     if (k < std::size(programs)) ExpectSameTracer(TracerFor(program.recipe), *programs[k], std::string(program.name));
+    EXPECT_EQ(FillOf(program.recipe.fill).blockSize, TracerFor(program.recipe).blockSize) << program.name;
+    EXPECT_EQ(FillOf(program.recipe.fill).cells, TracerFor(program.recipe).cellFormat) << program.name;
   }
   int named = 0;
   for (const Recipe& recipe : AllRecipes()) {
     named += ProgramOf(recipe).has_value();
     const TracerConfig config = TracerFor(recipe);
-    const TracerConfig& program = *programs[int(recipe.fill)];  // the fills in program order
-    EXPECT_EQ(config.cellFormat, program.cellFormat) << FormatRecipe(recipe);
-    if (config.blockSize == program.blockSize) {
-      EXPECT_TRUE(config.fillBlock == program.fillBlock) << FormatRecipe(recipe);
-    }
+    EXPECT_EQ(config.fill, recipe.fill) << FormatRecipe(recipe);
+    EXPECT_EQ(config.cellFormat, CellsOf(recipe.fill)) << FormatRecipe(recipe);
+    EXPECT_EQ(config.blockSize, recipe.grid == GridSize::kCoarse ? 8 : 4) << FormatRecipe(recipe);
   }
   EXPECT_EQ(named, int(kPrograms.size()));
-}
-
-// The reference interpolator of each fill on each grid, written out here.
-BlockInterpolator ReferenceFill(const Recipe& recipe) {
-  const bool coarse = recipe.grid == GridSize::kCoarse;
-  switch (recipe.fill) {
-    case BlockFill::kSeparate:
-      return coarse ? BlockInterpolator{FillBlock8x8} : FillBlockSeparate4x4;
-    case BlockFill::kBytes: return coarse ? BlockInterpolator{FillBlockBytes8x8} : FillBlock4x4;
-    case BlockFill::kPackedAngleLow:
-      return coarse ? FillBlockPackedSwapped : FillBlockPackedSwapped4x4;
-    case BlockFill::kPackedDepthLow: return coarse ? FillBlockPacked : FillBlockPacked4x4;
-    case BlockFill::kPackedBorrow: break;
-  }
-  return coarse ? FillBlockPackedBorrow : FillBlockPackedBorrow4x4;
-}
-
-// The frame drawn block by block by the reference interpolator.
-void DrawReference(const Recipe& recipe, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
-  const TracerConfig config = TracerFor(recipe);
-  const int size = config.blockSize;
-  const uint16_t cellBytes = CellBytes(config.cellFormat);
-  std::visit(
-      [&](auto fill) {
-        for (int16_t row = 0; row < 200 / size; ++row) {
-          for (int16_t col = 0; col < 320 / size; ++col) {
-            if constexpr (std::is_same_v<decltype(fill), FillBlockAtOffsets>) {
-              fill(texture, grid, uint16_t(row * config.RowBytes() + col * cellBytes), frame,
-                   uint16_t((row * 320 + col) * size));
-            } else {
-              fill(col, row, texture, grid, frame);
-            }
-          }
-        }
-      },
-      ReferenceFill(recipe));
 }
 
 // Every recipe's frames are the reference interpolator's, block by block, on
@@ -200,11 +166,11 @@ TEST(RecipeTest, EveryRecipeDrawsTheReferenceFramesOnEveryPass) {
     const TracerConfig config = TracerFor(recipe);
     for (const int n : {1, 2, 57, 100, 163, 240, 300, 1111, 4567, 123456}) {
       TraceGrid(n * 0.02, config, t, g, f);
-      DrawReference(recipe, t, g, SegBuffer{expected.data()});
+      DrawReferenceBlocks(config, t, g, SegBuffer{expected.data()});
       ASSERT_EQ(frame, expected) << FormatRecipe(recipe) << " frame " << n;
       for (const Simd cap : {Simd::kNone, Simd::kSse2, Simd::kAvx2, Simd::kAvx512}) {
         if (!cpu::SimdAllowed(cap)) continue;
-        const NamedPass pass = PassFor(config.fillBlock, cap);
+        const NamedPass pass = PassFor(config.fill, config.blockSize, cap);
         ASSERT_NE(pass.draw, nullptr) << FormatRecipe(recipe) << " cap " << cpu::SimdName(cap);
         std::fill(frame.begin(), frame.begin() + 64000, uint8_t(0xAA));  // the pixels
         pass.draw(t, g, f);

@@ -12,9 +12,7 @@
 
 #include "cpu/simd.h"
 #include "render/block_interpolator.h"
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
+#include "render/fill.h"
 #include "render/passes/blocks_portable.h"
 #include "render/passes/blocks_sse2.h"
 #include "render/passes/choose.h"
@@ -36,19 +34,24 @@ struct Pair {
   const TracerConfig* config;
   BlockInterpolator fast, reference;
 };
+// A configuration's blocks in SSE2 lanes (kFillBlocks8x8Sse2, or tunnel2's
+// FillBlockBytes4x4Sse2) and its fill's reference interpolator.
+Pair PairOf(const char* name, const TracerConfig* config) {
+  return Pair{name, config,
+              config->blockSize == 8 ? kFillBlocks8x8Sse2[size_t(config->fill)]
+                                     : BlockInterpolator{FillBlockBytes4x4Sse2},
+              ReferenceBlocks(config->fill, config->blockSize)};
+}
 const Pair kPairs[] = {
-    {"tunnel1", &kTunnel1Tracer, FillBlock8x8Sse2, FillBlock8x8},
-    {"tunnel2", &kTunnel2Tracer, FillBlock4x4Sse2, FillBlock4x4},
-    {"tunnel3", &kTunnel3Tracer, FillBlockPackedSwappedSse2, FillBlockPackedSwapped},
-    {"tunnel4", &kTunnel4Tracer, FillBlockPackedSse2, FillBlockPacked},
-    {"tunnel5", &kTunnel5Tracer, FillBlockPackedBorrowSse2, FillBlockPackedBorrow},
+    PairOf("tunnel1", &kTunnel1Tracer), PairOf("tunnel2", &kTunnel2Tracer),
+    PairOf("tunnel3", &kTunnel3Tracer), PairOf("tunnel4", &kTunnel4Tracer),
+    PairOf("tunnel5", &kTunnel5Tracer),
 };
 // The SIMD interpolator of a fill on the other grid, which the passes fall
 // back on for the blocks they cannot look up.
 const TracerConfig kCoarseBytes =
-    TracerFor({GridSize::kCoarse, RayKind::kCast, AngleBase::kLinear, BlockFill::kBytes});
-const Pair kCoarseBytesPair{"coarse,cast,grow,bytes", &kCoarseBytes, FillBlockBytes8x8Sse2,
-                            FillBlockBytes8x8};
+    TracerFor({GridSize::kCoarse, RayKind::kCast, AngleBase::kGrow, BlockFill::kBytes});
+const Pair kCoarseBytesPair = PairOf("coarse,cast,grow,bytes", &kCoarseBytes);
 
 uint32_t g_seed = 4711;
 uint8_t RandomByte() { return uint8_t((g_seed = g_seed * 1103515245 + 12345) >> 16); }
@@ -154,17 +157,23 @@ TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
   }
 }
 
-// The whole-frame passes this processor can draw `fast`'s blocks with: the
-// SIMD blocks in one loop, and the texture windows, tables and rows where
-// it has their lanes. DrawBlocks picks one; each is checked here whichever
-// it picks.
-std::vector<NamedPass> PassesFor(const Pair& p) {
+// The whole-frame passes this processor can draw a configuration's blocks
+// with: the SIMD blocks in one loop, and the texture windows, tables and
+// rows where it has their lanes. DrawBlocks picks one; each is checked here
+// whichever it picks.
+std::vector<NamedPass> PassesFor(const TracerConfig& config) {
   std::vector<NamedPass> passes;
-  if (const FramePass pass = FramePassSse2(p.fast)) passes.push_back({pass, "SIMD blocks"});
-  if (const FramePass pass = WindowPassFor(p.fast)) passes.push_back({pass, "texture windows"});
-  if (const FramePass pass = ShufflePassFor(p.fast)) passes.push_back({pass, "texture tables"});
-  if (const FramePass pass = SwizzlePassFor(p.fast)) passes.push_back({pass, "swizzled tables"});
-  if (const FramePass pass = RowPass4x4For(p.fast)) passes.push_back({pass, "rows of blocks"});
+  const struct {
+    FramePass (*passFor)(BlockFill, int16_t);
+    const char* name;
+  } kPasses[] = {{FramePassSse2, "SIMD blocks"},
+                 {WindowPassFor, "texture windows"},
+                 {ShufflePassFor, "texture tables"},
+                 {SwizzlePassFor, "swizzled tables"},
+                 {RowPass4x4For, "rows of blocks"}};
+  for (const auto& pass : kPasses) {
+    if (const FramePass draw = pass.passFor(config.fill, config.blockSize)) passes.push_back({draw, pass.name});
+  }
   return passes;
 }
 
@@ -175,15 +184,13 @@ TEST(RenderFastFillTest, FramesEqualTheReferenceOverAFlight) {
   for (uint8_t& t : fast.texture) t = RandomByte();
   reference.texture = fast.texture;
   for (const Pair& p : kPairs) {
-    TracerConfig referenceConfig = *p.config;
-    referenceConfig.fillBlock = p.reference;
     for (int n = 1; n <= 2000; ++n) {
       TraceCells(n * 0.02, *p.config, fast.Grid());
       reference.grid = fast.grid;
-      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      DrawReferenceBlocks(*p.config, reference.Texture(), reference.Grid(), reference.Frame());
       DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " frame " << n;
-      for (const NamedPass& pass : PassesFor(p)) {
+      for (const NamedPass& pass : PassesFor(*p.config)) {
         std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
         pass.draw(fast.Texture(), fast.Grid(), fast.Frame());
         ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << pass.name << " frame " << n;
@@ -201,8 +208,6 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
   reference.texture = fast.texture;
   for (const Pair& p : kPairs) {
     const TracerConfig& config = *p.config;
-    TracerConfig referenceConfig = config;
-    referenceConfig.fillBlock = p.reference;
     for (int n = 0; n < 300; ++n) {
       // Spread per cell, in 1/256 texel: up to 1/2, 2, 8 and 32 texels; in
       // every seventh grid the angles within 1/4 or 1 texel and the depths
@@ -232,10 +237,10 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
         }
       }
       reference.grid = fast.grid;
-      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      DrawReferenceBlocks(*p.config, reference.Texture(), reference.Grid(), reference.Frame());
       DrawBlocks(*p.config, fast.Texture(), fast.Grid(), fast.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " grid " << n;
-      for (const NamedPass& pass : PassesFor(p)) {
+      for (const NamedPass& pass : PassesFor(*p.config)) {
         std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
         pass.draw(fast.Texture(), fast.Grid(), fast.Frame());
         ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << pass.name << " grid " << n;
@@ -248,30 +253,18 @@ TEST(RenderFastFillTest, FramesFromNearbyCornersEqualTheReference) {
 // against the reference interpolators block by
 // block, over frames of a flight of every deliverable.
 TEST(RenderFastFillTest, PortablePassEqualsTheReferenceOverAFlight) {
-  const struct {
-    const TracerConfig* config;
-    BlockInterpolator reference;
-  } cases[] = {{&kTunnel1Tracer, FillBlock8x8},
-               {&kTunnel2Tracer, FillBlock4x4},
-               {&kTunnel3Tracer, FillBlockPackedSwapped},
-               {&kTunnel4Tracer, FillBlockPacked},
-               {&kTunnel5Tracer, FillBlockPackedBorrow}};
   std::vector<uint8_t> texture(kSegBytes), grid(kSegBytes);
   std::vector<uint8_t> portable(kSegBytes, 0xAA), reference(kSegBytes, 0xAA);
   for (uint8_t& t : texture) t = RandomByte();
-  for (const auto& c : cases) {
-    TracerConfig referenceConfig = *c.config;
-    referenceConfig.fillBlock = c.reference;
-    const FramePass pass = PortablePassFor(c.reference);
+  for (const Pair& p : kPairs) {
+    const FramePass pass = PortablePassFor(p.config->fill, p.config->blockSize);
     ASSERT_NE(pass, nullptr);
     for (int n = 1; n <= 500; ++n) {
-      TraceCells(n * 0.08, *c.config, SegBuffer{grid.data()});
+      TraceCells(n * 0.08, *p.config, SegBuffer{grid.data()});
       pass(SegBuffer{texture.data()}, SegBuffer{grid.data()}, SegBuffer{portable.data()});
-      // Where there are SIMD lanes, a reference interpolator's configuration
-      // is drawn block by block.
-      DrawBlocks(referenceConfig, SegBuffer{texture.data()}, SegBuffer{grid.data()},
-                 SegBuffer{reference.data()});
-      ASSERT_EQ(portable, reference) << "tunnel" << (&c - cases) + 1 << " frame " << n;
+      DrawReferenceBlocks(*p.config, SegBuffer{texture.data()}, SegBuffer{grid.data()},
+                          SegBuffer{reference.data()});
+      ASSERT_EQ(portable, reference) << p.name << " frame " << n;
     }
   }
 }
@@ -292,24 +285,12 @@ TEST(RenderFastFillTest, OtherGridPassesEqualTheReferenceBlockByBlock) {
     std::string message;
     const TracerConfig config = TracerFor(*ParseRecipe(text, &message));
     const uint16_t cellBytes = CellBytes(config.cellFormat);
-    const auto drawReference = [&] {
-      for (int16_t row = 0; row < config.BlockRows(); ++row) {
-        for (int16_t col = 0; col < config.BlockCols(); ++col) {
-          Draw(config.fillBlock, reference, col, row,
-               uint16_t(row * config.RowBytes() + col * cellBytes),
-               uint16_t((row * 320 + col) * config.blockSize));
-        }
-      }
-    };
     std::vector<NamedPass> passes;
     for (const Simd cap : {Simd::kAvx512, Simd::kAvx2, Simd::kSse2, Simd::kNone}) {
-      passes.push_back(PassFor(config.fillBlock, cap));
+      passes.push_back(PassFor(config.fill, config.blockSize, cap));
       ASSERT_NE(passes.back().draw, nullptr) << text << " cap " << cpu::SimdName(cap);
     }
-    for (const auto passFor :
-         {WindowPassFor, ShufflePassFor, SwizzlePassFor, RowPass4x4For, FramePassSse2}) {
-      if (const FramePass pass = passFor(config.fillBlock)) passes.push_back({pass, "a SIMD pass"});
-    }
+    for (const NamedPass& pass : PassesFor(config)) passes.push_back(pass);
     for (int n = 0; n < 600; ++n) {
       if (n < 300) {
         TraceCells(n * 0.37, config, fast.Grid());
@@ -335,7 +316,7 @@ TEST(RenderFastFillTest, OtherGridPassesEqualTheReferenceBlockByBlock) {
         }
       }
       reference.grid = fast.grid;
-      drawReference();
+      DrawReferenceBlocks(config, reference.Texture(), reference.Grid(), reference.Frame());
       for (const NamedPass& pass : passes) {
         std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
         pass.draw(fast.Texture(), fast.Grid(), fast.Frame());
@@ -361,24 +342,22 @@ TEST(RenderFastFillTest, TheCapLimitsThePassAndKeepsThePixels) {
   reference.texture = fast.texture;
   for (const auto& c : cases) {
     for (const Pair& p : kPairs) {
-      const NamedPass chosen = PassFor(p.fast, c.cap);
+      const NamedPass chosen = PassFor(p.config->fill, p.config->blockSize, c.cap);
       ASSERT_NE(chosen.draw, nullptr) << p.name << " cap " << cpu::SimdName(c.cap);
       for (const std::string& word : c.refused) {
         EXPECT_EQ(std::string(chosen.name).find(word), std::string::npos)
             << p.name << " cap " << cpu::SimdName(c.cap) << ": " << chosen.name;
       }
-      TracerConfig referenceConfig = *p.config;
-      referenceConfig.fillBlock = p.reference;
       TraceCells(7.5, *p.config, fast.Grid());
       reference.grid = fast.grid;
-      DrawBlocks(referenceConfig, reference.Texture(), reference.Grid(), reference.Frame());
+      DrawReferenceBlocks(*p.config, reference.Texture(), reference.Grid(), reference.Frame());
       std::fill(fast.frame.begin(), fast.frame.end(), uint8_t(0xAA));
       chosen.draw(fast.Texture(), fast.Grid(), fast.Frame());
       ASSERT_EQ(fast.frame, reference.frame) << p.name << " " << chosen.name;
     }
   }
-  EXPECT_STREQ(PassFor(kPairs[0].fast, Simd::kNone).name, "portable blocks");
-  EXPECT_STREQ(PassFor(kPairs[1].fast, Simd::kSse2).name, "rows of 4x4 blocks (SSE2)");
+  EXPECT_STREQ(PassFor(BlockFill::kSeparate, 8, Simd::kNone).name, "portable blocks");
+  EXPECT_STREQ(PassFor(BlockFill::kBytes, 4, Simd::kSse2).name, "rows of 4x4 blocks (SSE2)");
 }
 
 #else

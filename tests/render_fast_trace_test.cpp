@@ -144,7 +144,7 @@ TEST(RenderFastTraceTest, RunsOfAnyRaysEqualTheReference) {
   RayRun rays;
   uint32_t cells[kMaxRunRays];
   for (int run = 0; run < 400; ++run) {
-    const Camera camera = MakeCamera(run % 2 ? AngleBase::kLinear : AngleBase::kEased,
+    const Camera camera = MakeCamera(run % 2 ? AngleBase::kGrow : AngleBase::kSwing,
                                      uniform(-1e4, 1e4));
     rays.count = 1 + run % kMaxRunRays;
     for (int k = 0; k < rays.count; ++k) {

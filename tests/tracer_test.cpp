@@ -11,6 +11,7 @@
 #include "render/camera.h"
 #include "render/double_rounding.h"
 #include "render/grid_cell.h"
+#include "render/recipe.h"
 #include "render/trace_grid.h"
 #include "render/tracer.h"
 #include "render/tracer_config.h"
@@ -95,7 +96,7 @@ TEST(TracerTest, NormalisedCellsAreUnnormalisedCellsWithHalvesExchanged) {
 // camera. At t = 0 the camera is the identity, so the ray (128, 0, 128) meets
 // the wall at x = −256 with s = −257/128, exactly.
 TEST(TracerTest, TakesTheWallPointBehindTheCamera) {
-  const Camera camera = MakeCamera(AngleBase::kLinear, 0);
+  const Camera camera = MakeCamera(AngleBase::kGrow, 0);
   const std::optional<WallPoint> wall = TraceRay(camera, 128, 0, 128);
   ASSERT_TRUE(wall);
   EXPECT_EQ(wall->x, -256);

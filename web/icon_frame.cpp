@@ -16,6 +16,7 @@
 #include "encode/frame.h"
 #include "pc/seg_buffer.h"
 #include "pcx/pcx.h"
+#include "render/recipe.h"
 #include "render/shades.h"
 #include "render/trace_grid.h"
 

@@ -36,7 +36,7 @@ struct BlockReach {
 // The depth half is exact in every kind of addition; the angle's integer
 // byte is bits 24..31 of the 32-bit sums (carries included) or of its own
 // 16-bit sums.
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline BlockReach ReachOf(const BlockSteps& s) {
   const CornerRange depth = RangeOverBlock(DepthHalf(s.tl), int16_t(DepthHalf(s.h)),
                                            int16_t(DepthHalf(s.v)), int16_t(DepthHalf(s.dh)));

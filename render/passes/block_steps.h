@@ -1,30 +1,16 @@
-// The steps of a block of the four interpolators of 32-bit cells, and of the
-// 8 × 8 blocks of byte cells, as PackedCoords (angle high, depth low), for
-// the whole-frame passes that form each pixel's coordinates from them.
+// The steps of a block of every fill (render/fill.h) of 32-bit cells, and of
+// the 8 × 8 blocks of byte cells, as PackedCoords (angle high, depth low),
+// for the whole-frame passes that form each pixel's coordinates from them.
 #pragma once
 
 #include <cstdint>
 
 #include "pc/seg_buffer.h"
-#include "render/fill_block_4x4.h"
+#include "render/fill.h"
+#include "render/fill_block_bytes.h"
 #include "render/fixed_point.h"
 
 namespace render {
-
-// How the interpolators turn corner cells into PackedCoords, form the steps
-// and add them.
-enum class BlockKind {
-  kSeparate,       // angle-low cells, steps per coordinate, each coordinate added on its own
-  kPackedSwapped,  // angle-low cells, steps per coordinate, 32-bit additions
-  kPacked,         // depth-low cells, steps per coordinate, 32-bit additions
-  kBorrow,         // depth-low cells, steps from 32-bit differences, 32-bit additions
-  kBytes,          // byte cells (angle byte low), steps from wrapped byte differences,
-                   //   each coordinate added on its own
-};
-
-constexpr bool AddsPerHalf(BlockKind kind) {
-  return kind == BlockKind::kSeparate || kind == BlockKind::kBytes;
-}
 
 // A block's top-left PackedCoord and steps: pixel (c, r) has
 // tl + r × v + c × (h + r × dh), per 16-bit half (AddsPerHalf) or modulo 2^32.
@@ -36,10 +22,11 @@ struct BlockSteps {
 // blocks kWidth pixels wide (the 8 × 8 blocks of the coarse grid, or the
 // 4 × 4 blocks of the fine grid) and grid rows kRowBytes apart (byte cells:
 // 8 × 8 blocks, rows of 256 bytes).
-template <BlockKind kKind, int kWidth = 8, uint16_t kRowBytes = 256>
+template <BlockFill kKind, int kWidth = 8, uint16_t kRowBytes = 256>
 [[gnu::always_inline]] inline BlockSteps StepsAt(SegBuffer grid, uint16_t cell) {
-  if constexpr (kKind == BlockKind::kBytes) {
-    static_assert(kWidth == 8 && kRowBytes == 256);
+  if constexpr (CellsOf(kKind) == CellFormat::kBytes) {
+    static_assert(kWidth == 8 && kRowBytes == 256 && !StepsOfPackedCorners(kKind),
+                  "byte cells: 8 × 8 blocks, steps of their own differences");
     const ByteBlockSteps s = ByteStepsAt<8>(grid, cell);
     return BlockSteps{Pack(s.angle.rowStart, s.depth.rowStart), Pack(s.angle.step, s.depth.step),
                       Pack(s.angle.rowStep, s.depth.rowStep),
@@ -48,10 +35,10 @@ template <BlockKind kKind, int kWidth = 8, uint16_t kRowBytes = 256>
   uint32_t tl = grid.Read32(cell), tr = grid.Read32(uint16_t(cell + 4));
   uint32_t bl = grid.Read32(uint16_t(cell + kRowBytes));
   uint32_t br = grid.Read32(uint16_t(cell + kRowBytes + 4));
-  if constexpr (kKind == BlockKind::kSeparate || kKind == BlockKind::kPackedSwapped) {
+  if constexpr (CellsOf(kKind) == CellFormat::kAngleLow) {
     tl = SwapHalves(tl), tr = SwapHalves(tr), bl = SwapHalves(bl), br = SwapHalves(br);
   }
-  if constexpr (kKind == BlockKind::kBorrow) {
+  if constexpr (StepsOfPackedCorners(kKind)) {
     const uint32_t h = StepOverHalves<kWidth>(tr - tl);
     return BlockSteps{tl, h, StepOverHalves<kWidth>(bl - tl),
                       StepOverHalves<kWidth>(StepOverHalves<kWidth>(br - bl) - h)};

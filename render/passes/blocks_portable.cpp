@@ -1,13 +1,12 @@
 #include "render/passes/blocks_portable.h"
 
 #include <cstdint>
-#include <variant>
 
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
+#include "render/fill.h"
+#include "render/fill_block_bytes.h"
 #include "render/grid_cell.h"
 #include "render/passes/block_steps.h"
+#include "render/passes/every_fill.h"
 #include "render/separate_axes.h"
 
 namespace render {
@@ -57,7 +56,7 @@ inline void DrawPacked(const BlockSteps& s, SegBuffer texture, uint8_t* out) {
 
 // The blocks of 32-bit cells kWidth pixels wide: 8 × 8 on the coarse grid,
 // 4 × 4 on the fine grid.
-template <BlockKind kKind, int kWidth>
+template <BlockFill kKind, int kWidth>
 void PassOf32BitCells(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   constexpr int kCols = 320 / kWidth, kRows = 200 / kWidth;
   constexpr uint16_t kRowBytes = GridRowBytes(kCols + 1, CellFormat::kDepthLow);
@@ -93,34 +92,25 @@ void PassOfByteCells(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-struct PortablePass {
-  BlockInterpolator fill;
-  FramePass draw;
-};
-const PortablePass kPasses[] = {
-    {FillBlock8x8, PassOf32BitCells<BlockKind::kSeparate, 8>},
-    {FillBlock4x4, PassOfByteCells<4>},
-    {FillBlockPackedSwapped, PassOf32BitCells<BlockKind::kPackedSwapped, 8>},
-    {FillBlockPacked, PassOf32BitCells<BlockKind::kPacked, 8>},
-    {FillBlockPackedBorrow, PassOf32BitCells<BlockKind::kBorrow, 8>},
-    {FillBlockSeparate4x4, PassOf32BitCells<BlockKind::kSeparate, 4>},
-    {FillBlockBytes8x8, PassOfByteCells<8>},
-    {FillBlockPackedSwapped4x4, PassOf32BitCells<BlockKind::kPackedSwapped, 4>},
-    {FillBlockPacked4x4, PassOf32BitCells<BlockKind::kPacked, 4>},
-    {FillBlockPackedBorrow4x4, PassOf32BitCells<BlockKind::kBorrow, 4>},
-};
-
-}  // namespace
-
-FramePass PortablePassFor(const BlockInterpolator& fill) {
-  for (const PortablePass& pass : kPasses) {
-    if (pass.fill == fill) return pass.draw;
+// Every fill's pass on the coarse grid and on the fine grid.
+template <BlockFill kFill, int kWidth>
+void PortablePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
+  if constexpr (CellsOf(kFill) == CellFormat::kBytes) {
+    static_assert(AddsPerHalf(kFill) && !StepsOfPackedCorners(kFill), "the passes draw byte cells with steps of their own differences, added per coordinate");
+    PassOfByteCells<kWidth>(texture, grid, frame);
+  } else {
+    PassOf32BitCells<kFill, kWidth>(texture, grid, frame);
   }
-  return nullptr;
+}
+constexpr auto kCoarsePasses =
+    ForEveryFill([](auto fill) -> FramePass { return PortablePass<decltype(fill)::value, 8>; });
+constexpr auto kFinePasses =
+    ForEveryFill([](auto fill) -> FramePass { return PortablePass<decltype(fill)::value, 4>; });
+
+}  // namespace
+
+FramePass PortablePassFor(BlockFill fill, int16_t blockSize) {
+  return (blockSize == 8 ? kCoarsePasses : kFinePasses)[size_t(fill)];
 }
 
 }  // namespace render

@@ -6,13 +6,14 @@
 // block.
 #pragma once
 
+#include <cstdint>
+
 #include "render/block_interpolator.h"
+#include "render/fill.h"
 
 namespace render {
 
-// The frame pass for `fill` when it is one of the reference interpolators
-// (the five programs' and those of their fills on the other grid);
-// otherwise nullptr.
-FramePass PortablePassFor(const BlockInterpolator& fill);
+// The frame pass of `fill`'s blocks of `blockSize` (8 or 4): every fill has one.
+FramePass PortablePassFor(BlockFill fill, int16_t blockSize);
 
 }  // namespace render

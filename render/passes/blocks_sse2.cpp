@@ -6,27 +6,26 @@
 
 #include <variant>
 
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
+#include "render/fill.h"
+#include "render/fill_block_bytes.h"
+#include "render/passes/block_steps.h"
+#include "render/passes/every_fill.h"
 #include "render/passes/lanes_sse2.h"
 
 namespace render {
 
 namespace {
 
-// How the coordinates of a lane are added: each 16-bit half on its own (the
-// separate accumulators of the 8 × 8 and 4 × 4 interpolators) or as one
-// 32-bit PackedCoord, the depth's carry passing into the angle.
-enum class Adds { kPerHalf, kPacked };
-
-template <Adds kAdds>
+// The coordinates of a lane added as the fill adds them: each 16-bit half on
+// its own or as one 32-bit PackedCoord, the depth's carry passing into the
+// angle.
+template <Additions kAdds>
 __m128i Sum(__m128i a, __m128i b) {
-  return kAdds == Adds::kPerHalf ? _mm_add_epi16(a, b) : _mm_add_epi32(a, b);
+  return kAdds == Additions::kPerHalf ? _mm_add_epi16(a, b) : _mm_add_epi32(a, b);
 }
 
 // [0, x, 2x, 3x] for x broadcast to the four lanes.
-template <Adds kAdds>
+template <Additions kAdds>
 __m128i Multiples(__m128i x) {
   const __m128i odd = _mm_setr_epi32(0, -1, 0, -1);
   const __m128i high = _mm_setr_epi32(0, 0, -1, -1);
@@ -59,7 +58,7 @@ __m128i TexelOffsets(__m128i left, __m128i right) {
 
 // An 8 × 8 block from its top-left PackedCoord and steps (each in the low
 // lane), drawn at `out`, 320 bytes per row.
-template <Adds kAdds>
+template <Additions kAdds>
 void DrawBlock8(__m128i tl, __m128i h, __m128i v, __m128i dh, SegBuffer texture, uint8_t* out) {
   h = Broadcast(h);
   dh = Broadcast(dh);
@@ -103,81 +102,68 @@ Corners ReadCorners(SegBuffer grid, uint16_t cellOffset, bool angleLow) {
 
 // Steps from each coordinate's own differences, as the 8 × 8 interpolator
 // forms them.
-template <Adds kAdds>
+template <Additions kAdds>
 void DrawWithStepsPerHalf(const Corners& k, SegBuffer texture, uint8_t* out) {
   const __m128i h = EighthsPerHalf(k.tl, k.tr);
   const __m128i dh = EighthsPerHalf(h, EighthsPerHalf(k.bl, k.br));
   DrawBlock8<kAdds>(k.tl, h, EighthsPerHalf(k.tl, k.bl), dh, texture, out);
 }
 
-// The five 8 × 8 interpolators: how corner cells become PackedCoords, how
-// the steps are formed and how they are added.
-enum class Kind8 { kSeparate, kPackedSwapped, kPacked, kBorrow, kBytes };
-
-// An 8 × 8 block whose pixels from `out` on stay clear of the end of the
-// frame's SegBuffer, from its top-left cell at `cell`.
-template <Kind8 kKind>
+// An 8 × 8 block of `kFill` whose pixels from `out` on stay clear of the end
+// of the frame's SegBuffer, from its top-left cell at `cell`: corner cells
+// become PackedCoords, steps are formed and added as the fill's row says.
+template <BlockFill kFill>
 [[gnu::always_inline]] inline void DrawBlock8At(SegBuffer texture, SegBuffer grid, uint16_t cell,
                                                 uint8_t* out) {
-  if constexpr (kKind == Kind8::kBytes) {
+  constexpr Additions kAdds = FillOf(kFill).additions;
+  if constexpr (CellsOf(kFill) == CellFormat::kBytes) {
     // Byte cells: the steps of their wrapped byte differences, formed in
-    // scalars, added per half.
-    const BlockSteps s = StepsAt<BlockKind::kBytes>(grid, cell);
+    // scalars.
+    const BlockSteps s = StepsAt<kFill>(grid, cell);
     const auto lane = [](uint32_t x) { return _mm_cvtsi32_si128(int(x)); };
-    return DrawBlock8<Adds::kPerHalf>(lane(s.tl), lane(s.h), lane(s.v), lane(s.dh), texture, out);
+    return DrawBlock8<kAdds>(lane(s.tl), lane(s.h), lane(s.v), lane(s.dh), texture, out);
   }
-  const bool angleLow = kKind == Kind8::kSeparate || kKind == Kind8::kPackedSwapped;
-  const Corners k = ReadCorners(grid, cell, angleLow);
-  if constexpr (kKind == Kind8::kBorrow) {
+  const Corners k = ReadCorners(grid, cell, CellsOf(kFill) == CellFormat::kAngleLow);
+  if constexpr (StepsOfPackedCorners(kFill)) {
     const __m128i h = EighthsOfPacked(k.tl, k.tr);
-    DrawBlock8<Adds::kPacked>(k.tl, h, EighthsOfPacked(k.tl, k.bl),
-                              EighthsOfPacked(h, EighthsOfPacked(k.bl, k.br)), texture, out);
+    DrawBlock8<kAdds>(k.tl, h, EighthsOfPacked(k.tl, k.bl),
+                      EighthsOfPacked(h, EighthsOfPacked(k.bl, k.br)), texture, out);
   } else {
-    DrawWithStepsPerHalf<kKind == Kind8::kSeparate ? Adds::kPerHalf : Adds::kPacked>(k, texture,
-                                                                                    out);
+    DrawWithStepsPerHalf<kAdds>(k, texture, out);
   }
+}
+
+// The 8 × 8 block of `kFill` at the reference interpolator's arguments; a
+// block that runs round the end of the frame's SegBuffer is the reference's
+// own.
+template <BlockFill kFill>
+void FillBlock8x8AtOffsets(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
+                           uint16_t pixelOffset) {
+  constexpr FillBlockAtOffsets kReference = std::get<FillBlockAtOffsets>(FillOf(kFill).coarse);
+  if (pixelOffset > kLastUnwrapped8) return kReference(texture, grid, cellOffset, frame, pixelOffset);
+  DrawBlock8At<kFill>(texture, grid, cellOffset, &frame[pixelOffset]);
+}
+template <BlockFill kFill>
+void FillBlock8x8AtIndex(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                         SegBuffer frame) {
+  constexpr FillBlockAtIndex kReference = std::get<FillBlockAtIndex>(FillOf(kFill).coarse);
+  const uint16_t out = uint16_t(blockRow * 2560 + blockCol * 8);
+  if (out > kLastUnwrapped8) return kReference(blockCol, blockRow, texture, grid, frame);
+  DrawBlock8At<kFill>(texture, grid, uint16_t(blockRow * 256 + blockCol * CellBytes(CellsOf(kFill))),
+                      &frame[out]);
 }
 
 }  // namespace
 
-void FillBlock8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                      SegBuffer frame) {
-  const uint16_t out = uint16_t(blockRow * 2560 + blockCol * 8);
-  if (out > kLastUnwrapped8) return FillBlock8x8(blockCol, blockRow, texture, grid, frame);
-  DrawBlock8At<Kind8::kSeparate>(texture, grid, uint16_t(blockRow * 256 + blockCol * 4),
-                                 &frame[out]);
-}
-
-void FillBlockBytes8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                           SegBuffer frame) {
-  const uint16_t out = uint16_t(blockRow * 2560 + blockCol * 8);
-  if (out > kLastUnwrapped8) return FillBlockBytes8x8(blockCol, blockRow, texture, grid, frame);
-  DrawBlock8At<Kind8::kBytes>(texture, grid, uint16_t(blockRow * 256 + blockCol * 2), &frame[out]);
-}
-
-void FillBlockPackedSwappedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                                SegBuffer frame, uint16_t pixelOffset) {
-  if (pixelOffset > kLastUnwrapped8) {
-    return FillBlockPackedSwapped(texture, grid, cellOffset, frame, pixelOffset);
-  }
-  DrawBlock8At<Kind8::kPackedSwapped>(texture, grid, cellOffset, &frame[pixelOffset]);
-}
-
-void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
-                         uint16_t pixelOffset) {
-  if (pixelOffset > kLastUnwrapped8) {
-    return FillBlockPacked(texture, grid, cellOffset, frame, pixelOffset);
-  }
-  DrawBlock8At<Kind8::kPacked>(texture, grid, cellOffset, &frame[pixelOffset]);
-}
-
-void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                               SegBuffer frame, uint16_t pixelOffset) {
-  if (pixelOffset > kLastUnwrapped8) {
-    return FillBlockPackedBorrow(texture, grid, cellOffset, frame, pixelOffset);
-  }
-  DrawBlock8At<Kind8::kBorrow>(texture, grid, cellOffset, &frame[pixelOffset]);
-}
+constinit const std::array<BlockInterpolator, kFills.size()> kFillBlocks8x8Sse2 =
+    ForEveryFill([](auto fill) -> BlockInterpolator {
+      constexpr BlockFill kFill = decltype(fill)::value;
+      if constexpr (std::holds_alternative<FillBlockAtOffsets>(FillOf(kFill).coarse)) {
+        return FillBlock8x8AtOffsets<kFill>;
+      } else {
+        return FillBlock8x8AtIndex<kFill>;
+      }
+    });
 
 namespace {
 
@@ -203,9 +189,9 @@ namespace {
   const __m128i step = BroadcastSwapped(deltas);
   const __m128i change = BroadcastSwapped(stepChange);
   __m128i row = _mm_add_epi16(BroadcastSwapped(_mm_unpacklo_epi8(_mm_setzero_si128(), top)),
-                              Multiples<Adds::kPerHalf>(step));
+                              Multiples<Additions::kPerHalf>(step));
   const __m128i rowStep = _mm_add_epi16(BroadcastSwapped(_mm_srli_si128(deltas, 8)),
-                                        Multiples<Adds::kPerHalf>(change));
+                                        Multiples<Additions::kPerHalf>(change));
   for (int r = 0; r < 4; ++r) {
     CopyTexels<4>(TexelOffsets(row, row), texture, pixels);
     row = _mm_add_epi16(row, rowStep);
@@ -215,10 +201,10 @@ namespace {
 
 }  // namespace
 
-void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                      SegBuffer frame) {
+void FillBlockBytes4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                           SegBuffer frame) {
   const uint16_t out = uint16_t(blockRow * 1280 + blockCol * 4);
-  if (out > kLastUnwrapped4) return FillBlock4x4(blockCol, blockRow, texture, grid, frame);
+  if (out > kLastUnwrapped4) return FillBlockBytes4x4(blockCol, blockRow, texture, grid, frame);
   DrawBlock4(texture, grid, uint16_t(blockRow * 256 + blockCol * 2), &frame[out]);
 }
 
@@ -239,20 +225,31 @@ void FramePassOf(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 
 }  // namespace
 
-FramePass FramePassSse2(const BlockInterpolator& fill) {
-  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock4x4Sse2) return FramePassOf<4, 2, DrawBlock4>;
-    if (*f == FillBlock8x8Sse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kSeparate>>;
-    if (*f == FillBlockBytes8x8) return FramePassOf<8, 2, DrawBlock8At<Kind8::kBytes>>;
+namespace {
+
+// Every fill's 8 × 8 blocks; on the fine grid the 4 × 4 blocks of the fills
+// whose program draws them (byte cells).
+constexpr auto kCoarsePasses = ForEveryFill([](auto fill) -> FramePass {
+  constexpr BlockFill kFill = decltype(fill)::value;
+  return FramePassOf<8, CellBytes(CellsOf(kFill)), DrawBlock8At<kFill>>;
+});
+constexpr auto kFinePasses = ForEveryFill([](auto fill) -> FramePass {
+  constexpr BlockFill kFill = decltype(fill)::value;
+  if constexpr (FillOf(kFill).blockSize == 4) {
+    static_assert(CellsOf(kFill) == CellFormat::kBytes && AddsPerHalf(kFill) &&
+                      !StepsOfPackedCorners(kFill),
+                  "the SIMD 4 × 4 blocks are of byte cells, their steps of their own differences, "
+                  "added per coordinate");
+    return FramePassOf<4, 2, DrawBlock4>;
+  } else {
     return nullptr;
   }
-  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwappedSse2) {
-    return FramePassOf<8, 4, DrawBlock8At<Kind8::kPackedSwapped>>;
-  }
-  if (f == FillBlockPackedSse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kPacked>>;
-  if (f == FillBlockPackedBorrowSse2) return FramePassOf<8, 4, DrawBlock8At<Kind8::kBorrow>>;
-  return nullptr;
+});
+
+}  // namespace
+
+FramePass FramePassSse2(BlockFill fill, int16_t blockSize) {
+  return (blockSize == 8 ? kCoarsePasses : kFinePasses)[size_t(fill)];
 }
 
 }  // namespace render

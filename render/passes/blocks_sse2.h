@@ -1,9 +1,7 @@
 // The block interpolators in SSE2 lanes, on x86-64 (where SSE2 is part of
 // every processor) and in WebAssembly, whose SIMD instructions emscripten's
-// SSE2 header maps these integer operations onto one for one. Each draws exactly the pixels of its reference
-// counterpart (fill_block_8x8.h, fill_block_4x4.h, fill_block_packed.h),
-// takes the same arguments and is chosen in its place by the deliverables'
-// TracerConfigs.
+// SSE2 header maps these integer operations onto one for one. Each draws
+// exactly the pixels of its fill's reference interpolator (render/fill.h).
 //
 // Instead of stepping each coordinate pixel by pixel, a row's coordinates
 // are formed together from the closed form of those steps: pixel (c, r) of a
@@ -20,58 +18,47 @@
     !defined(TUNNEL_PORTABLE_RENDER)
 #define TUNNEL_FILL_BLOCK_SSE2 1
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <variant>
 
 #include "pc/seg_buffer.h"
 #include "render/block_interpolator.h"
-#include "render/passes/block_steps.h"
+#include "render/fill.h"
 
 namespace render {
 
-// As FillBlock8x8.
-void FillBlock8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                      SegBuffer frame);
+// Every fill's 8 × 8 block interpolator, taking its reference interpolator's
+// arguments (render/fill.h) and drawing exactly that one's pixels.
+extern const std::array<BlockInterpolator, kFills.size()> kFillBlocks8x8Sse2;
 
-// As FillBlockBytes8x8 (the 8 × 8 blocks of byte cells, a recipe's).
-void FillBlockBytes8x8Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                           SegBuffer frame);
-
-// As FillBlock4x4.
-void FillBlock4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                      SegBuffer frame);
-
-// As FillBlockPackedSwapped, FillBlockPacked and FillBlockPackedBorrow.
-void FillBlockPackedSwappedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                                SegBuffer frame, uint16_t pixelOffset);
-void FillBlockPackedSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset, SegBuffer frame,
-                         uint16_t pixelOffset);
-void FillBlockPackedBorrowSse2(SegBuffer texture, SegBuffer grid, uint16_t cellOffset,
-                               SegBuffer frame, uint16_t pixelOffset);
-
-// The 8 × 8 block at block column `col` and row `row` of the frame, drawn
-// by the interpolator above of kind kKind: for the passes that take most
-// blocks another way and leave the rest to these.
-template <BlockKind kKind>
-inline void FillBlockSse2(int col, int row, SegBuffer texture, SegBuffer grid, SegBuffer frame) {
-  const uint16_t cell = uint16_t(row * 256 + col * 4), pixel = uint16_t(row * 2560 + col * 8);
-  if constexpr (kKind == BlockKind::kSeparate) {
-    FillBlock8x8Sse2(int16_t(col), int16_t(row), texture, grid, frame);
-  } else if constexpr (kKind == BlockKind::kBytes) {
-    FillBlockBytes8x8Sse2(int16_t(col), int16_t(row), texture, grid, frame);
-  } else if constexpr (kKind == BlockKind::kPackedSwapped) {
-    FillBlockPackedSwappedSse2(texture, grid, cell, frame, pixel);
-  } else if constexpr (kKind == BlockKind::kPacked) {
-    FillBlockPackedSse2(texture, grid, cell, frame, pixel);
+// Block (blockCol, blockRow) of a frame of the coarse grid drawn by kFill's
+// interpolator above: for the passes that take most blocks another way and
+// leave the rest to these.
+template <BlockFill kFill>
+inline void FillBlock8x8Sse2(int blockCol, int blockRow, SegBuffer texture, SegBuffer grid,
+                             SegBuffer frame) {
+  const BlockInterpolator& fill = kFillBlocks8x8Sse2[size_t(kFill)];
+  if constexpr (std::holds_alternative<FillBlockAtOffsets>(FillOf(kFill).coarse)) {
+    const uint16_t cell = uint16_t(blockRow * 256 + blockCol * CellBytes(CellsOf(kFill)));
+    (*std::get_if<FillBlockAtOffsets>(&fill))(texture, grid, cell, frame,
+                                               uint16_t(blockRow * 2560 + blockCol * 8));
   } else {
-    FillBlockPackedBorrowSse2(texture, grid, cell, frame, pixel);
+    (*std::get_if<FillBlockAtIndex>(&fill))(int16_t(blockCol), int16_t(blockRow), texture, grid,
+                                             frame);
   }
 }
 
+// As FillBlockBytes4x4.
+void FillBlockBytes4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                           SegBuffer frame);
+
 // The frame pass that draws, in one loop of inlined blocks, exactly the
-// blocks `fill` draws when it is one of the interpolators above or the 8 × 8
-// one of byte cells, FillBlockBytes8x8 (a call per block would weigh in a
-// pass of 1000 or 4000 blocks); otherwise nullptr.
-FramePass FramePassSse2(const BlockInterpolator& fill);
+// blocks of `fill` of `blockSize` (every fill's 8 × 8 blocks, and the 4 × 4
+// ones of the fill whose program has them: FillBlockBytes4x4Sse2's); a call
+// per block would weigh in a pass of 1000 or 4000 blocks. Otherwise nullptr.
+FramePass FramePassSse2(BlockFill fill, int16_t blockSize);
 
 }  // namespace render
 

@@ -7,50 +7,19 @@
 #include "render/passes/tables_wasm.h"
 #include "render/passes/windows_avx512.h"
 
-#if defined(TUNNEL_FILL_BLOCK_SSE2)
-#include <variant>
-
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
-#endif
-
 namespace render {
-
-namespace {
-
-#if defined(TUNNEL_FILL_BLOCK_SSE2)
-// The reference interpolator that draws the pixels of `fill`: itself, or the
-// counterpart of an interpolator in SSE2 lanes.
-BlockInterpolator ReferenceOf(const BlockInterpolator& fill) {
-  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock8x8Sse2) return FillBlock8x8;
-    if (*f == FillBlock4x4Sse2) return FillBlock4x4;
-    return fill;
-  }
-  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwappedSse2) return FillBlockPackedSwapped;
-  if (f == FillBlockPackedSse2) return FillBlockPacked;
-  if (f == FillBlockPackedBorrowSse2) return FillBlockPackedBorrow;
-  return fill;
-}
-#else
-const BlockInterpolator& ReferenceOf(const BlockInterpolator& fill) { return fill; }
-#endif
-
-}  // namespace
 
 // Widest first: texture windows in AVX-512 permutes, texture tables in AVX2
 // shuffles or in WebAssembly's swizzles, rows of 4 × 4 blocks, the SIMD
 // blocks in one loop; with no SIMD lanes (built or allowed) the reference
 // blocks in one loop.
-NamedPass PassFor(const BlockInterpolator& fill, cpu::Simd cap) {
+NamedPass PassFor(BlockFill fill, int16_t blockSize, cpu::Simd cap) {
   using cpu::Simd;
 #if defined(TUNNEL_FILL_BLOCK_SSE2)
   const struct {
     Simd level;
     const char* name;
-    FramePass (*passFor)(const BlockInterpolator&);
+    FramePass (*passFor)(BlockFill, int16_t);
   } kWidestFirst[] = {
       {Simd::kAvx512, "texture windows (AVX-512 VBMI)", WindowPassFor},
       {Simd::kAvx2, "texture tables (AVX2)", ShufflePassFor},
@@ -58,22 +27,18 @@ NamedPass PassFor(const BlockInterpolator& fill, cpu::Simd cap) {
       {Simd::kSse2, "rows of 4x4 blocks (SSE2)", RowPass4x4For},
       {Simd::kSse2, "SIMD blocks (SSE2)", FramePassSse2},
   };
-  if (cap >= Simd::kSse2) {
-    for (const auto& pass : kWidestFirst) {
-      if (pass.level > cap) continue;
-      if (const FramePass draw = pass.passFor(fill)) return {draw, pass.name};
-    }
-    return {};
+  for (const auto& pass : kWidestFirst) {
+    if (pass.level > cap) continue;
+    if (const FramePass draw = pass.passFor(fill, blockSize)) return {draw, pass.name};
   }
 #else
   (void)cap;
 #endif
-  if (const FramePass draw = PortablePassFor(ReferenceOf(fill))) return {draw, "portable blocks"};
-  return {};
+  return {PortablePassFor(fill, blockSize), "portable blocks"};
 }
 
-FramePass FramePassFor(const BlockInterpolator& fill) {
-  return PassFor(fill, cpu::SimdCap()).draw;
+FramePass FramePassFor(BlockFill fill, int16_t blockSize) {
+  return PassFor(fill, blockSize, cpu::SimdCap()).draw;
 }
 
 }  // namespace render

@@ -75,7 +75,7 @@ template <int kWidth = 8, int kCount = 40>
 // at a time, as StepsAt<kKind, kWidth> forms them: the coarse grid (41 cells
 // of 4 bytes a grid row, rows 256 bytes apart) or the fine one (81, rows
 // 512 bytes apart).
-template <BlockKind kKind, int kWidth = 8, int kCount = 40>
+template <BlockFill kKind, int kWidth = 8, int kCount = 40>
 [[gnu::always_inline]] inline void StepsOfRow32(SegBuffer grid, int blockRow,
                                                 StepsOfBlocks<kCount>& out) {
   static_assert(kWidth * kCount == 320);
@@ -84,14 +84,14 @@ template <BlockKind kKind, int kWidth = 8, int kCount = 40>
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&grid[uint16_t(offset)]));
   };
   const auto step = [](__m128i p, __m128i q) {
-    return _mm_srai_epi16(kKind == BlockKind::kBorrow ? _mm_sub_epi32(q, p) : _mm_sub_epi16(q, p),
+    return _mm_srai_epi16(StepsOfPackedCorners(kKind) ? _mm_sub_epi32(q, p) : _mm_sub_epi16(q, p),
                           kWidth == 8 ? 3 : 2);
   };
   for (int first = 0; first < kCount; first += 4) {
     const int top = blockRow * kRowBytes + 4 * first;
     __m128i tl = load(top), tr = load(top + 4);
     __m128i bl = load(top + kRowBytes), br = load(top + kRowBytes + 4);
-    if constexpr (kKind == BlockKind::kSeparate || kKind == BlockKind::kPackedSwapped) {
+    if constexpr (CellsOf(kKind) == CellFormat::kAngleLow) {
       const auto swap = [](__m128i c) {
         return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_srli_epi32(c, 16));
       };
@@ -106,11 +106,11 @@ template <BlockKind kKind, int kWidth = 8, int kCount = 40>
 }
 
 // StepsAt<kKind> of the blocks of block row `blockRow`, formed together.
-template <BlockKind kKind>
+template <BlockFill kKind>
 class BlockRowSteps {
  public:
   BlockRowSteps(SegBuffer grid, int blockRow) {
-    if constexpr (kKind == BlockKind::kBytes) {
+    if constexpr (CellsOf(kKind) == CellFormat::kBytes) {
       ByteStepsOfRow(grid, blockRow, steps_);
     } else {
       StepsOfRow32<kKind>(grid, blockRow, steps_);

@@ -7,11 +7,9 @@
 #include <emmintrin.h>
 
 #include <cstdint>
-#include <variant>
 
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
 #include "render/passes/block_steps.h"
+#include "render/passes/every_fill.h"
 #include "render/passes/lanes_sse2.h"
 
 namespace render {
@@ -109,20 +107,20 @@ constexpr int kRowBytes32 = 512;
 // One block's steps a 32-bit lane, as StepsAt<kKind, 4, 512> forms them:
 // each 16-bit half's difference on its own or (borrow) the 32-bit
 // difference, each half then shifted right by 2.
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline __m128i QuarterOf(__m128i p, __m128i q) {
-  return _mm_srai_epi16(kKind == BlockKind::kBorrow ? _mm_sub_epi32(q, p) : _mm_sub_epi16(q, p),
+  return _mm_srai_epi16(StepsOfPackedCorners(kKind) ? _mm_sub_epi32(q, p) : _mm_sub_epi16(q, p),
                         2);
 }
 
 // PackedCoords added per 16-bit half (AddsPerHalf) or modulo 2^32.
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline __m128i Add(__m128i a, __m128i b) {
   return AddsPerHalf(kKind) ? _mm_add_epi16(a, b) : _mm_add_epi32(a, b);
 }
 
 // Draws block row `blockRow` of 32-bit cells into the frame from `out` on.
-template <BlockKind kKind>
+template <BlockFill kKind>
 void DrawBlockRowOf32BitCells(SegBuffer texture, SegBuffer grid, int blockRow, uint8_t* out) {
   for (int first = 0; first < kBlockCols; first += kLanes) {
     // Blocks first .. first + 3 in [0], first + 4 .. first + 7 in [1]; the
@@ -133,7 +131,7 @@ void DrawBlockRowOf32BitCells(SegBuffer texture, SegBuffer grid, int blockRow, u
       const int bottom = top + kRowBytes32;
       __m128i tl = Load(grid, top), tr = Load(grid, top + 4);
       __m128i bl = Load(grid, bottom), br = Load(grid, bottom + 4);
-      if constexpr (kKind == BlockKind::kSeparate || kKind == BlockKind::kPackedSwapped) {
+      if constexpr (CellsOf(kKind) == CellFormat::kAngleLow) {
         const auto swap = [](__m128i c) {
           return _mm_or_si128(_mm_slli_epi32(c, 16), _mm_srli_epi32(c, 16));
         };
@@ -163,25 +161,28 @@ void DrawBlockRowOf32BitCells(SegBuffer texture, SegBuffer grid, int blockRow, u
   }
 }
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 void RowPass4x4Of32BitCells(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < kBlockRows; ++blockRow) {
     DrawBlockRowOf32BitCells<kKind>(texture, grid, blockRow, &frame[uint16_t(blockRow * 1280)]);
   }
 }
 
+// Every fill's row pass: of byte cells, or of 32-bit cells.
+constexpr auto kPasses = ForEveryFill([](auto fill) -> FramePass {
+  constexpr BlockFill kFill = decltype(fill)::value;
+  if constexpr (CellsOf(kFill) == CellFormat::kBytes) {
+    static_assert(AddsPerHalf(kFill) && !StepsOfPackedCorners(kFill), "the passes draw byte cells with steps of their own differences, added per coordinate");
+    return RowPass4x4;
+  } else {
+    return RowPass4x4Of32BitCells<kFill>;
+  }
+});
+
 }  // namespace
 
-FramePass RowPass4x4For(const BlockInterpolator& fill) {
-  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock4x4Sse2) return RowPass4x4;
-    return *f == FillBlockSeparate4x4 ? RowPass4x4Of32BitCells<BlockKind::kSeparate> : nullptr;
-  }
-  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwapped4x4) return RowPass4x4Of32BitCells<BlockKind::kPackedSwapped>;
-  if (f == FillBlockPacked4x4) return RowPass4x4Of32BitCells<BlockKind::kPacked>;
-  if (f == FillBlockPackedBorrow4x4) return RowPass4x4Of32BitCells<BlockKind::kBorrow>;
-  return nullptr;
+FramePass RowPass4x4For(BlockFill fill, int16_t blockSize) {
+  return blockSize == 4 ? kPasses[size_t(fill)] : nullptr;
 }
 
 }  // namespace render
@@ -190,7 +191,7 @@ FramePass RowPass4x4For(const BlockInterpolator& fill) {
 
 namespace render {
 
-FramePass RowPass4x4For(const BlockInterpolator&) { return nullptr; }
+FramePass RowPass4x4For(BlockFill, int16_t) { return nullptr; }
 
 }  // namespace render
 

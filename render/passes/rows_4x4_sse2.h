@@ -10,14 +10,16 @@
 // precomputed offset map would have them fetched.
 #pragma once
 
+#include <cstdint>
+
 #include "render/block_interpolator.h"
+#include "render/fill.h"
 
 namespace render {
 
-// The frame pass that draws exactly the blocks `fill` draws when `fill` is
-// FillBlock4x4Sse2 or one of the 4 × 4 interpolators of 32-bit cells
-// (FillBlockSeparate4x4, FillBlockPackedSwapped4x4, FillBlockPacked4x4,
-// FillBlockPackedBorrow4x4) and the build has SSE2 lanes; otherwise nullptr.
-FramePass RowPass4x4For(const BlockInterpolator& fill);
+// The frame pass that draws exactly the blocks of `fill` when they are
+// 4 × 4 (every fill's on the fine grid) and the build has SSE2 lanes;
+// otherwise nullptr.
+FramePass RowPass4x4For(BlockFill fill, int16_t blockSize);
 
 }  // namespace render

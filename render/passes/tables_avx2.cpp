@@ -1,8 +1,5 @@
 #include "render/passes/tables_avx2.h"
 
-#include <variant>
-
-#include "render/fill_block_4x4.h"
 #include "render/passes/blocks_sse2.h"
 
 // GCC on x86-64: the lanes are enabled for the pass alone, and the processor
@@ -18,6 +15,7 @@
 #include <cstdint>
 
 #include "render/passes/block_steps.h"
+#include "render/passes/every_fill.h"
 #include "render/passes/row_steps_sse2.h"
 #include "render/passes/texture_tables.h"
 
@@ -34,7 +32,7 @@ struct Rows {
   __m256i rows[8];
 };
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline Rows RowsOf(const BlockSteps& s, uint32_t base) {
   const __m256i c = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i h = _mm256_set1_epi32(int(s.h)), v = _mm256_set1_epi32(int(s.v));
@@ -113,7 +111,7 @@ template <int kCount>
   StoreFourRows(LookUp<kCount>(FourRowsOfIndices(r, 4, scale), tables), out + 1280);
 }
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 void ShufflePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
     const BlockRowSteps<kKind> rowSteps(grid, blockRow);
@@ -122,7 +120,7 @@ void ShufflePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
       const BlockSteps steps = rowSteps.At(blockCol);
       TextureTables t;
       if (!FindTables(ReachOf<kKind>(steps), &t)) {
-        FillBlockSse2<kKind>(blockCol, blockRow, texture, grid, frame);  // texel by texel
+        FillBlock8x8Sse2<kKind>(blockCol, blockRow, texture, grid, frame);  // texel by texel
         continue;
       }
       // The window's first row and column taken off every coordinate's
@@ -141,23 +139,17 @@ void ShufflePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 
 #pragma GCC pop_options
 
+constexpr auto kPasses =
+    ForEveryFill([](auto fill) -> FramePass { return ShufflePass<decltype(fill)::value>; });
+
 }  // namespace
 
-FramePass ShufflePassFor(const BlockInterpolator& fill) {
+FramePass ShufflePassFor(BlockFill fill, int16_t blockSize) {
   static const bool kHasLanes = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
   }();
-  if (!kHasLanes) return nullptr;
-  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock8x8Sse2) return ShufflePass<BlockKind::kSeparate>;
-    return *f == FillBlockBytes8x8 ? ShufflePass<BlockKind::kBytes> : nullptr;
-  }
-  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwappedSse2) return ShufflePass<BlockKind::kPackedSwapped>;
-  if (f == FillBlockPackedSse2) return ShufflePass<BlockKind::kPacked>;
-  if (f == FillBlockPackedBorrowSse2) return ShufflePass<BlockKind::kBorrow>;
-  return nullptr;
+  return kHasLanes && blockSize == 8 ? kPasses[size_t(fill)] : nullptr;
 }
 
 }  // namespace render
@@ -166,7 +158,7 @@ FramePass ShufflePassFor(const BlockInterpolator& fill) {
 
 namespace render {
 
-FramePass ShufflePassFor(const BlockInterpolator&) { return nullptr; }
+FramePass ShufflePassFor(BlockFill, int16_t) { return nullptr; }
 
 }  // namespace render
 

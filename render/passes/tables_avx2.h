@@ -12,14 +12,16 @@
 // interpolator gives it.
 #pragma once
 
+#include <cstdint>
+
 #include "render/block_interpolator.h"
+#include "render/fill.h"
 
 namespace render {
 
-// The frame pass that draws exactly the blocks `fill` draws, block for block,
-// when `fill` is one of the SIMD 8 × 8 interpolators or the 8 × 8 one of
-// byte cells (FillBlockBytes8x8) and this processor has AVX2; otherwise
-// nullptr.
-FramePass ShufflePassFor(const BlockInterpolator& fill);
+// The frame pass that draws exactly the blocks of `fill`, block for block,
+// when they are 8 × 8 (every fill's on the coarse grid) and this processor
+// has AVX2; otherwise nullptr.
+FramePass ShufflePassFor(BlockFill fill, int16_t blockSize);
 
 }  // namespace render

@@ -1,6 +1,5 @@
 #include "render/passes/tables_wasm.h"
 
-#include "render/fill_block_4x4.h"
 #include "render/passes/blocks_sse2.h"
 
 #if defined(TUNNEL_FILL_BLOCK_SSE2) && defined(__wasm_simd128__)
@@ -8,9 +7,9 @@
 #include <wasm_simd128.h>
 
 #include <cstdint>
-#include <variant>
 
 #include "render/passes/block_steps.h"
+#include "render/passes/every_fill.h"
 #include "render/passes/row_steps_sse2.h"
 #include "render/passes/texture_tables.h"
 
@@ -25,7 +24,7 @@ struct Rows {
   v128_t rows[8][2];
 };
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline Rows RowsOf(const BlockSteps& s, uint32_t base) {
   const v128_t h = wasm_i32x4_splat(int32_t(s.h)), v = wasm_i32x4_splat(int32_t(s.v));
   const v128_t dh = wasm_i32x4_splat(int32_t(s.dh));
@@ -95,7 +94,7 @@ template <BlockKind kKind>
   }
 }
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 void SwizzlePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
     const BlockRowSteps<kKind> rowSteps(grid, blockRow);
@@ -103,7 +102,7 @@ void SwizzlePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
       const BlockSteps steps = rowSteps.At(blockCol);
       TextureTables t;
       if (!FindTables(ReachOf<kKind>(steps), &t)) {
-        FillBlockSse2<kKind>(blockCol, blockRow, texture, grid, frame);  // texel by texel
+        FillBlock8x8Sse2<kKind>(blockCol, blockRow, texture, grid, frame);  // texel by texel
         continue;
       }
       // The window's first row and column taken off every coordinate's
@@ -115,20 +114,25 @@ void SwizzlePass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   }
 }
 
+// The fills whose row asks for these tables, for the blocks of the grow
+// camera (tunnel1's and tunnel4's, and the 8 × 8 blocks of byte cells), where
+// all but a few in a thousand fit the tables. The swing camera's normalised
+// rays of the other two spread a third of their blocks wider, and there the
+// mix of tables and texel-by-texel blocks costs a frame more than the tables
+// save.
+constexpr auto kPasses = ForEveryFill([](auto fill) -> FramePass {
+  constexpr BlockFill kFill = decltype(fill)::value;
+  if constexpr (FillOf(kFill).swizzledTables) {
+    return SwizzlePass<kFill>;
+  } else {
+    return nullptr;
+  }
+});
+
 }  // namespace
 
-// For the blocks of linear angles (tunnel1's and tunnel4's, and the 8 × 8
-// blocks of byte cells), where all but a few in a thousand fit the tables.
-// The eased, normalised rays of the other two spread a third of their blocks
-// wider, and there the mix of tables and texel-by-texel blocks costs a frame
-// more than the tables save.
-FramePass SwizzlePassFor(const BlockInterpolator& fill) {
-  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock8x8Sse2) return SwizzlePass<BlockKind::kSeparate>;
-    return *f == FillBlockBytes8x8 ? SwizzlePass<BlockKind::kBytes> : nullptr;
-  }
-  return std::get<FillBlockAtOffsets>(fill) == FillBlockPackedSse2 ? SwizzlePass<BlockKind::kPacked>
-                                                                   : nullptr;
+FramePass SwizzlePassFor(BlockFill fill, int16_t blockSize) {
+  return blockSize == 8 ? kPasses[size_t(fill)] : nullptr;
 }
 
 }  // namespace render
@@ -137,7 +141,7 @@ FramePass SwizzlePassFor(const BlockInterpolator& fill) {
 
 namespace render {
 
-FramePass SwizzlePassFor(const BlockInterpolator&) { return nullptr; }
+FramePass SwizzlePassFor(BlockFill, int16_t) { return nullptr; }
 
 }  // namespace render
 

@@ -9,14 +9,17 @@
 // of the tables' answers, once each index is taken relative to the table.
 #pragma once
 
+#include <cstdint>
+
 #include "render/block_interpolator.h"
+#include "render/fill.h"
 
 namespace render {
 
-// The frame pass that draws exactly the blocks `fill` draws, block for block,
-// when `fill` is FillBlock8x8Sse2 or FillBlockPackedSse2 (the interpolators
-// of the programs whose blocks nearly all fit the tables) and the build has
-// WebAssembly's SIMD lanes; otherwise nullptr.
-FramePass SwizzlePassFor(const BlockInterpolator& fill);
+// The frame pass that draws exactly the blocks of `fill`, block for block,
+// when they are 8 × 8, the fill's row asks for these tables (the fills
+// whose blocks nearly all fit them) and the build has WebAssembly's SIMD
+// lanes; otherwise nullptr.
+FramePass SwizzlePassFor(BlockFill fill, int16_t blockSize);
 
 }  // namespace render

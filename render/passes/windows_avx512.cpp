@@ -1,10 +1,5 @@
 #include "render/passes/windows_avx512.h"
 
-#include <variant>
-
-#include "render/fill_block_4x4.h"
-#include "render/fill_block_8x8.h"
-#include "render/fill_block_packed.h"
 #include "render/passes/blocks_sse2.h"
 
 // GCC on x86-64: the lanes are enabled for the pass alone, and the processor
@@ -28,6 +23,7 @@
 #include <cstdint>
 
 #include "render/passes/block_steps.h"
+#include "render/passes/every_fill.h"
 #include "render/passes/row_steps_sse2.h"
 
 namespace render {
@@ -120,7 +116,7 @@ template <typename Windows>
 
 // The windows of a row of 8 × 8 blocks, their texels bounded as ReachOf
 // bounds them, eight blocks at a time in 64-bit lanes.
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline void WindowsOfRow(const RowSteps& steps, RowWindows& out) {
   static_assert(RowSteps::kBlocks % 8 == 0);
   for (int first = 0; first < RowSteps::kBlocks; first += 8) {
@@ -165,7 +161,7 @@ struct Lanes {
   __m512i rows[4];
 };
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline Lanes LanesOf(const BlockSteps& s) {
   const __m512i c = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
   const __m512i r = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
@@ -329,11 +325,11 @@ struct PixelBytes {
   }
 }
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 void WindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int blockRow = 0; blockRow < 25; ++blockRow) {
     RowSteps rowSteps;
-    if constexpr (kKind == BlockKind::kBytes) {
+    if constexpr (CellsOf(kKind) == CellFormat::kBytes) {
       ByteStepsOfRow(grid, blockRow, rowSteps);
     } else {
       StepsOfRow32<kKind>(grid, blockRow, rowSteps);
@@ -360,7 +356,7 @@ using FineRowSteps = StepsOfBlocks<80>;
 // The 64 PackedCoords of blocks 2 × group and 2 × group + 1 of two block
 // rows (as Lanes): pixel (c, r) of a block has tl + c × h + r × (v + c × dh),
 // per 16-bit half (AddsPerHalf) or modulo 2^32.
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline Lanes LanesOfFourBlocks(const FineRowSteps& top,
                                                       const FineRowSteps& bottom, int group) {
   // The column within its block (in both 16-bit halves where they add apart).
@@ -414,7 +410,7 @@ struct Lanes64 {
   [[gnu::always_inline]] static __m512i Shift(__m512i a, int n) { return _mm512_slli_epi64(a, n); }
 };
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 [[gnu::always_inline]] inline void WindowsOfFourBlocks(const FineRowSteps& top,
                                                        const FineRowSteps& bottom,
                                                        RowWindows& out) {
@@ -515,13 +511,13 @@ template <BlockKind kKind>
   }
 }
 
-template <BlockKind kKind>
+template <BlockFill kKind>
 void FineWindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
   for (int groupRow = 0; groupRow < 25; ++groupRow) {
     FineRowSteps top, bottom;
     for (int k = 0; k < 2; ++k) {
       FineRowSteps& steps = k == 0 ? top : bottom;
-      if constexpr (kKind == BlockKind::kBytes) {
+      if constexpr (CellsOf(kKind) == CellFormat::kBytes) {
         ByteStepsOfRow<4>(grid, 2 * groupRow + k, steps);
       } else {
         StepsOfRow32<kKind, 4>(grid, 2 * groupRow + k, steps);
@@ -543,6 +539,11 @@ void FineWindowPass(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 
 #pragma GCC pop_options
 
+constexpr auto kPasses =
+    ForEveryFill([](auto fill) -> FramePass { return WindowPass<decltype(fill)::value>; });
+constexpr auto kFinePasses =
+    ForEveryFill([](auto fill) -> FramePass { return FineWindowPass<decltype(fill)::value>; });
+
 bool HasWindowLanes() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -551,23 +552,10 @@ bool HasWindowLanes() {
 
 }  // namespace
 
-FramePass WindowPassFor(const BlockInterpolator& fill) {
+FramePass WindowPassFor(BlockFill fill, int16_t blockSize) {
   static const bool kHasLanes = HasWindowLanes();
   if (!kHasLanes) return nullptr;
-  if (const auto* f = std::get_if<FillBlockAtIndex>(&fill)) {
-    if (*f == FillBlock8x8Sse2) return WindowPass<BlockKind::kSeparate>;
-    if (*f == FillBlock4x4Sse2) return FineWindowPass<BlockKind::kBytes>;
-    if (*f == FillBlockSeparate4x4) return FineWindowPass<BlockKind::kSeparate>;
-    return *f == FillBlockBytes8x8 ? WindowPass<BlockKind::kBytes> : nullptr;
-  }
-  const FillBlockAtOffsets f = std::get<FillBlockAtOffsets>(fill);
-  if (f == FillBlockPackedSwappedSse2) return WindowPass<BlockKind::kPackedSwapped>;
-  if (f == FillBlockPackedSse2) return WindowPass<BlockKind::kPacked>;
-  if (f == FillBlockPackedBorrowSse2) return WindowPass<BlockKind::kBorrow>;
-  if (f == FillBlockPackedSwapped4x4) return FineWindowPass<BlockKind::kPackedSwapped>;
-  if (f == FillBlockPacked4x4) return FineWindowPass<BlockKind::kPacked>;
-  if (f == FillBlockPackedBorrow4x4) return FineWindowPass<BlockKind::kBorrow>;
-  return nullptr;
+  return (blockSize == 8 ? kPasses : kFinePasses)[size_t(fill)];
 }
 
 }  // namespace render
@@ -576,7 +564,7 @@ FramePass WindowPassFor(const BlockInterpolator& fill) {
 
 namespace render {
 
-FramePass WindowPassFor(const BlockInterpolator&) { return nullptr; }
+FramePass WindowPassFor(BlockFill, int16_t) { return nullptr; }
 
 }  // namespace render
 

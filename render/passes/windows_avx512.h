@@ -13,14 +13,16 @@
 #pragma once
 
 #include "pc/seg_buffer.h"
+#include <cstdint>
+
 #include "render/block_interpolator.h"
+#include "render/fill.h"
 
 namespace render {
 
-// The frame pass that draws exactly the blocks `fill` draws, block for block,
-// when `fill` is one of the SIMD 8 × 8 interpolators or the 8 × 8 one of
-// byte cells (FillBlockBytes8x8) and this processor has the lanes; otherwise
-// nullptr.
-FramePass WindowPassFor(const BlockInterpolator& fill);
+// The frame pass that draws exactly the blocks of `fill`, block for block,
+// when they are 8 × 8 (every fill's on the coarse grid) and this processor
+// has the lanes; otherwise nullptr.
+FramePass WindowPassFor(BlockFill fill, int16_t blockSize);
 
 }  // namespace render

@@ -1,6 +1,6 @@
-// The block interpolators of 16-bit GridCells (angle byte low, depth byte
-// high, no fraction): 4 × 4 blocks of the fine grid, and 8 × 8 blocks of the
-// coarse grid.
+// The block interpolators of the bytes fill: 16-bit GridCells (angle byte
+// low, depth byte high, no fraction); 4 × 4 blocks of the fine grid, and
+// 8 × 8 blocks of the coarse grid.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +42,10 @@ inline ByteBlockSteps ByteStepsAt(SegBuffer grid, uint16_t cell) {
 // Draws the 16 pixels of block (blockCol 0..79, blockRow 0..49): columns
 // 4 × blockCol .. + 3 and rows 4 × blockRow .. + 3 of `frame`, nothing else.
 // Steps are wrapped byte differences (WrapDelta), interpolated in 8.8.
-void FillBlock4x4(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                  SegBuffer frame);
+void FillBlockBytes4x4(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                       SegBuffer frame);
 
-// As FillBlock4x4 for the 64 pixels of block (blockCol 0..39, blockRow
+// As FillBlockBytes4x4 for the 64 pixels of block (blockCol 0..39, blockRow
 // 0..24) of the coarse grid of byte cells: each step an eighth of the
 // wrapped difference (WrapStep<8>).
 void FillBlockBytes8x8(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,

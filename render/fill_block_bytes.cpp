@@ -1,4 +1,4 @@
-#include "render/fill_block_4x4.h"
+#include "render/fill_block_bytes.h"
 
 namespace render {
 
@@ -17,8 +17,8 @@ void FillBytes(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer 
 
 }  // namespace
 
-void FillBlock4x4(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                  SegBuffer frame) {
+void FillBlockBytes4x4(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                       SegBuffer frame) {
   FillBytes<4>(blockCol, blockRow, texture, grid, frame);
 }
 

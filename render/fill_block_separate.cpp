@@ -1,4 +1,4 @@
-#include "render/fill_block_8x8.h"
+#include "render/fill_block_separate.h"
 
 #include "render/grid_cell.h"
 #include "render/separate_axes.h"
@@ -28,8 +28,8 @@ void FillSeparate(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuff
 
 }  // namespace
 
-void FillBlock8x8(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                  SegBuffer frame) {
+void FillBlockSeparate8x8(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
+                          SegBuffer frame) {
   FillSeparate<8, GridRowBytes(41, CellFormat::kAngleLow)>(blockCol, blockRow, texture, grid,
                                                            frame);
 }
