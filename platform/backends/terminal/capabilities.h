@@ -36,7 +36,7 @@ struct TerminalSetting {
   std::string term;       // TERM, empty when unset
   std::string colorTerm;  // COLORTERM
   bool screen = false;    // inside GNU screen (STY)
-  bool tmux = false;      // inside tmux (TMUX)
+  bool tmux = false;      // TMUX is set: inside tmux, or started from a shell that was
   bool utf8 = false;      // the locale's character set is UTF-8
 };
 
@@ -53,6 +53,12 @@ struct TerminalKind {
 
 // What a terminal of `entry` in `setting` can show.
 TerminalKind JudgeTerminal(const TerminalEntry& entry, const TerminalSetting& setting);
+
+// Whether the terminal named `ttyName` is a tmux pane, as the tmux server
+// that TMUX and TMUX_PANE name says: not when a terminal emulator started
+// from a shell in tmux inherited them, nor when that server has ended.
+// True when tmux cannot be asked at all (the environment is then believed).
+bool TmuxOwnsTerminal(const char* ttyName);
 
 // Whether the tmux this process runs in passes escape sequences on to the
 // terminal outside (its allow-passthrough option, as `tmux show-options`
