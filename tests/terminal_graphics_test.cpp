@@ -111,10 +111,10 @@ TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
   }
 }
 
-// TMUX inherited by a terminal that is no pane of that tmux (a terminal
-// emulator started from a shell in tmux), or naming a tmux server that has
-// ended: the terminal is asked, and a forced picture is written to it as it
-// is, not wrapped for a passthrough that is not there.
+// TMUX inherited by a terminal that is no pane of that tmux and not of a
+// pane's type (a terminal emulator started from a shell in tmux), or naming
+// a tmux server that has ended: the terminal is asked, and a forced picture
+// is written to it as it is, not wrapped for a passthrough that is not there.
 TEST_F(TerminalGraphicsTest, AnInheritedTmuxIsNotTakenForAPane) {
   // An ended server's TMUX, and, where tmux is installed, a live server's.
   std::vector<std::string> environments = {"TMUX=" + (scratch_.dir / "gone").string() + ",1,0"};
@@ -153,7 +153,17 @@ TEST_F(TerminalGraphicsTest, AnInheritedTmuxIsNotTakenForAPane) {
       ExpectEndedClean(run, "q");
     }
   }
-  if (live) std::system((tmux + "kill-server").c_str());
+  // A terminal of a pane's type, as sudo or script give a program within a
+  // pane: what it shows still goes through tmux, so nothing is asked.
+  if (live) {
+    PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 100, 40,
+               TerminalEnvironment({environments.back(), "TMUX_PANE=%0", "TERM=screen-256color"}), 800, 640);
+    EXPECT_TRUE(run.WaitForOutput(kBlock));
+    EXPECT_EQ(run.Output().find(kDeviceAttributes), std::string::npos) << "the terminal was asked";
+    run.Type("q");
+    ExpectEndedClean(run, "q");
+    std::system((tmux + "kill-server").c_str());
+  }
 }
 
 // A terminal that never answers costs a short wait, then half blocks.

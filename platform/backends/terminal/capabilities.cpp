@@ -151,10 +151,13 @@ std::optional<std::string> AskTmux(std::initializer_list<const char*> arguments)
 
 }  // namespace
 
-bool TmuxOwnsTerminal(const char* ttyName) {
+bool TmuxOwnsTerminal(const char* ttyName, std::string_view term) {
   const std::optional<std::string> said = AskTmux({"display-message", "-p", "#{pane_tty}"});
   if (!said) return true;  // no tmux to ask: the environment is all there is to go by
-  return ttyName && *said == std::string(ttyName) + "\n";
+  if (ttyName && *said == std::string(ttyName) + "\n") return true;
+  // Another terminal, but one a pane's type says tmux still reads: the
+  // program runs in a pane through a terminal of its own (sudo, script).
+  return term.starts_with("tmux") || term.starts_with("screen");
 }
 
 bool TmuxPassesThrough() {

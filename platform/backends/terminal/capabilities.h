@@ -54,11 +54,13 @@ struct TerminalKind {
 // What a terminal of `entry` in `setting` can show.
 TerminalKind JudgeTerminal(const TerminalEntry& entry, const TerminalSetting& setting);
 
-// Whether the terminal named `ttyName` is a tmux pane, as the tmux server
-// that TMUX and TMUX_PANE name says: not when a terminal emulator started
-// from a shell in tmux inherited them, nor when that server has ended.
-// True when tmux cannot be asked at all (the environment is then believed).
-bool TmuxOwnsTerminal(const char* ttyName);
+// Whether what the terminal named `ttyName` shows goes through tmux: it is
+// the pane that the tmux server TMUX and TMUX_PANE name says, or its type
+// `term` (TERM) is a pane's (tmux*, screen*: a terminal of sudo's or
+// script's within a pane). Not when a terminal emulator started from a
+// shell in tmux inherited them, nor when that server has ended. True when
+// tmux cannot be asked at all (the environment is then believed).
+bool TmuxOwnsTerminal(const char* ttyName, std::string_view term);
 
 // Whether the tmux this process runs in passes escape sequences on to the
 // terminal outside (its allow-passthrough option, as `tmux show-options`

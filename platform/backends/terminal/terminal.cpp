@@ -556,7 +556,7 @@ std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions& options, std:
   const char* name = ttyname(STDOUT_FILENO);
   // A terminal emulator started from a shell in tmux inherits TMUX without
   // being a pane of it: its terminal is asked, and written to, as any other.
-  const bool inTmux = setting.tmux && TmuxOwnsTerminal(name);
+  const bool inTmux = setting.tmux && TmuxOwnsTerminal(name, setting.term);
   const bool throughTmux = pictures && inTmux;
   if (throughTmux && !TmuxPassesThrough()) {
     *error = "inside tmux, sixel and kitty pictures reach the terminal only through tmux's "
