@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <optional>
 #include <vector>
 
 #include "cpu/simd.h"
@@ -32,14 +33,14 @@ namespace {
 struct Pair {
   const char* name;
   const TracerConfig* config;
-  BlockInterpolator fast, reference;
+  std::optional<BlockInterpolator> fast;  // none on the fine grid, whose blocks only whole-frame passes draw
+  BlockInterpolator reference;
 };
-// A configuration's blocks in SSE2 lanes (kFillBlocks8x8Sse2, or tunnel2's
-// FillBlockBytes4x4Sse2) and its fill's reference interpolator.
+// A configuration's blocks in SSE2 lanes (kFillBlocks8x8Sse2) and its
+// fill's reference interpolator.
 Pair PairOf(const char* name, const TracerConfig* config) {
   return Pair{name, config,
-              config->blockSize == 8 ? kFillBlocks8x8Sse2[size_t(config->fill)]
-                                     : BlockInterpolator{FillBlockBytes4x4Sse2},
+              config->blockSize == 8 ? std::optional(kFillBlocks8x8Sse2[size_t(config->fill)]) : std::nullopt,
               ReferenceBlocks(config->fill, config->blockSize)};
 }
 const Pair kPairs[] = {
@@ -90,6 +91,7 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
   std::vector<Pair> pairs(std::begin(kPairs), std::end(kPairs));
   pairs.push_back(kCoarseBytesPair);
   for (const Pair& p : pairs) {
+    if (!p.fast) continue;
     const uint16_t cellBytes = CellBytes(p.config->cellFormat);
     for (uint8_t& g : fast.grid) g = RandomByte();
     for (int n = 0; n < 4000; ++n) {
@@ -102,7 +104,7 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
       // The four corners: unrelated, or near the top-left one as a traced
       // grid has them.
       SegBuffer g = fast.Grid();
-      const uint16_t cell = std::holds_alternative<FillBlockAtOffsets>(p.fast)
+      const uint16_t cell = std::holds_alternative<FillBlockAtOffsets>(*p.fast)
                                 ? cellOffset : uint16_t(row * 256 + col * cellBytes);
       g.Write32(cell, uint32_t(RandomWord()) << 16 | RandomWord());
       for (uint16_t corner : {cellBytes, uint16_t(256), uint16_t(256 + cellBytes)}) {
@@ -120,7 +122,7 @@ TEST(RenderFastFillTest, BlocksEqualTheReference) {
         }
       }
       reference.grid = fast.grid;
-      Draw(p.fast, fast, col, row, cellOffset, pixelOffset);
+      Draw(*p.fast, fast, col, row, cellOffset, pixelOffset);
       Draw(p.reference, reference, col, row, cellOffset, pixelOffset);
       ASSERT_EQ(fast.frame, reference.frame)
           << p.name << " block " << n << " (" << col << ", " << row << ") offsets " << cellOffset
@@ -139,7 +141,6 @@ TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
   };
   const Case cases[] = {
       {&kPairs[0], 231, 24, 0}, {&kPairs[0], 232, 24, 0},  // pixels from 63288, 63296
-      {&kPairs[1], 143, 50, 0}, {&kPairs[1], 144, 50, 0},  // from 64572, 64576
       {&kPairs[2], 0, 0, 63288}, {&kPairs[2], 0, 0, 63289}, {&kPairs[3], 0, 0, 63288},
       {&kPairs[3], 0, 0, 63289}, {&kPairs[4], 0, 0, 63288}, {&kPairs[4], 0, 0, 65535},
       {&kCoarseBytesPair, 231, 24, 0}, {&kCoarseBytesPair, 232, 24, 0},
@@ -150,7 +151,7 @@ TEST(RenderFastFillTest, BlocksAtTheEndOfTheFrameBuffer) {
   reference.texture = fast.texture;
   reference.grid = fast.grid;
   for (const Case& c : cases) {
-    Draw(c.pair->fast, fast, c.col, c.row, 0x1234, c.pixelOffset);
+    Draw(*c.pair->fast, fast, c.col, c.row, 0x1234, c.pixelOffset);
     Draw(c.pair->reference, reference, c.col, c.row, 0x1234, c.pixelOffset);
     ASSERT_EQ(fast.frame, reference.frame) << c.pair->name << " block (" << c.col << ", " << c.row
                                            << ") pixel offset " << c.pixelOffset;

@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "render/fill.h"
-#include "render/fill_block_bytes.h"
 #include "render/passes/block_steps.h"
 #include "render/passes/every_fill.h"
 #include "render/passes/lanes_sse2.h"
@@ -33,12 +32,6 @@ __m128i Multiples(__m128i x) {
 }
 
 __m128i Broadcast(__m128i packed) { return _mm_shuffle_epi32(packed, 0); }
-
-// The two 16-bit halves of the low lane exchanged, then broadcast: a cell
-// with the angle low becomes a PackedCoord.
-__m128i BroadcastSwapped(__m128i cell) {
-  return Broadcast(_mm_shufflelo_epi16(cell, _MM_SHUFFLE(2, 3, 0, 1)));
-}
 
 __m128i Cell(SegBuffer grid, uint16_t offset) {
   return _mm_cvtsi32_si128(int(grid.Read32(offset)));
@@ -82,7 +75,6 @@ void DrawBlock8(__m128i tl, __m128i h, __m128i v, __m128i dh, SegBuffer texture,
 // frame's SegBuffer. A block starting further on wraps round to its start
 // (no block of a frame does) and is left to the reference interpolator.
 constexpr uint16_t kLastUnwrapped8 = 65536 - (7 * 320 + 8);
-constexpr uint16_t kLastUnwrapped4 = 65536 - (3 * 320 + 4);
 
 // The corners of an 8 × 8 block as PackedCoords, their halves exchanged
 // first when the cells hold the angle low.
@@ -167,49 +159,6 @@ constinit const std::array<BlockInterpolator, kFills.size()> kFillBlocks8x8Sse2 
 
 namespace {
 
-// A 4 × 4 block whose pixels from `pixels` on stay clear of the end of the
-// frame's SegBuffer, from its top-left cell at `cell`.
-[[gnu::always_inline]] inline void DrawBlock4(SegBuffer texture, SegBuffer grid, uint16_t cell,
-                                              uint8_t* pixels) {
-  // Bytes TL angle, TL depth, TR angle, TR depth; BL and BR likewise.
-  const __m128i top = Cell(grid, cell);
-  const __m128i bottom = Cell(grid, uint16_t(cell + 256));
-  // Wrapped byte differences, bytes 0 and 1 of each: angle, depth.
-  const __m128i along = _mm_sub_epi8(_mm_srli_epi32(top, 16), top);
-  const __m128i alongBottom = _mm_sub_epi8(_mm_srli_epi32(bottom, 16), bottom);
-  const __m128i down = _mm_sub_epi8(bottom, top);
-  // As signed 16-bit lanes: along (0, 1), along the bottom (2, 3), down (4, 5).
-  const __m128i bytes = _mm_unpacklo_epi32(_mm_unpacklo_epi16(along, alongBottom), down);
-  const __m128i d = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
-  const __m128i deltas = WrapDeltas(d);
-  // Every WrapDelta is a multiple of 64, so the quarter is exact.
-  const __m128i stepChange = _mm_srai_epi16(_mm_sub_epi16(_mm_srli_si128(deltas, 4), deltas), 2);
-  // Lanes: angle × 256 and depth × 256 of TL and their steps, halves
-  // exchanged into PackedCoords (added per half).
-  const __m128i step = BroadcastSwapped(deltas);
-  const __m128i change = BroadcastSwapped(stepChange);
-  __m128i row = _mm_add_epi16(BroadcastSwapped(_mm_unpacklo_epi8(_mm_setzero_si128(), top)),
-                              Multiples<Additions::kPerHalf>(step));
-  const __m128i rowStep = _mm_add_epi16(BroadcastSwapped(_mm_srli_si128(deltas, 8)),
-                                        Multiples<Additions::kPerHalf>(change));
-  for (int r = 0; r < 4; ++r) {
-    CopyTexels<4>(TexelOffsets(row, row), texture, pixels);
-    row = _mm_add_epi16(row, rowStep);
-    pixels += 320;
-  }
-}
-
-}  // namespace
-
-void FillBlockBytes4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                           SegBuffer frame) {
-  const uint16_t out = uint16_t(blockRow * 1280 + blockCol * 4);
-  if (out > kLastUnwrapped4) return FillBlockBytes4x4(blockCol, blockRow, texture, grid, frame);
-  DrawBlock4(texture, grid, uint16_t(blockRow * 256 + blockCol * 2), &frame[out]);
-}
-
-namespace {
-
 // Every block of the frame drawn by kDraw, blocks of kSize pixels a side
 // from cells of kCellBytes, in one loop: no block of a frame runs round the
 // end of its buffers.
@@ -227,29 +176,16 @@ void FramePassOf(SegBuffer texture, SegBuffer grid, SegBuffer frame) {
 
 namespace {
 
-// Every fill's 8 × 8 blocks; on the fine grid the 4 × 4 blocks of the fills
-// whose program draws them (byte cells).
+// Every fill's 8 × 8 blocks.
 constexpr auto kCoarsePasses = ForEveryFill([](auto fill) -> FramePass {
   constexpr BlockFill kFill = decltype(fill)::value;
   return FramePassOf<8, CellBytes(CellsOf(kFill)), DrawBlock8At<kFill>>;
-});
-constexpr auto kFinePasses = ForEveryFill([](auto fill) -> FramePass {
-  constexpr BlockFill kFill = decltype(fill)::value;
-  if constexpr (FillOf(kFill).blockSize == 4) {
-    static_assert(CellsOf(kFill) == CellFormat::kBytes && AddsPerHalf(kFill) &&
-                      !StepsOfPackedCorners(kFill),
-                  "the SIMD 4 × 4 blocks are of byte cells, their steps of their own differences, "
-                  "added per coordinate");
-    return FramePassOf<4, 2, DrawBlock4>;
-  } else {
-    return nullptr;
-  }
 });
 
 }  // namespace
 
 FramePass FramePassSse2(BlockFill fill, int16_t blockSize) {
-  return (blockSize == 8 ? kCoarsePasses : kFinePasses)[size_t(fill)];
+  return blockSize == 8 ? kCoarsePasses[size_t(fill)] : nullptr;
 }
 
 }  // namespace render

@@ -50,14 +50,10 @@ inline void FillBlock8x8Sse2(int blockCol, int blockRow, SegBuffer texture, SegB
   }
 }
 
-// As FillBlockBytes4x4.
-void FillBlockBytes4x4Sse2(int16_t blockCol, int16_t blockRow, SegBuffer texture, SegBuffer grid,
-                           SegBuffer frame);
-
 // The frame pass that draws, in one loop of inlined blocks, exactly the
-// blocks of `fill` of `blockSize` (every fill's 8 × 8 blocks, and the 4 × 4
-// ones of the fill whose program has them: FillBlockBytes4x4Sse2's); a call
-// per block would weigh in a pass of 1000 or 4000 blocks. Otherwise nullptr.
+// 8 × 8 blocks of `fill` (a call per block would weigh in a pass of 1000
+// blocks); nullptr for the fine grid's 4 × 4 blocks, which the rows pass
+// (rows_4x4_sse2.h) draws wherever these lanes are.
 FramePass FramePassSse2(BlockFill fill, int16_t blockSize);
 
 }  // namespace render
