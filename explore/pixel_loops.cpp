@@ -220,20 +220,28 @@ struct Interleave {
   }
 }
 
+// Each component (c = 0, 1, 2: the colour's bits 8c to 8c + 7) of the 256
+// colours as a 256-byte table in four registers, for two vpermi2b and a
+// blend on the index's top bit.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void LoadComponentTables(
+    const std::array<uint32_t, 256>& colours, __m512i (&quarter)[3][4]) {
+  alignas(64) uint8_t tables[3][256];
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) tables[c][i] = uint8_t(colours[i] >> 8 * c);
+  }
+  for (int c = 0; c < 3; ++c) {
+    for (int q = 0; q < 4; ++q) quarter[c][q] = _mm512_load_si512(tables[c] + 64 * q);
+  }
+}
+
 // Sixty-four pixels at a time, with no gather: each component looked up in
 // a 256-byte table (four registers: two vpermi2b and a blend on the index's
 // top bit).
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] void DrawIndicesAvx512(const uint8_t* indices,
                                                                      const std::array<uint32_t, 256>& colours,
                                                                      uint8_t* rgb, size_t rowBytes) {
-  alignas(64) uint8_t tables[3][256];
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) tables[c][i] = uint8_t(colours[i] >> 8 * c);
-  }
   __m512i quarter[3][4];
-  for (int c = 0; c < 3; ++c) {
-    for (int q = 0; q < 4; ++q) quarter[c][q] = _mm512_load_si512(tables[c] + 64 * q);
-  }
+  LoadComponentTables(colours, quarter);
   const Interleave interleave;
   for (int p = 0; p < 64000; p += 64) {
     const __m512i index = _mm512_loadu_si512(indices + p);
@@ -254,14 +262,8 @@ struct Interleave {
 // steps of at most 3 × 2 × 2 × 255²).
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] uint64_t SumColourErrorsAvx512(
     const uint8_t* a, const uint8_t* b, const std::array<uint32_t, 256>& colours) {
-  alignas(64) uint8_t tables[3][256];
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) tables[c][i] = uint8_t(colours[i] >> 8 * c);
-  }
   __m512i quarter[3][4];
-  for (int c = 0; c < 3; ++c) {
-    for (int q = 0; q < 4; ++q) quarter[c][q] = _mm512_load_si512(tables[c] + 64 * q);
-  }
+  LoadComponentTables(colours, quarter);
   const __m512i zero = _mm512_setzero_si512();
   __m512i sums = zero;
   for (int p = 0; p < 64000; p += 64) {

@@ -8,8 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/process.h"
@@ -85,13 +89,13 @@ TEST_F(TerminalGraphicsTest, AutoDrawsWhatTheTerminalAnswers) {
   }
 }
 
-// Inside tmux or screen, and when a mode is given, nothing is asked.
+// Inside screen, and when a mode is given, nothing is asked (inside a real
+// tmux pane neither: TerminalMultiplexer's tests).
 TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
   struct Case {
     std::vector<std::string> args, environment;
     const char* drawn;
   } cases[] = {
-      {{"--display=terminal"}, {"TMUX=/tmp/tmux-0/default,1,0"}, kBlock},
       {{"--display=terminal"}, {"STY=1.pts-0.host"}, kBlock},
       {{"--display=terminal", "--terminal-graphics=sixel"}, {}, kSixelImage},
       {{"--display=terminal", "--terminal-graphics=kitty"}, {}, kKittyImage},
@@ -105,17 +109,60 @@ TEST_F(TerminalGraphicsTest, NothingIsAskedInsideAMultiplexerOrWhenTold) {
     run.Type("q");
     ExpectEndedClean(run, "q");
   }
-  // Forced inside a tmux whose passthrough cannot be seen to be on (here no
-  // tmux answers at all): refused, nothing written to the terminal.
-  for (const char* mode : {"--terminal-graphics=sixel", "--terminal-graphics=kitty"}) {
-    SCOPED_TRACE(mode);
-    PtyRun run(ProgramPath(3), {"--display=terminal", mode}, scratch_.dir, 100, 40,
-               TerminalEnvironment({"TMUX=/nonexistent/tmux-socket,1,0"}), 800, 640);
-    const ProgramState end = run.WaitForChange();
-    EXPECT_EQ(end.kind, ProgramState::Exited);
-    EXPECT_EQ(end.value, 1);
-    EXPECT_NE(run.Output().find("allow-passthrough"), std::string::npos) << run.Output();
-    EXPECT_EQ(run.Output().find('\x1b'), std::string::npos) << "written to the terminal";
+}
+
+// TMUX inherited by a terminal that is no pane of that tmux and not of a
+// pane's type (a terminal emulator started from a shell in tmux), or naming
+// a tmux server that has ended: the terminal is asked, and a forced picture
+// is written to it as it is, not wrapped for a passthrough that is not there.
+TEST_F(TerminalGraphicsTest, AnInheritedTmuxIsNotTakenForAPane) {
+  // An ended server's TMUX, and, where tmux is installed, a live server's.
+  std::vector<std::string> environments = {"TMUX=" + (scratch_.dir / "gone").string() + ",1,0"};
+  const std::string socket = (scratch_.dir / "tmux-socket").string();
+  const std::string tmux = "tmux -f /dev/null -S " + socket + " ";
+  const bool live = std::system("command -v tmux >/dev/null") == 0 &&
+                    std::system((tmux + "new-session -d -x 80 -y 24 'sleep 60'").c_str()) == 0;
+  if (live) {
+    // The server's own TMUX: its socket, its process and the session.
+    std::string pid;
+    if (FILE* answer = popen((tmux + "display-message -p '#{pid}'").c_str(), "r")) {
+      char line[32] = {};
+      if (std::fgets(line, sizeof line, answer)) pid = std::string(line, std::strcspn(line, "\n"));
+      pclose(answer);
+    }
+    ASSERT_FALSE(pid.empty());
+    environments.push_back("TMUX=" + socket + "," + pid + ",0");
+  }
+  for (const std::string& environment : environments) {
+    SCOPED_TRACE(environment);
+    {
+      PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 100, 40,
+                 TerminalEnvironment({environment, "TMUX_PANE=%0"}), 800, 640);
+      EXPECT_TRUE(run.WaitForOutput(kDeviceAttributes)) << "the terminal was not asked";
+      run.Type("q");
+      ExpectEndedClean(run, "q");
+    }
+    for (const auto& [mode, image] : {std::pair{"--terminal-graphics=sixel", kSixelImage},
+                                      std::pair{"--terminal-graphics=kitty", kKittyImage}}) {
+      SCOPED_TRACE(mode);
+      PtyRun run(ProgramPath(3), {"--display=terminal", mode}, scratch_.dir, 100, 40,
+                 TerminalEnvironment({environment, "TMUX_PANE=%0"}), 800, 640);
+      EXPECT_TRUE(run.WaitForOutput(image)) << run.Output();
+      EXPECT_EQ(run.Output().find("\x1bPtmux;"), std::string::npos) << "wrapped for tmux";
+      run.Type("q");
+      ExpectEndedClean(run, "q");
+    }
+  }
+  // A terminal of a pane's type, as sudo or script give a program within a
+  // pane: what it shows still goes through tmux, so nothing is asked.
+  if (live) {
+    PtyRun run(ProgramPath(3), {"--display=terminal"}, scratch_.dir, 100, 40,
+               TerminalEnvironment({environments.back(), "TMUX_PANE=%0", "TERM=screen-256color"}), 800, 640);
+    EXPECT_TRUE(run.WaitForOutput(kBlock));
+    EXPECT_EQ(run.Output().find(kDeviceAttributes), std::string::npos) << "the terminal was asked";
+    run.Type("q");
+    ExpectEndedClean(run, "q");
+    std::system((tmux + "kill-server").c_str());
   }
 }
 

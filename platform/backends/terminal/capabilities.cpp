@@ -15,7 +15,11 @@
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 extern char** environ;  // this process's environment, handed on to tmux
 
@@ -107,17 +111,23 @@ TerminalKind JudgeTerminal(const TerminalEntry& entry, const TerminalSetting& se
   return kind;
 }
 
-bool TmuxPassesThrough() {
+namespace {
+
+// What `tmux ARGUMENTS` prints within a second, or nothing when tmux
+// cannot be started.
+std::optional<std::string> AskTmux(std::initializer_list<const char*> arguments) {
   int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return false;
+  if (pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {Name("tmux"), Name("show-options"), Name("-Apv"), Name("allow-passthrough"), nullptr};
+  std::vector<char*> argv{Name("tmux")};
+  for (const char* argument : arguments) argv.push_back(Name(argument));
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  const bool started = posix_spawnp(&pid, "tmux", &actions, nullptr, argv, environ) == 0;
+  const bool started = posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   std::string said;
@@ -133,11 +143,26 @@ bool TmuxPassesThrough() {
     said.append(buffer, size_t(n));
   }
   close(out[0]);
-  if (started) {
-    kill(pid, SIGKILL);  // gone already, unless it hung
-    waitpid(pid, nullptr, 0);
-  }
-  return said.starts_with("on") || said.starts_with("all");
+  if (!started) return std::nullopt;
+  kill(pid, SIGKILL);  // gone already, unless it hung
+  waitpid(pid, nullptr, 0);
+  return said;
+}
+
+}  // namespace
+
+bool TmuxOwnsTerminal(const char* ttyName, std::string_view term) {
+  const std::optional<std::string> said = AskTmux({"display-message", "-p", "#{pane_tty}"});
+  if (!said) return true;  // no tmux to ask: the environment is all there is to go by
+  if (ttyName && *said == std::string(ttyName) + "\n") return true;
+  // Another terminal, but one a pane's type says tmux still reads: the
+  // program runs in a pane through a terminal of its own (sudo, script).
+  return term.starts_with("tmux") || term.starts_with("screen");
+}
+
+bool TmuxPassesThrough() {
+  const std::optional<std::string> said = AskTmux({"show-options", "-Apv", "allow-passthrough"});
+  return said && (said->starts_with("on") || said->starts_with("all"));
 }
 
 std::string ThroughTmux(std::string_view bytes) {

@@ -36,7 +36,7 @@ struct TerminalSetting {
   std::string term;       // TERM, empty when unset
   std::string colorTerm;  // COLORTERM
   bool screen = false;    // inside GNU screen (STY)
-  bool tmux = false;      // inside tmux (TMUX)
+  bool tmux = false;      // TMUX is set: inside tmux, or started from a shell that was
   bool utf8 = false;      // the locale's character set is UTF-8
 };
 
@@ -53,6 +53,14 @@ struct TerminalKind {
 
 // What a terminal of `entry` in `setting` can show.
 TerminalKind JudgeTerminal(const TerminalEntry& entry, const TerminalSetting& setting);
+
+// Whether what the terminal named `ttyName` shows goes through tmux: it is
+// the pane that the tmux server TMUX and TMUX_PANE name says, or its type
+// `term` (TERM) is a pane's (tmux*, screen*: a terminal of sudo's or
+// script's within a pane). Not when a terminal emulator started from a
+// shell in tmux inherited them, nor when that server has ended. True when
+// tmux cannot be asked at all (the environment is then believed).
+bool TmuxOwnsTerminal(const char* ttyName, std::string_view term);
 
 // Whether the tmux this process runs in passes escape sequences on to the
 // terminal outside (its allow-passthrough option, as `tmux show-options`

@@ -124,7 +124,8 @@ Drawing Forced(TerminalGraphics asked) {
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(int tty, const TerminalKind& kind, TerminalGraphics asked, bool typed, bool throughTmux)
+  TerminalBackend(int tty, const TerminalKind& kind, TerminalGraphics asked, bool typed, bool inTmux,
+                  bool throughTmux)
       : writer_(tty), typed_(typed), ascii_(!kind.utf8), throughTmux_(throughTmux),
         kittyDelete_(throughTmux ? ThroughTmux(encode::kKittyDelete) : encode::kKittyDelete) {
     scenes_.ThroughTmux(throughTmux);
@@ -140,8 +141,7 @@ class TerminalBackend final : public Backend {
     drawing_ = Forced(asked);
     // The keyboard's modes are set: the answers are neither echoed nor held
     // back for a line end.
-    if (asked == TerminalGraphics::Auto && keyboard_.IsTerminal() && !Set("TMUX") &&
-        !Set("STY")) {
+    if (asked == TerminalGraphics::Auto && keyboard_.IsTerminal() && !inTmux && !Set("STY")) {
       std::string keys, rest;
       const TerminalAnswers answers =
           AskTerminal(tty, STDIN_FILENO, TerminalQuestions(!direct, !cellKnown),
@@ -553,20 +553,23 @@ std::unique_ptr<Backend> OpenTerminalBackend(const BackendOptions& options, std:
   // without it the picture's bytes would land in the pane (its title).
   const bool pictures = options.terminalGraphics == TerminalGraphics::Sixel ||
                         options.terminalGraphics == TerminalGraphics::Kitty;
-  const bool throughTmux = pictures && setting.tmux;
+  const char* name = ttyname(STDOUT_FILENO);
+  // A terminal emulator started from a shell in tmux inherits TMUX without
+  // being a pane of it: its terminal is asked, and written to, as any other.
+  const bool inTmux = setting.tmux && TmuxOwnsTerminal(name, setting.term);
+  const bool throughTmux = pictures && inTmux;
   if (throughTmux && !TmuxPassesThrough()) {
     *error = "inside tmux, sixel and kitty pictures reach the terminal only through tmux's "
              "passthrough, which is off (tmux set -g allow-passthrough on)";
     return nullptr;
   }
-  const char* name = ttyname(STDOUT_FILENO);
   const int tty = name ? open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
   if (tty < 0) {
     *error = std::string("cannot open the terminal for writing: ") + std::strerror(errno);
     return nullptr;
   }
   return std::make_unique<TerminalBackend>(tty, kind, options.terminalGraphics, options.typedInput,
-                                           throughTmux);
+                                           inTmux, throughTmux);
 }
 
 }  // namespace platform
