@@ -461,6 +461,15 @@ function suite(browserName) {
   });
 
   describe('textures that cannot be used', () => {
+    // After a texture refused, Fly flies tunnel2's three frames through the
+    // bundled texture still in use, as the native program draws them.
+    async function fliesTheBundledTextureAgain(page) {
+      await page.click('#fly');
+      await page.waitForFunction(() => document.body.dataset.state === 'done');
+      assertReport((await flightEnded(page)).report, 'tunnel2');
+      assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel2', 3).rgba), null);
+    }
+
     test('a truncated texture stops the program with its runtime error; the page stays usable', async () => {
       const truncated = fs.readFileSync(path.join(assets, 'texmap.pcx')).subarray(0, 700);
       writeWhole(path.join(fixtures, 'short.pcx'), truncated);
@@ -495,10 +504,7 @@ function suite(browserName) {
       assert.equal(ended.state, 'failed');
       assert.match(ended.report, /^broken\.png: cannot be used as a texture: .+\n$/);
       assert.match(await page.$eval('#texture-name', (e) => e.textContent), /^texmap\.pcx/);
-      await page.click('#fly');
-      await page.waitForFunction(() => document.body.dataset.state === 'done');
-      assertReport((await flightEnded(page)).report, 'tunnel2');
-      assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel2', 3).rgba), null);
+      await fliesTheBundledTextureAgain(page);
       assert.deepEqual(page.problems, []);
       await page.close();
     });
@@ -531,10 +537,7 @@ function suite(browserName) {
           assert.equal(await page.$eval('#report', (e) => e.textContent),
             `${name}: cannot be used as a texture: ${sentence}\n`);
           assert.match(await page.$eval('#texture-name', (e) => e.textContent), /^texmap\.pcx/);
-          await page.click('#fly');
-          await page.waitForFunction(() => document.body.dataset.state === 'done');
-          assertReport((await flightEnded(page)).report, 'tunnel2');
-          assert.equal(firstDifference(await canvasPixels(page), nativeFlight('tunnel2', 3).rgba), null);
+          await fliesTheBundledTextureAgain(page);
         }
         assert.deepEqual(page.problems, []);
         await page.close();
